@@ -1,0 +1,36 @@
+# Shared build helpers: warnings, sanitizers and folder-globbed libraries.
+
+set(OLVANI_TOP_LIBRARY "" CACHE INTERNAL "")
+
+function(olvani_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+if(OLVANI_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(OLVANI_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# A static library of every .cpp below a folder, except the entry point. The
+# library links the one below it, so a top folder may call everything beneath.
+function(olvani_library name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/engine/platform/main\\.cpp$")
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  olvani_warnings(${name})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARGC GREATER 2 AND TARGET ${ARGV2})
+    target_link_libraries(${name} PUBLIC ${ARGV2})
+  elseif(ARGC GREATER 2)
+    # The folder below had no code yet: link what it would have linked.
+    target_link_libraries(${name} PUBLIC ${OLVANI_TOP_LIBRARY})
+  endif()
+  set(OLVANI_TOP_LIBRARY ${name} CACHE INTERNAL "")
+endfunction()
