@@ -1,0 +1,176 @@
+#include "engine/platform/save_files.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/data/format.h"
+#include "engine/platform/platform.h"
+
+namespace {
+
+constexpr const char* kGameSubFolder = "Kestrune\\Olvani";
+// Far above any blob the game writes (16 MiB payloads at most, stored
+// compressed), so only a foreign or broken file is refused.
+constexpr uint64_t kMaxSaveFileBytes = 64ull << 20;
+
+std::string saveFolder;
+SaveWriteFault writeFault = SaveWriteFault::None;
+
+std::string ToSlashes(std::string text) {
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  return text;
+}
+
+bool IsAbsolute(const char* path) { return path && path[0] == '/'; }
+
+std::string HomeFolder() {
+  const char* home = getenv("HOME");
+  if (IsAbsolute(home)) return home;
+  passwd entry {};
+  passwd* found = nullptr;
+  char buffer[4096];
+  if (getpwuid_r(geteuid(), &entry, buffer, sizeof buffer, &found) == 0 && found && IsAbsolute(found->pw_dir))
+    return found->pw_dir;
+  return {};
+}
+
+// $XDG_DATA_HOME when absolute (a relative one is ignored, as the XDG rules
+// say), else ~/.local/share; empty when there is no home at all.
+std::string DataHome() {
+  const char* xdg = getenv("XDG_DATA_HOME");
+  if (IsAbsolute(xdg)) return xdg;
+  std::string home = HomeFolder();
+  return home.empty() ? home : home + "/.local/share";
+}
+
+std::string WorkingFolder() {
+  char buffer[4096];
+  if (!getcwd(buffer, sizeof buffer)) return {};
+  std::string folder = buffer;
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool Fail(const std::string& path, const char* what, int error) {
+  fprintf(stderr, "olvani: %s: %s: %s\n", path.c_str(), what, strerror(error));
+  return false;
+}
+
+std::string SavePath(const std::string& name, bool makeFolder) {
+  std::string relative = ToSlashes(name);
+  size_t slash = relative.rfind('/');
+  if (makeFolder && slash != std::string::npos) MakeFolders(GetSaveFolder() + relative.substr(0, slash));
+  return Format("%s%s.sav", GetSaveFolder(), relative);
+}
+
+bool FaultAt(SaveWriteFault step, int error) {
+  if (writeFault != step) return false;
+  errno = error;
+  return true;
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t size) {
+  if (FaultAt(SaveWriteFault::Write, ENOSPC)) return false;
+  while (size > 0) {
+    ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int fd, uint8_t* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = read(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool InitSaveFolder(const char* subFolder) {
+  std::string home = DataHome();
+  std::string wanted = home.empty() ? std::string() : home + "/" + ToSlashes(subFolder ? subFolder : kGameSubFolder);
+  if (!wanted.empty() && MakeFolders(wanted)) {
+    saveFolder = wanted.back() == '/' ? wanted : wanted + "/";
+    return true;
+  }
+  // Never build save paths from an empty folder: that would put them at "/".
+  saveFolder = WorkingFolder() + "saves/";
+  fprintf(stderr, "olvani: %s: cannot create the save folder; saving in %s instead\n",
+          wanted.empty() ? "$HOME" : wanted.c_str(), saveFolder.c_str());
+  if (!MakeFolders(saveFolder)) Fail(saveFolder, "cannot create the save folder", errno);
+  return false;
+}
+
+const std::string& GetSaveFolder() {
+  if (saveFolder.empty()) InitSaveFolder(kGameSubFolder);
+  return saveFolder;
+}
+
+std::string MakeSavePath(const std::string& name) { return SavePath(name, true); }
+
+bool SaveFileExists(const std::string& name) { return FileExists(SavePath(name, false)); }
+
+bool WriteSaveFile(const std::string& name, const void* data, uint32_t size) {
+  std::string path = MakeSavePath(name);
+  if (!data && size > 0) return false;
+  std::string temp = path + ".tmp";
+  int fd = FaultAt(SaveWriteFault::Open, EACCES)
+               ? -1
+               : open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return Fail(path, "cannot write the save; the old one is kept", errno);
+  bool written = WriteAll(fd, static_cast<const uint8_t*>(data), size);
+  int error = errno;
+  // The close reports delayed write errors (a full disk on NFS, for one).
+  bool closed = close(fd) == 0 && !FaultAt(SaveWriteFault::Close, EIO);
+  if (written && !closed) error = errno;
+  if (written && closed && !FaultAt(SaveWriteFault::Rename, EXDEV) && rename(temp.c_str(), path.c_str()) == 0)
+    return true;
+  if (written && closed) error = errno;
+  unlink(temp.c_str());
+  return Fail(path, "cannot write the save; the old one is kept", error);
+}
+
+bool ReadSaveFile(const std::string& name, std::vector<uint8_t>& data) {
+  data.clear();
+  std::string path = SavePath(name, false);
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? false : Fail(path, "cannot read the save", errno);
+  struct stat info {};
+  const char* refusal = nullptr;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) refusal = "not a save file; ignored";
+  else if (static_cast<uint64_t>(info.st_size) > kMaxSaveFileBytes) refusal = "too large for a save file; ignored";
+  if (!refusal) {
+    data.resize(static_cast<size_t>(info.st_size));
+    errno = 0;
+    if (!ReadAll(fd, data.data(), data.size())) refusal = errno ? strerror(errno) : "shorter than it was";
+  }
+  close(fd);
+  if (!refusal) return true;
+  data.clear();
+  fprintf(stderr, "olvani: %s: cannot read the save: %s\n", path.c_str(), refusal);
+  return false;
+}
+
+void DeleteSaveFile(const std::string& name) {
+  std::string path = SavePath(name, false);
+  if (remove(path.c_str()) != 0 && errno != ENOENT) Fail(path, "cannot delete the save", errno);
+}
+
+void SetSaveWriteFault(SaveWriteFault fault) { writeFault = fault; }
