@@ -12,7 +12,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libminizip-dev libb64-dev
   libogg-dev libvorbis-dev libopenal-dev libsdl2-dev libfreetype-dev
-  fonts-dejavu-core librsvg2-bin
+  fonts-dejavu-core fonts-quicksand librsvg2-bin
   xvfb xauth libgl1-mesa-dri
 )
 
