@@ -1,0 +1,260 @@
+#include "engine/data/vfs.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/platform/platform.h"
+
+Vfs* Vfs::instance = nullptr;
+
+namespace {
+
+constexpr size_t kMaxPathLength = 2048;
+// Deeper folders than this are taken for a loop of folder links.
+constexpr int kMaxFolderDepth = 32;
+constexpr char kDefaultPakPassword[] = "QAX_BLIVORK_MEGATRUDE_PYLCAST_FENW";
+
+}  // namespace
+
+std::string GetBaseName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string GetDirName(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string GetPakPassword() {
+  const char* value = getenv("OLVANI_PAK_PASSWORD");
+  return value && *value ? value : kDefaultPakPassword;
+}
+
+// ---- Vfs ----------------------------------------------------------------
+
+Vfs* Vfs::Create() {
+  if (!instance) new Vfs;
+  return instance;
+}
+
+Vfs::Vfs() { instance = this; }
+
+Vfs::~Vfs() {
+  ClearEntries();
+  for (Archive& archive : archives) ClosePakArchive(archive.handle);
+  archives.clear();
+  if (instance == this) instance = nullptr;
+}
+
+void Vfs::Init(const char* root, const char* archiveFolder) {
+  std::lock_guard<std::mutex> lock(mutex);
+  password = GetPakPassword();
+  if (root && *root) ScanFolder(root, 0);
+  if (archiveFolder && *archiveFolder) OpenArchives(archiveFolder);
+}
+
+VfsEntry* Vfs::FindLocked(std::string_view name) {
+  auto found = byName.find(name);
+  return found == byName.end() ? nullptr : found->second;
+}
+
+VfsEntry* Vfs::FindEntry(const char* name) {
+  if (!name) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  return FindLocked(name);
+}
+
+size_t Vfs::GetEntryCount() {
+  std::lock_guard<std::mutex> lock(mutex);
+  return entries.size();
+}
+
+// One entry per base name: a later file re-points the entry to itself. Data
+// already handed out stays valid; it is freed by the last Release, and the
+// next load reads the new place.
+VfsEntry* Vfs::AddEntry(const std::string& path) {
+  std::string base = GetBaseName(path);
+  VfsEntry* entry = FindLocked(base);
+  if (!entry) {
+    entries.push_back(std::make_unique<VfsEntry>());
+    entry = entries.back().get();
+    entry->baseName = std::move(base);
+    byName.emplace(entry->baseName, entry);
+  }
+  entry->path = path;
+  entry->archive = 0;
+  entry->zipPosition = {};
+  return entry;
+}
+
+void Vfs::ScanFolder(const std::string& folder, int depth) {
+  if (depth > kMaxFolderDepth) {
+    fprintf(stderr, "olvani: %s: folders nested too deeply, skipped\n", folder.c_str());
+    return;
+  }
+  DirListing* listing = DirOpen(folder.c_str());
+  if (!listing) return;
+  while (DirNext(listing)) {
+    if (listing->name.empty() || listing->name[0] == '.') continue;
+    std::string path = folder + listing->name;
+    if (path.size() >= kMaxPathLength) {
+      fprintf(stderr, "olvani: %s: path too long, skipped\n", path.c_str());
+      continue;
+    }
+    if (listing->IsDirectory())
+      ScanFolder(path + "/", depth + 1);
+    else
+      AddEntry(path);
+  }
+  DirClose(listing);
+}
+
+void Vfs::OpenArchives(const char* folder) {
+  std::string prefix = folder;
+  if (prefix == "./") prefix.clear();
+  else if (prefix.back() != '/') prefix += '/';
+  DirListing* listing = DirOpen(folder);
+  if (!listing) return;
+  while (DirNext(listing)) {
+    if (!listing->IsDirectory() && listing->name.find(".pak") != std::string::npos)
+      OpenPak(prefix + listing->name);
+  }
+  DirClose(listing);
+}
+
+// The directory is read whole before any entry is added, so that a damaged
+// archive adds nothing and takes no archive number.
+void Vfs::OpenPak(const std::string& path) {
+  std::vector<PakItem> items;
+  void* handle = OpenPakArchive(path, items);
+  if (!handle) return;
+  archives.push_back({path, handle});
+  uint32_t number = static_cast<uint32_t>(archives.size());
+  for (PakItem& item : items) {
+    VfsEntry* entry = AddEntry(item.name);
+    entry->archive = number;
+    entry->zipPosition = item.position;
+  }
+}
+
+void Vfs::LoadEntry(VfsEntry* entry) {
+  entry->data = nullptr;
+  entry->size = 0;
+  if (entry->archive != 0) {
+    if (entry->archive > archives.size()) return;
+    const Archive& archive = archives[entry->archive - 1];
+    if (ReadPakEntry(archive.handle, archive.path, entry->path, entry->zipPosition, password, entry->buffer)) {
+      entry->data = entry->buffer.data();
+      entry->size = static_cast<uint32_t>(entry->buffer.size() - 2);
+    }
+  } else if (MappedFile* file = MappedFile::Open(entry->path.c_str())) {
+    if (file->data) {
+      entry->mapped = file;
+      entry->data = file->data;
+      entry->size = file->size;
+    } else {
+      // An empty file is a file: it gets valid data of no bytes.
+      MappedFile::Close(file);
+      entry->buffer.assign(2, 0);
+      entry->data = entry->buffer.data();
+    }
+  }
+  if (entry->data) byData[entry->data] = entry;
+}
+
+void Vfs::Unload(VfsEntry* entry) {
+  if (entry->data) byData.erase(entry->data);
+  if (entry->mapped) MappedFile::Close(entry->mapped);
+  entry->mapped = nullptr;
+  entry->buffer = {};
+  entry->data = nullptr;
+  entry->size = 0;
+  entry->users = 0;
+}
+
+const uint8_t* Vfs::Hold(VfsEntry* entry, uint32_t* size) {
+  if (!entry->data) LoadEntry(entry);
+  if (!entry->data) return nullptr;
+  ++entry->users;
+  if (size) *size = entry->size;
+  return entry->data;
+}
+
+const uint8_t* Vfs::GetFile(const char* name, uint32_t* size) {
+  if (size) *size = 0;
+  if (!name || !*name) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  VfsEntry* entry = FindLocked(name);
+  if (!entry) entry = AddEntry(name);
+  return Hold(entry, size);
+}
+
+const uint8_t* Vfs::ReloadFile(const char* name, uint32_t* size) {
+  if (size) *size = 0;
+  if (!name) return nullptr;
+  std::lock_guard<std::mutex> lock(mutex);
+  VfsEntry* entry = FindLocked(name);
+  return entry ? Hold(entry, size) : nullptr;
+}
+
+void Vfs::Release(const uint8_t* data) {
+  if (!data) return;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto found = byData.find(data);
+  if (found == byData.end()) return;
+  VfsEntry* entry = found->second;
+  if (entry->users > 1) {
+    --entry->users;
+    return;
+  }
+  Unload(entry);
+}
+
+std::vector<VfsEntry*> Vfs::ListFiles(const char* dirPart, const char* pathPart) {
+  std::string_view dir = dirPart ? dirPart : "";
+  std::string_view part = pathPart ? pathPart : "";
+  std::vector<VfsEntry*> result;
+  std::lock_guard<std::mutex> lock(mutex);
+  for (const auto& entry : entries) {
+    if (GetDirName(entry->path).find(dir) != std::string::npos && entry->path.find(part) != std::string::npos)
+      result.push_back(entry.get());
+  }
+  std::stable_sort(result.begin(), result.end(),
+                   [](const VfsEntry* a, const VfsEntry* b) { return a->path < b->path; });
+  return result;
+}
+
+void Vfs::ClearEntries() {
+  std::lock_guard<std::mutex> lock(mutex);
+  for (auto& entry : entries) Unload(entry.get());
+  byName.clear();
+  byData.clear();
+  entries.clear();
+}
+
+// ---- VfsFile ------------------------------------------------------------
+
+VfsFile::VfsFile(const std::string& fileName) : name(fileName), owner(Vfs::instance) {
+  if (owner) data = owner->GetFile(name.c_str(), &size);
+}
+
+VfsFile::~VfsFile() {
+  if (data && owner && owner == Vfs::instance) owner->Release(data);
+}
+
+int VfsFile::Read(void* buffer, int n) {
+  if (!data || n <= 0 || position >= size) return 0;
+  uint32_t count = std::min<uint32_t>(static_cast<uint32_t>(n), size - position);
+  memcpy(buffer, data + position, count);
+  position += count;
+  return static_cast<int>(count);
+}
+
+void VfsFile::Seek(int offset, int origin) {
+  int64_t base = origin == 1 ? position : origin == 2 ? size : 0;
+  int64_t target = std::clamp<int64_t>(base + offset, 0, size);
+  position = static_cast<uint32_t>(target);
+}
