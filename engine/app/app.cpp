@@ -1,0 +1,213 @@
+#include "engine/app/app.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/app/input.h"
+#include "engine/data/numbers.h"
+#include "engine/data/random.h"
+#include "engine/platform/platform.h"
+
+App* App::instance = nullptr;
+
+namespace {
+
+constexpr float kMinFrameMs = 1.0f;
+constexpr float kMaxFrameMs = 100.0f;
+constexpr uint32_t kFpsPeriodMs = 500;
+constexpr uint32_t kInactiveSleepMs = 50;
+constexpr float kFadeInMsPerAlpha = 1.4f;   // about 357 ms from black
+constexpr float kFadeOutMsPerAlpha = 1.2f;  // about 306 ms to black
+
+}  // namespace
+
+App* App::Create() {
+  if (!instance) instance = new App();
+  return instance;
+}
+
+void App::Destroy() {
+  delete instance;
+  instance = nullptr;
+}
+
+bool App::Init() {
+  SeedRand(GetTimeMs());
+  SetProgramLocale();
+  return true;
+}
+
+void App::Shutdown() {
+  quit = true;
+  if (current) current->Leave();
+  for (Mode* mode : modes) mode->Release();
+}
+
+bool App::Tick() {
+  if (quit) return false;
+  if (!active) {
+    SleepMs(kInactiveSleepMs);
+    return !quit;
+  }
+  UpdateTimer();
+  if (pending) SwitchToPending();
+  if (fadeDone) ReportFadeDone();
+  if (!current) return false;
+  if (!pending) current->Update();
+  DrawFrame();
+  SleepMs(1);
+  return !quit;
+}
+
+void App::SwitchToPending() {
+  if (current) current->Leave();
+  current = pending;
+  pending = nullptr;
+  current->Enter();  // may itself set a pending screen or start a fade
+}
+
+void App::ReportFadeDone() {
+  const FadeKind kind = fadeKind;
+  fadeKind = FadeNone;
+  fadeDone = false;
+  if (current) current->OnFadeDone(kind);
+}
+
+void App::DrawFrame() {
+  // A frame before a switch stays black; the screen draws itself otherwise.
+  if (!quit && !pending) current->Draw();
+  if (fadeKind != FadeNone) DrawFade();
+  showLoadingSign = false;
+}
+
+void App::ResetTimer() {
+  frameMs = kMinFrameMs;
+  lastTime = GetTimeMs();
+}
+
+void App::UpdateTimer() {
+  const uint32_t now = GetTimeMs();
+  const uint32_t delta = now - lastTime;  // unsigned: a timer wrap gives the true gap
+  frameMs = std::clamp(timeScale * static_cast<float>(delta), kMinFrameMs, kMaxFrameMs);
+  countedMs += delta;
+  countedFrames += 1;
+  lastTime = now;
+  if (countedMs >= kFpsPeriodMs) {
+    framesPerSecond = static_cast<float>(countedFrames) * 1000.0f / static_cast<float>(countedMs);
+    countedFrames = 0;
+    countedMs = 0;
+  }
+}
+
+void App::SetActive(bool isActive) {
+  if (quit) return;
+  if (!isActive) deactivating = true;
+  // The screen may ask for one more frame so it can pause and draw before the
+  // window goes inactive.
+  if (current && current->OnAppActivate(active)) {
+    active = true;
+    Tick();
+  }
+  active = isActive;
+  if (isActive) {
+    frameMs = kMinFrameMs;
+    lastTime = GetTimeMs();  // no jump in time after a pause
+  }
+  deactivating = false;
+}
+
+void App::SetMode(Mode* mode, bool withLoadingSign) {
+  if (!mode) return;
+  if (std::find(modes.begin(), modes.end(), mode) == modes.end()) modes.push_back(mode);
+  if (current) {
+    pending = mode;
+    showLoadingSign = withLoadingSign;
+    return;
+  }
+  current = mode;
+  current->Enter();
+  showLoadingSign = withLoadingSign;
+}
+
+void App::StartFade(FadeKind kind) {
+  fadeKind = kind;
+  fadeAlpha = kind == FadeIn ? 255.0f : 0.0f;
+}
+
+void App::DrawFade() {
+  if (!pending) {
+    if (fadeKind == FadeIn) {
+      fadeAlpha -= frameMs / kFadeInMsPerAlpha;
+      if (fadeAlpha <= 0) {
+        fadeAlpha = 0;
+        fadeDone = true;
+      }
+    } else if (fadeKind == FadeOut) {
+      fadeAlpha += frameMs / kFadeOutMsPerAlpha;
+      if (fadeAlpha >= 255) {
+        fadeAlpha = 255;
+        fadeDone = true;
+      }
+    }
+  }
+}
+
+void App::AddTyped(int character) {
+  std::memmove(typed + 1, typed, sizeof typed - 1);
+  // Only ASCII is kept, lower-cased; anything else can spell no word.
+  char stored = 0;
+  if (character > 0 && character < 128) {
+    stored = static_cast<char>(character);
+    if (stored >= 'A' && stored <= 'Z') stored = static_cast<char>(stored - 'A' + 'a');
+  }
+  typed[0] = stored;
+}
+
+bool App::IsTyped(const char* word) const {
+  const size_t n = std::min<size_t>(std::strlen(word), sizeof typed);
+  for (size_t i = 0; i < n; ++i)
+    if (word[i] != typed[n - 1 - i]) return false;
+  return true;
+}
+
+void App::OnInput(int event, int param) {
+  if (event == InputChar) {
+    AddTyped(param);
+    if (IsTyped("plovik")) {
+      cheatMode = !cheatMode;
+    } else if (IsTyped("qzv")) {
+      showStats = !showStats;
+    }
+  }
+  if (current && fadeKind == FadeNone && !pending) current->OnInput(event, param);
+}
+
+bool App::IsSplashScreen(const Mode* mode) const {
+  // The entry point enters the splash screen first of all screens.
+  return !modes.empty() && modes.front() == mode;
+}
+
+void App::OnWindowEvent(const WindowEvent& event) {
+  switch (event.message) {
+    case WindowMessage::Char: OnInput(InputChar, event.param); break;
+    case WindowMessage::KeyDown: OnInput(InputKeyDown, KeyCodeOfVk(event.param)); break;
+    case WindowMessage::KeyUp: OnInput(InputKeyUp, KeyCodeOfVk(event.param)); break;
+    case WindowMessage::LButtonDown: OnInput(InputLButtonDown, 0); break;
+    case WindowMessage::LButtonDblClk: OnInput(InputLButtonDblClk, 0); break;
+    case WindowMessage::LButtonUp: OnInput(InputLButtonUp, 0); break;
+    case WindowMessage::RButtonDown: OnInput(InputRButtonDown, 0); break;
+    case WindowMessage::RButtonUp: OnInput(InputRButtonUp, 0); break;
+    case WindowMessage::MButtonDown: OnInput(InputMButtonDown, 0); break;
+    case WindowMessage::MButtonUp: OnInput(InputMButtonUp, 0); break;
+    case WindowMessage::MouseMove: OnInput(InputMouseMove, 0); break;
+    case WindowMessage::MouseWheel: OnInput(InputMouseWheel, event.param); break;
+    case WindowMessage::Activate:
+      if (!active) SetActive(true);
+      break;
+    case WindowMessage::Deactivate:
+      // Losing the focus during the splash screen changes nothing.
+      if (current && !IsSplashScreen(current) && active) SetActive(false);
+      break;
+    case WindowMessage::Close: quit = true; break;
+  }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The one application object: screen state, the frame timer, fades, the
+// loading sign and drawn cursor, the statistics overlay, cheat mode and the
+// typed-word buffer. It creates the engine services, runs one pass of the main
+// loop per Tick and tears everything down in a fixed order.
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "engine/app/mode.h"
+#include "engine/platform/window_event.h"
+
+class App {
+ public:
+  static App* instance;
+  // Makes the App when there is none; Destroy deletes it and clears the pointer.
+  static App* Create();
+  static void Destroy();
+
+  // Seeds the random generator, selects the character-type locale and creates
+  // the services in their fixed order. Never fails.
+  bool Init();
+  // One pass of the main loop; false ends the loop.
+  bool Tick();
+  void ResetTimer();
+  void UpdateTimer();
+  void SetActive(bool active);
+  // Deletes the services in their fixed order; the profile store goes last and
+  // writes its files.
+  void Shutdown();
+
+  // A null mode does nothing. With a screen current the switch waits for the
+  // start of the next tick; otherwise the mode is entered at once.
+  void SetMode(Mode* mode, bool showLoadingSign = false);
+  void StartFade(FadeKind kind);
+  // Advances the running fade (frozen while a switch is pending) and draws it.
+  void DrawFade();
+
+  // Global keys and typed words, then the current screen (unless a fade runs
+  // or a switch is pending).
+  void OnInput(int event, int param);
+  // One window message: input, activation, close.
+  void OnWindowEvent(const WindowEvent& event);
+  // The last typed characters spell word (its first 8 characters; "" is true).
+  bool IsTyped(const char* word) const;
+
+  // Read by the sound thread, hence atomic.
+  std::atomic<bool> active{true};
+  std::atomic<bool> quit{false};
+  bool deactivating = false;  // only during SetActive(false); the game pauses on it
+  Mode* current = nullptr;
+  Mode* pending = nullptr;
+  float mouseX = 0, mouseY = 0;  // screen coordinates, refreshed once per tick
+  float timeScale = 1.0f;
+  float frameMs = 0;  // within [1, 100] after the first UpdateTimer
+  uint32_t lastTime = 0;
+  float framesPerSecond = 0;
+  uint32_t countedFrames = 0;
+  uint32_t countedMs = 0;
+  bool showStats = false;
+  float fadeAlpha = 0;  // 0..255
+  FadeKind fadeKind = FadeNone;
+  bool fadeDone = false;  // reported at the start of the next tick
+  bool showLoadingSign = false;
+  bool cheatMode = false;
+  std::vector<Mode*> modes;  // every screen ever set, in order of first use; not owned
+  char typed[8] = {};        // the last eight typed characters, newest first
+
+ private:
+  App() = default;
+  void SwitchToPending();
+  void ReportFadeDone();
+  void DrawFrame();
+  void AddTyped(int character);
+  bool IsSplashScreen(const Mode* mode) const;
+};

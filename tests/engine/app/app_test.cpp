@@ -1,0 +1,299 @@
+#include "engine/app/app.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/app/input.h"
+#include "support/app_fixture.h"
+
+using Log = std::vector<std::string>;
+
+namespace {
+
+// Runs one tick and returns what the screens logged during it.
+Log TickLog(App& app, Log& log) {
+  log.clear();
+  app.Tick();
+  return log;
+}
+
+}  // namespace
+
+TEST_F(AppTest, SetModeEntersTheFirstScreenAtOnceAndLaterOnesOnTheNextTick) {
+  RecordingMode a("a", log), b("b", log);
+  app().SetMode(&a);
+  EXPECT_EQ(log, (Log{"a.Enter", "a.Load"}));
+  EXPECT_EQ(app().current, &a);
+  EXPECT_EQ(app().fadeKind, FadeIn);
+
+  log.clear();
+  app().SetMode(&b, true);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(app().pending, &b);
+  EXPECT_TRUE(app().showLoadingSign);
+  // The old screen's Update never runs in the switching tick; the new one's does.
+  EXPECT_EQ(TickLog(app(), log), (Log{"a.Leave", "b.Enter", "b.Load", "b.Update", "b.Draw"}));
+  EXPECT_EQ(app().current, &b);
+  EXPECT_EQ(app().pending, nullptr);
+  EXPECT_FALSE(app().showLoadingSign);  // shown on exactly one frame
+}
+
+TEST_F(AppTest, SetModeKeepsTheOrderOfFirstUseAndIgnoresNull) {
+  RecordingMode a("a", log), b("b", log);
+  app().SetMode(nullptr);
+  EXPECT_EQ(app().current, nullptr);
+  app().SetMode(&a);
+  app().SetMode(nullptr);
+  EXPECT_EQ(app().pending, nullptr);
+  app().SetMode(&b);
+  app().Tick();
+  app().SetMode(&a);
+  app().Tick();
+  EXPECT_EQ(app().modes, (std::vector<Mode*>{&a, &b}));
+
+  // The current screen set again is left and entered again, without a second load.
+  log.clear();
+  app().SetMode(&a);
+  EXPECT_EQ(TickLog(app(), log), (Log{"a.Leave", "a.Enter", "a.Update", "a.Draw"}));
+}
+
+TEST_F(AppTest, AFailedLoadEndsTheProgramAtTheNextTick) {
+  RecordingMode a("a", log);
+  a.loadResult = false;
+  app().SetMode(&a);
+  EXPECT_TRUE(app().quit);
+  EXPECT_NE(app().fadeKind, FadeIn);
+  EXPECT_FALSE(app().Tick());
+}
+
+TEST_F(AppTest, NoScreenEndsTheLoop) { EXPECT_FALSE(app().Tick()); }
+
+TEST_F(AppTest, FadeDoneIsReportedOnTheNextTickAndASwitchFromItGivesABlackFrame) {
+  RecordingMode a("a", log), b("b", log);
+  a.onFadeDone = [&](FadeKind kind) {
+    if (kind == FadeOut) app().SetMode(&b, true);
+  };
+  app().SetMode(&a);
+  app().ResetTimer();
+  app().StartFade(FadeOut);
+  int frames = 0;
+  while (!app().fadeDone && frames < 10) {
+    Advance(100);
+    app().Tick();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 4);  // 0 + 83.3 x 4 >= 255 on the fourth 100 ms frame
+  EXPECT_EQ(app().fadeAlpha, 255.0f);
+  EXPECT_EQ(app().fadeKind, FadeOut);
+
+  // Reported once at the start of the next tick; the frame is then black.
+  Advance(100);
+  EXPECT_EQ(TickLog(app(), log), (Log{"a.FadeDone2"}));
+  EXPECT_EQ(app().fadeKind, FadeNone);
+  EXPECT_EQ(app().pending, &b);
+  Advance(100);
+  EXPECT_EQ(TickLog(app(), log), (Log{"a.Leave", "b.Enter", "b.Load", "b.Update", "b.Draw"}));
+}
+
+TEST_F(AppTest, FadeInEndsOnTheFourthFrameAndFreezesWhileASwitchIsPending) {
+  RecordingMode a("a", log), b("b", log);
+  app().SetMode(&a);
+  app().ResetTimer();
+  app().frameMs = 100;
+  app().DrawFade();
+  app().DrawFade();
+  app().DrawFade();
+  EXPECT_FALSE(app().fadeDone);
+  EXPECT_NEAR(app().fadeAlpha, 255.0f - 3 * 100.0f / 1.4f, 0.01f);
+  app().SetMode(&b);
+  const float frozen = app().fadeAlpha;
+  app().DrawFade();
+  EXPECT_EQ(app().fadeAlpha, frozen);
+  app().pending = nullptr;
+  app().DrawFade();
+  EXPECT_TRUE(app().fadeDone);
+  EXPECT_EQ(app().fadeAlpha, 0.0f);
+}
+
+TEST_F(AppTest, AFadeInStartedDuringAFadeOutIsTheOnlyOneReported) {
+  RecordingMode a("a", log);
+  app().SetMode(&a);
+  app().StartFade(FadeOut);
+  app().frameMs = 100;
+  app().DrawFade();
+  app().StartFade(FadeIn);
+  EXPECT_EQ(app().fadeAlpha, 255.0f);
+  for (int i = 0; i < 4; ++i) app().DrawFade();
+  log.clear();
+  app().Tick();
+  EXPECT_EQ(log.front(), "a.FadeDone1");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "a.FadeDone2"), 0);
+}
+
+TEST_F(AppTest, UpdateTimerClampsScalesAndWraps) {
+  struct Case {
+    uint32_t last, now;
+    float scale, frameMs;
+  };
+  const Case cases[] = {
+      {0xFFFFFFF0u, 0x10u, 1.0f, 32.0f},  // a wrap gives the true gap
+      {1000, 6000, 1.0f, 100.0f},         // a stall counts as 100 ms
+      {1000, 1000, 1.0f, 1.0f},           // a frame never counts as zero
+      {1000, 1003, 0.5f, 1.5f},           // the scale applies before the clamp
+      {1000, 1020, 10.0f, 100.0f},
+      {1000, 1016, 1.0f, 16.0f},
+  };
+  for (const Case& c : cases) {
+    app().lastTime = c.last;
+    app().timeScale = c.scale;
+    now = c.now;
+    app().UpdateTimer();
+    EXPECT_EQ(app().frameMs, c.frameMs) << c.last << " -> " << c.now;
+    EXPECT_EQ(app().lastTime, c.now);
+  }
+}
+
+TEST_F(AppTest, FrameRateIsMeasuredOverHalfASecondOrMore) {
+  app().ResetTimer();
+  for (int i = 0; i < 24; ++i) {
+    Advance(20);
+    app().UpdateTimer();
+  }
+  EXPECT_EQ(app().framesPerSecond, 0.0f);  // 480 ms so far
+  Advance(20);
+  app().UpdateTimer();
+  EXPECT_EQ(app().framesPerSecond, 50.0f);
+  EXPECT_EQ(app().countedFrames, 0u);
+  EXPECT_EQ(app().countedMs, 0u);
+}
+
+TEST_F(AppTest, AnInactiveTickOnlySleepsAndReactivationStartsWithAOneMsFrame) {
+  RecordingMode a("a", log);
+  app().SetMode(&a);
+  app().ResetTimer();
+  app().SetActive(false);
+  EXPECT_FALSE(app().active);
+  EXPECT_FALSE(app().deactivating);
+  const uint32_t last = app().lastTime;
+  Advance(5000);
+  EXPECT_TRUE(TickLog(app(), log).empty());
+  EXPECT_EQ(app().lastTime, last);
+
+  log.clear();
+  app().SetActive(true);
+  EXPECT_EQ(log, (Log{"a.Activate0"}));
+  EXPECT_EQ(app().frameMs, 1.0f);
+  EXPECT_EQ(app().lastTime, now);
+  Advance(16);
+  app().Tick();
+  EXPECT_EQ(app().frameMs, 16.0f);
+}
+
+TEST_F(AppTest, AScreenCanAskForOneTickWhileTheWindowDeactivates) {
+  RecordingMode a("a", log);
+  a.wantsActivateTick = true;
+  bool deactivatingDuringTick = false;
+  a.onUpdate = [&] { deactivatingDuringTick = app().deactivating; };
+  app().SetMode(&a);
+  log.clear();
+  app().SetActive(false);
+  EXPECT_EQ(log, (Log{"a.Activate1", "a.Update", "a.Draw"}));
+  EXPECT_TRUE(deactivatingDuringTick);
+  EXPECT_FALSE(app().deactivating);
+  EXPECT_FALSE(app().active);
+}
+
+TEST_F(AppTest, SetActiveIsIgnoredWhileQuitting) {
+  RecordingMode a("a", log);
+  app().SetMode(&a);
+  app().quit = true;
+  log.clear();
+  app().SetActive(false);
+  EXPECT_TRUE(app().active);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(AppTest, ShutdownLeavesTheCurrentScreenThenReleasesEveryUsedScreenInOrder) {
+  RecordingMode a("a", log), b("b", log), unused("unused", log);
+  app().SetMode(&a);
+  app().SetMode(&b);
+  app().Tick();
+  app().SetMode(&a);
+  app().Tick();
+  log.clear();
+  app().Shutdown();
+  EXPECT_TRUE(app().quit);
+  EXPECT_EQ(log, (Log{"a.Leave", "a.Release", "b.Release"}));
+}
+
+TEST_F(AppTest, InputIsHeldBackDuringFadesAndSwitchesButTypedWordsStillWork) {
+  RecordingMode a("a", log), b("b", log);
+  app().SetMode(&a);  // fades in
+  app().OnInput(InputLButtonDown, 0);
+  for (char c : std::string("PLOVIK")) app().OnInput(InputChar, c);
+  EXPECT_TRUE(a.inputs.empty());
+  EXPECT_TRUE(app().cheatMode);
+
+  app().fadeKind = FadeNone;
+  app().OnInput(InputKeyDown, KeyEscape);
+  EXPECT_EQ(a.inputs, (std::vector<std::pair<int, int>>{{InputKeyDown, KeyEscape}}));
+  app().SetMode(&b);
+  app().OnInput(InputKeyDown, KeyEscape);
+  EXPECT_EQ(a.inputs.size(), 1u);
+  for (char c : std::string("plovik")) app().OnInput(InputChar, c);
+  EXPECT_FALSE(app().cheatMode);
+}
+
+TEST_F(AppTest, TypedWordsMatchTheLastCharactersOldestFirst) {
+  auto type = [&](const std::u16string& text) {
+    for (char16_t c : text) app().OnInput(InputChar, c);
+  };
+  EXPECT_TRUE(app().IsTyped(""));
+  type(u"xxpzqzv");
+  EXPECT_TRUE(app().showStats);
+  EXPECT_TRUE(app().IsTyped("qzv"));
+  EXPECT_FALSE(app().IsTyped("qz"));
+  type(u"qzv");
+  EXPECT_FALSE(app().showStats);
+
+  type(u"abcdefgh");
+  EXPECT_TRUE(app().IsTyped("abcdefghij"));  // matched on its first eight
+  EXPECT_TRUE(app().IsTyped("gh"));
+  type(u"AbC");
+  EXPECT_TRUE(app().IsTyped("abc"));
+  EXPECT_FALSE(app().IsTyped("ABC"));
+
+  // Letters outside ASCII never spell a word, even where a byte cut would.
+  type(u"plovi\u016B");  // U+016B would become 'k' as one byte
+  EXPECT_EQ(app().typed[0], 0);
+  EXPECT_FALSE(app().cheatMode);
+}
+
+TEST_F(AppTest, WindowMessagesBecomeInputActivationAndQuit) {
+  RecordingMode splash("splash", log), menu("menu", log);
+  app().SetMode(&splash);
+  app().fadeKind = FadeNone;
+  app().OnWindowEvent({WindowMessage::KeyDown, vk::Escape});
+  app().OnWindowEvent({WindowMessage::KeyUp, 0x07});  // no key in the table
+  app().OnWindowEvent({WindowMessage::MouseWheel, -120});
+  app().OnWindowEvent({WindowMessage::LButtonDblClk});
+  app().OnWindowEvent({WindowMessage::Char, 'x'});
+  EXPECT_EQ(splash.inputs, (std::vector<std::pair<int, int>>{
+                               {InputKeyDown, KeyEscape},
+                               {InputKeyUp, -1},
+                               {InputMouseWheel, -120},
+                               {InputLButtonDblClk, 0},
+                               {InputChar, 'x'}}));
+
+  // Losing the focus during the splash screen changes nothing.
+  app().OnWindowEvent({WindowMessage::Deactivate});
+  EXPECT_TRUE(app().active);
+  app().SetMode(&menu);
+  app().Tick();
+  app().OnWindowEvent({WindowMessage::Deactivate});
+  EXPECT_FALSE(app().active);
+  app().OnWindowEvent({WindowMessage::Activate});
+  EXPECT_TRUE(app().active);
+  app().OnWindowEvent({WindowMessage::Close});
+  EXPECT_TRUE(app().quit);
+  EXPECT_FALSE(app().Tick());
+}
