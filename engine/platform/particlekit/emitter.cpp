@@ -1,0 +1,262 @@
+// The simulation and tessellation of one emitter.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/platform/particlekit/emitter_state.h"
+
+namespace particlekit {
+namespace {
+
+constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
+
+uint32_t LerpColor(uint32_t a, uint32_t b, float t) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    float ca = static_cast<float>((a >> shift) & 0xFF);
+    float cb = static_cast<float>((b >> shift) & 0xFF);
+    auto c = static_cast<uint32_t>(std::lround(ca + (cb - ca) * t));
+    out |= std::min(c, 255u) << shift;
+  }
+  return out;
+}
+
+uint32_t Premultiply(uint32_t argb) {
+  uint32_t a = argb >> 24;
+  uint32_t r = ((argb >> 16) & 0xFF) * a / 255;
+  uint32_t g = ((argb >> 8) & 0xFF) * a / 255;
+  uint32_t b = (argb & 0xFF) * a / 255;
+  return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+uint32_t ColorAt(const std::vector<ColorKey>& keys, float t) {
+  if (keys.empty()) return 0xFFFFFFFF;
+  if (t <= keys.front().time) return keys.front().argb;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (t <= keys[i].time) {
+      float span = keys[i].time - keys[i - 1].time;
+      float f = span > 0.0f ? (t - keys[i - 1].time) / span : 1.0f;
+      return LerpColor(keys[i - 1].argb, keys[i].argb, f);
+    }
+  }
+  return keys.back().argb;
+}
+
+// The blends that add the colour unweighted need it premultiplied by alpha,
+// so that the keys' alpha still fades the particles.
+bool AddsUnweighted(Blend blend) { return blend == Blend::Add || blend == Blend::Premultiplied; }
+
+void SpawnOffset(EmitterState& s, float& dx, float& dy) {
+  const EmitterDesc& d = s.desc;
+  dx = dy = 0.0f;
+  switch (d.shape) {
+    case Shape::Point:
+      break;
+    case Shape::Line:
+      dx = s.random.Between(-0.5f, 0.5f) * d.extentX;
+      break;
+    case Shape::Box:
+      dx = s.random.Between(-0.5f, 0.5f) * d.extentX;
+      dy = s.random.Between(-0.5f, 0.5f) * d.extentY;
+      break;
+    case Shape::Circle: {
+      float r = d.extentX * std::sqrt(s.random.Unit());
+      float a = s.random.Between(0.0f, 2.0f * std::numbers::pi_v<float>);
+      dx = r * std::cos(a);
+      dy = r * std::sin(a);
+      break;
+    }
+  }
+}
+
+// A new particle born `age` seconds before the end of the current step.
+void Spawn(EmitterState& s, float age) {
+  if (s.particles.size() >= static_cast<size_t>(s.desc.maxParticles)) return;
+  const EmitterDesc& d = s.desc;
+  Particle p{};
+  SpawnOffset(s, p.x, p.y);
+  if (!d.follow) {
+    p.x += s.x;
+    p.y += s.y;
+  }
+  float angle = (d.direction + s.random.Between(-d.spread, d.spread)) * kDegrees;
+  float speed = s.random.Between(d.speed.min, d.speed.max);
+  p.vx = std::cos(angle) * speed;
+  p.vy = std::sin(angle) * speed;
+  p.life = s.random.Between(d.life.min, d.life.max);
+  p.size = s.random.Between(d.size.min, d.size.max);
+  p.angle = s.random.Between(d.rotation.min, d.rotation.max) * kDegrees;
+  p.spin = s.random.Between(d.spin.min, d.spin.max) * kDegrees;
+  int frames = d.frameColumns * d.frameRows;
+  p.frame = static_cast<uint16_t>(frames > 1 ? s.random.Next() % static_cast<uint32_t>(frames) : 0);
+  p.x += p.vx * age;
+  p.y += p.vy * age;
+  p.age = age;
+  s.particles.push_back(p);
+}
+
+void Advance(EmitterState& s, float h) {
+  const EmitterDesc& d = s.desc;
+  float damping = std::max(0.0f, 1.0f - d.drag * h);
+  size_t kept = 0;
+  for (size_t i = 0; i < s.particles.size(); ++i) {
+    Particle p = s.particles[i];
+    p.age += h;
+    if (p.age >= p.life) continue;
+    p.vx = (p.vx + d.gravityX * h) * damping;
+    p.vy = (p.vy + d.gravityY * h) * damping;
+    p.x += p.vx * h;
+    p.y += p.vy * h;
+    p.angle += p.spin * h;
+    s.particles[kept++] = p;  // stable, so older particles stay underneath
+  }
+  s.particles.resize(kept);
+}
+
+bool EmissionOver(const EmitterState& s) {
+  return s.desc.duration > 0.0f && s.clock >= s.desc.delay + s.desc.duration;
+}
+
+// Spawns what the step [clock, clock + h) owes.
+void Emit(EmitterState& s, float h) {
+  const EmitterDesc& d = s.desc;
+  float start = std::max(s.clock, d.delay);
+  float end = s.clock + h;
+  if (d.duration > 0.0f) end = std::min(end, d.delay + d.duration);
+  if (end <= start) return;
+  if (!s.burstDone) {
+    s.burstDone = true;
+    int burst = static_cast<int>(std::lround(static_cast<float>(d.burst) * s.factor));
+    for (int i = 0; i < burst; ++i) Spawn(s, s.clock + h - start);
+  }
+  s.spawnDebt += d.rate * s.factor * (end - start);
+  int count = static_cast<int>(s.spawnDebt + 1e-4f);  // sums of steps fall just short
+  s.spawnDebt -= static_cast<float>(count);
+  for (int i = 0; i < count; ++i) {
+    float born = start + (end - start) * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+    Spawn(s, s.clock + h - born);
+  }
+}
+
+void Step(EmitterState& s, float h, bool emitting) {
+  Advance(s, h);
+  if (emitting && s.switchOn && !EmissionOver(s)) Emit(s, h);
+  s.clock += h;
+}
+
+struct Corner {
+  float x, y;
+};
+
+void WriteQuad(const EmitterState& s, const Particle& p, QuadVertex* out) {
+  const EmitterDesc& d = s.desc;
+  float t = p.age / p.life;
+  float half = 0.5f * p.size * (1.0f + (d.sizeEnd - 1.0f) * t);
+  float cx = p.x + (d.follow ? s.x : 0.0f);
+  float cy = p.y + (d.follow ? s.y : 0.0f);
+  float c = std::cos(p.angle) * half;
+  float sn = std::sin(p.angle) * half;
+  // Top-left, top-right, bottom-right, bottom-left in kit space (y down).
+  const Corner corners[4] = {{-c + sn, -sn - c}, {c + sn, sn - c}, {c - sn, sn + c}, {-c - sn, -sn + c}};
+  int index = std::min(static_cast<int>(t * kColorTableSize), kColorTableSize - 1);
+  uint32_t color = s.colors[static_cast<size_t>(index)];
+  int frame = p.frame;
+  int frames = d.frameColumns * d.frameRows;
+  if (d.frameRate > 0.0f && frames > 1) frame = static_cast<int>(p.age * d.frameRate) % frames;
+  float du = 1.0f / static_cast<float>(d.frameColumns);
+  float dv = 1.0f / static_cast<float>(d.frameRows);
+  float u0 = static_cast<float>(frame % d.frameColumns) * du;
+  float v0 = static_cast<float>(frame / d.frameColumns) * dv;
+  const float uv[4][2] = {{u0, v0}, {u0 + du, v0}, {u0 + du, v0 + dv}, {u0, v0 + dv}};
+  const float* m = s.matrix;
+  for (int i = 0; i < 4; ++i) {
+    float x = cx + corners[i].x;
+    float y = cy + corners[i].y;
+    out[i] = {m[0] * x + m[1] * y + m[2] * s.z + m[3], m[4] * x + m[5] * y + m[6] * s.z + m[7],
+              m[8] * x + m[9] * y + m[10] * s.z + m[11], color, uv[i][0], uv[i][1]};
+  }
+}
+
+void BlendFactors(Blend blend, int& source, int& destination) {
+  switch (blend) {
+    case Blend::Alpha:
+      source = kFactorSourceAlpha, destination = kFactorInverseSourceAlpha;
+      break;
+    case Blend::Additive:
+      source = kFactorSourceAlpha, destination = kFactorOne;
+      break;
+    case Blend::Add:
+      source = kFactorOne, destination = kFactorOne;
+      break;
+    case Blend::Premultiplied:
+      source = kFactorOne, destination = kFactorInverseSourceAlpha;
+      break;
+  }
+}
+
+}  // namespace
+
+void BuildColorTable(EmitterState& state) {
+  bool premultiply = AddsUnweighted(state.desc.blend);
+  for (int i = 0; i < kColorTableSize; ++i) {
+    float t = (static_cast<float>(i) + 0.5f) / static_cast<float>(kColorTableSize);
+    uint32_t argb = ColorAt(state.desc.colors, t);
+    state.colors[static_cast<size_t>(i)] = premultiply ? Premultiply(argb) : argb;
+  }
+}
+
+Emitter::Emitter(std::unique_ptr<EmitterState> state) : state_(std::move(state)) {}
+
+Emitter::~Emitter() { delete state_->vertices; }
+
+void Emitter::SetTransform(const float matrix[12]) { std::copy(matrix, matrix + 12, state_->matrix); }
+
+void Emitter::Prepare(float, float) {}
+
+void Emitter::Move(float, float dt, float x, float y, float z, bool emitting) {
+  EmitterState& s = *state_;
+  if (!s.placed) {
+    s.x = x, s.y = y, s.z = z;
+    s.placed = true;
+  }
+  if (!(dt > 0.0f)) {
+    s.x = x, s.y = y, s.z = z;
+    return;
+  }
+  float fromX = s.x, fromY = s.y;
+  int steps = std::max(1, static_cast<int>(std::ceil(dt / kMaxStep - 1e-4f)));
+  float h = dt / static_cast<float>(steps);
+  for (int i = 1; i <= steps; ++i) {
+    float f = static_cast<float>(i) / static_cast<float>(steps);
+    s.x = fromX + (x - fromX) * f;
+    s.y = fromY + (y - fromY) * f;
+    Step(s, h, emitting);
+  }
+  s.x = x, s.y = y, s.z = z;
+}
+
+void Emitter::Render() {
+  EmitterState& s = *state_;
+  if (s.particles.empty() || !s.device || !s.vertices) return;
+  int source = 0, destination = 0;
+  BlendFactors(s.desc.blend, source, destination);
+  s.device->SetBlendFactors(source, destination);
+  s.device->SetTexture(s.texture ? s.texture->texture : nullptr);
+  auto* out = static_cast<QuadVertex*>(s.vertices->GetData());
+  for (const Particle& p : s.particles) {
+    WriteQuad(s, p, out);
+    out += kVerticesPerQuad;
+  }
+  s.device->DrawQuads(s.vertices, 0, static_cast<uint32_t>(s.particles.size()));
+}
+
+bool Emitter::IsEmitting() const { return state_->switchOn && !EmissionOver(*state_); }
+bool Emitter::HasParticles() const { return !state_->particles.empty(); }
+int Emitter::ParticleCount() const { return static_cast<int>(state_->particles.size()); }
+void Emitter::SetFactor(float factor) { state_->factor = std::isfinite(factor) ? std::max(0.0f, factor) : 1.0f; }
+
+void Emitter::SetEmitting(bool on) {
+  if (!on) state_->switchOn = false;
+}
+
+}  // namespace particlekit
