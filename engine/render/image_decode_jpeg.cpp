@@ -1,0 +1,212 @@
+// JPEG through libjpeg from memory, and "jpa": a JPEG followed by a zlib
+// stream of one alpha byte per pixel.
+//
+// libjpeg reports fatal errors through error_exit, which must not return. Ours
+// longjmps back to the setjmp in the small functions below; they hold only
+// plain C data, so no destructor is skipped. Every allocation with a
+// destructor lives in the callers' frames.
+// jpeglib.h needs size_t and FILE declared first.
+#include <cstddef>
+#include <cstdio>
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+#include <zlib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+
+#include "engine/platform/endian.h"
+#include "engine/render/image_decode.h"
+#include "engine/render/image_decode_internal.h"
+
+using namespace image_decode;
+
+namespace {
+
+struct JpegErrorManager {
+  jpeg_error_mgr pub;
+  jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void JpegErrorExit(j_common_ptr info) {
+  auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+  (*info->err->format_message)(info, manager->message);
+  longjmp(manager->jump, 1);
+}
+
+// Warnings (a damaged but readable stream) are not worth a line each.
+void JpegQuiet(j_common_ptr) {}
+
+// The source manager over the file bytes: hands libjpeg windows of 4096
+// bytes straight from the data, and an end-of-image marker past the end.
+struct JpegMemorySource {
+  jpeg_source_mgr pub;
+  const uint8_t* data;
+  size_t size;
+  size_t position;  // where the next window starts
+};
+
+constexpr size_t kJpegWindow = 4096;
+const JOCTET kJpegEndOfImage[2] = {0xFF, JPEG_EOI};
+
+void JpegMemoryInit(j_decompress_ptr) {}
+void JpegMemoryTerm(j_decompress_ptr) {}
+
+boolean JpegMemoryFill(j_decompress_ptr info) {
+  auto* source = reinterpret_cast<JpegMemorySource*>(info->src);
+  const size_t left = source->size - source->position;
+  if (left == 0) {
+    source->pub.next_input_byte = kJpegEndOfImage;
+    source->pub.bytes_in_buffer = sizeof kJpegEndOfImage;
+    return TRUE;
+  }
+  const size_t n = std::min(left, kJpegWindow);
+  source->pub.next_input_byte = source->data + source->position;
+  source->pub.bytes_in_buffer = n;
+  source->position += n;
+  return TRUE;
+}
+
+void JpegMemorySkip(j_decompress_ptr info, long count) {
+  if (count <= 0) return;
+  auto* source = reinterpret_cast<JpegMemorySource*>(info->src);
+  size_t n = static_cast<size_t>(count);
+  if (n <= source->pub.bytes_in_buffer) {
+    source->pub.next_input_byte += n;
+    source->pub.bytes_in_buffer -= n;
+    return;
+  }
+  n -= source->pub.bytes_in_buffer;
+  source->position += std::min(n, source->size - source->position);
+  JpegMemoryFill(info);
+}
+
+void JpegMemorySourceOver(JpegMemorySource& source, const uint8_t* data, size_t size) {
+  source.pub.init_source = JpegMemoryInit;
+  source.pub.fill_input_buffer = JpegMemoryFill;
+  source.pub.skip_input_data = JpegMemorySkip;
+  source.pub.resync_to_restart = jpeg_resync_to_restart;
+  source.pub.term_source = JpegMemoryTerm;
+  source.pub.next_input_byte = nullptr;
+  source.pub.bytes_in_buffer = 0;
+  source.data = data;
+  source.size = size;
+  source.position = 0;
+}
+
+// All the state of one decode; plain C data only.
+struct JpegReader {
+  jpeg_decompress_struct info;
+  JpegErrorManager error;
+  JpegMemorySource source;
+};
+
+// Creates the decompressor and reads the header.
+bool JpegReadHeader(JpegReader& reader, const uint8_t* data, size_t size) {
+  reader.info.err = jpeg_std_error(&reader.error.pub);
+  reader.error.pub.error_exit = JpegErrorExit;
+  reader.error.pub.output_message = JpegQuiet;
+  if (setjmp(reader.error.jump)) return false;
+  jpeg_create_decompress(&reader.info);
+  JpegMemorySourceOver(reader.source, data, size);
+  reader.info.src = &reader.source.pub;
+  jpeg_read_header(&reader.info, TRUE);
+  const J_COLOR_SPACE space = reader.info.jpeg_color_space;
+  if (space == JCS_CMYK || space == JCS_YCCK) {
+    strcpy(reader.error.message, "CMYK JPEG files are not supported");
+    return false;
+  }
+  reader.info.out_color_space = JCS_EXT_BGRA;  // grey is widened too
+  return true;
+}
+
+// Decodes every row straight into the texture rows (B,G,R,255).
+bool JpegReadRows(JpegReader& reader, uint8_t* pixels, size_t pitch) {
+  if (setjmp(reader.error.jump)) return false;
+  jpeg_start_decompress(&reader.info);
+  if (reader.info.output_components != 4 || reader.info.output_width != reader.info.image_width ||
+      reader.info.output_height != reader.info.image_height) {
+    strcpy(reader.error.message, "unexpected JPEG output");
+    return false;
+  }
+  while (reader.info.output_scanline < reader.info.output_height) {
+    JSAMPROW row = pixels + reader.info.output_scanline * pitch;
+    if (jpeg_read_scanlines(&reader.info, &row, 1) != 1) {
+      strcpy(reader.error.message, "JPEG rows are missing");
+      return false;
+    }
+  }
+  jpeg_finish_decompress(&reader.info);
+  return true;
+}
+
+// The colour picture, padded but not yet packed.
+bool DecodeJpegPicture(const uint8_t* data, size_t size, DecodedImage& out, const DecodeOptions& options) {
+  JpegReader reader;
+  memset(&reader, 0, sizeof reader);
+  bool ok = JpegReadHeader(reader, data, size);
+  if (ok) ok = AllocatePadded(out, reader.info.image_width, reader.info.image_height, options);
+  if (ok) ok = JpegReadRows(reader, out.owned.get(), size_t{out.textureWidth} * 4);
+  jpeg_destroy_decompress(&reader.info);
+  if (!ok) {
+    if (!out.error.empty()) return false;  // refused before decoding
+    return Fail(out, reader.error.message[0] ? reader.error.message : "damaged JPEG data");
+  }
+  static const uint8_t kClear[4] = {0, 0, 0, 0};
+  FillOutsidePicture(out, kClear);
+  out.format = PixelBgra;
+  return true;
+}
+
+// Inflates the alpha layer into the picture. A stream that ends early leaves
+// the rest opaque; damaged data fails.
+bool MergeAlpha(const uint8_t* stream, uint32_t length, DecodedImage& out) {
+  const size_t count = size_t{out.imageWidth} * out.imageHeight;
+  std::unique_ptr<uint8_t[]> alpha(new uint8_t[count]);
+  z_stream zs;
+  memset(&zs, 0, sizeof zs);
+  if (inflateInit(&zs) != Z_OK) return Fail(out, "cannot start inflating the jpa alpha");
+  zs.next_in = const_cast<Bytef*>(stream);
+  zs.avail_in = length;
+  zs.next_out = alpha.get();
+  zs.avail_out = static_cast<uInt>(count);
+  const int result = inflate(&zs, Z_FINISH);
+  const size_t produced = count - zs.avail_out;
+  inflateEnd(&zs);
+  if (result != Z_STREAM_END && result != Z_BUF_ERROR && result != Z_OK) {
+    return Fail(out, "the jpa alpha layer is damaged");
+  }
+  memset(alpha.get() + produced, 255, count - produced);
+  const size_t pitch = size_t{out.textureWidth} * 4;
+  for (uint32_t y = 0; y < out.imageHeight; ++y) {
+    uint8_t* row = out.owned.get() + y * pitch;
+    const uint8_t* in = alpha.get() + size_t{y} * out.imageWidth;
+    for (uint32_t x = 0; x < out.imageWidth; ++x) row[size_t{x} * 4 + 3] = in[x];
+  }
+  return true;
+}
+
+}  // namespace
+
+bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, const DecodeOptions& options) {
+  if (!DecodeJpegPicture(data, size, out, options)) return false;
+  out.hasAlpha = false;
+  return FinishPicture(out, out.owned.get(), options);
+}
+
+// jpa: "JPA\0", jpegLength, alphaLength (u32 each), the JPEG, the alpha stream.
+bool DecodeJpa(const uint8_t* data, size_t size, DecodedImage& out, const DecodeOptions& options) {
+  constexpr size_t kHeader = 12;
+  if (size < kHeader) return Fail(out, "the jpa header is cut short");
+  const uint32_t jpegLength = ReadLE32(data + 4);
+  const uint32_t alphaLength = ReadLE32(data + 8);
+  if (kHeader + uint64_t{jpegLength} + alphaLength > size) return Fail(out, "the jpa data is cut short");
+  if (jpegLength == 0 || alphaLength == 0) return Fail(out, "the jpa file lacks a part");
+  if (!DecodeJpegPicture(data + kHeader, jpegLength, out, options)) return false;
+  if (!MergeAlpha(data + kHeader + jpegLength, alphaLength, out)) return false;
+  out.hasAlpha = true;
+  return FinishPicture(out, out.owned.get(), options);
+}

@@ -1,0 +1,14 @@
+// Any bytes, read as a "bp4" file: the decoder must refuse or decode, never
+// crash, over-read or hang.
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/render/image_decode.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  DecodeOptions options;
+  options.maxSide = 1024;  // keeps each run fast; the limit itself is tested
+  DecodedImage image;
+  DecodeImage(ImageBp4, data, size, image, options);
+  return 0;
+}
