@@ -1,0 +1,453 @@
+#include "engine/platform/gl/gl_device.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/platform/gl/gl_functions.h"
+#include "engine/platform/sdl/sdl_window.h"
+
+namespace {
+
+const char* const VertexShaderSource = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec4 colour;
+layout(location = 2) in vec2 uv;
+uniform mat4 transform;
+out vec4 vertexColour;
+out vec2 texCoord;
+void main() {
+  gl_Position = transform * vec4(position, 1.0);
+  vertexColour = colour;
+  texCoord = uv;
+}
+)";
+
+const char* const FragmentShaderSource = R"(#version 330 core
+uniform sampler2D picture;
+in vec4 vertexColour;
+in vec2 texCoord;
+out vec4 fragColour;
+void main() {
+  fragColour = texture(picture, texCoord) * vertexColour;
+}
+)";
+
+// Source and destination factors by blend mode.
+const GLenum BlendFactors[BlendModeCount][2] = {
+    {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, {GL_SRC_ALPHA, GL_ONE}, {GL_DST_COLOR, GL_ZERO},
+    {GL_ONE, GL_ZERO},                      {GL_ONE, GL_ONE},       {GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
+};
+
+const float IdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// out = a x b for row-major 4x4 matrices.
+void MultiplyMatrices(const float* a, const float* b, float* out) {
+  for (int row = 0; row < 4; ++row) {
+    for (int col = 0; col < 4; ++col) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a[row * 4 + k] * b[k * 4 + col];
+      out[row * 4 + col] = sum;
+    }
+  }
+}
+
+GLuint CompileShader(GLenum kind, const char* source) {
+  GLuint shader = gl.CreateShader(kind);
+  gl.ShaderSource(shader, 1, &source, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512] = {};
+    gl.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    fprintf(stderr, "olvani: OpenGL: shader does not compile: %s\n", log);
+    gl.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkProgram() {
+  GLuint vertex = CompileShader(GL_VERTEX_SHADER, VertexShaderSource);
+  GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, FragmentShaderSource);
+  GLuint program = 0;
+  if (vertex && fragment) {
+    program = gl.CreateProgram();
+    gl.AttachShader(program, vertex);
+    gl.AttachShader(program, fragment);
+    gl.LinkProgram(program);
+    GLint ok = 0;
+    gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[512] = {};
+      gl.GetProgramInfoLog(program, sizeof log, nullptr, log);
+      fprintf(stderr, "olvani: OpenGL: shader program does not link: %s\n", log);
+      gl.DeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vertex) gl.DeleteShader(vertex);
+  if (fragment) gl.DeleteShader(fragment);
+  return program;
+}
+
+// Uploads level 0 and, when asked, every smaller level down to 1x1, each
+// made from the one before by the box filter.
+void UploadLevels(const DeviceTextureInfo& info, const void* pixels) {
+  const GLint format = info.hasAlpha ? GL_RGBA8 : GL_RGB8;  // RGB8 reads alpha 1
+  gl.TexImage2D(GL_TEXTURE_2D, 0, format, info.width, info.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                pixels);
+  int last = 0;
+  if (info.mipmaps) {
+    last = MipLevelCount(info.width, info.height) - 1;
+    std::vector<uint8_t> source;
+    if (pixels) {
+      source.assign(static_cast<const uint8_t*>(pixels),
+                    static_cast<const uint8_t*>(pixels) + static_cast<size_t>(info.width) * info.height * 4);
+    }
+    PixelSize size{info.width, info.height};
+    for (int level = 1; level <= last; ++level) {
+      const PixelSize next = MipLevelSize(info.width, info.height, level);
+      std::vector<uint8_t> target;
+      if (pixels) {
+        target.resize(static_cast<size_t>(next.width) * next.height * 4);
+        DownsampleBox2x2(source.data(), size.width, size.height, size.width * 4, target.data(),
+                         next.width, next.height, next.width * 4);
+      }
+      gl.TexImage2D(GL_TEXTURE_2D, level, format, next.width, next.height, 0, GL_BGRA,
+                    GL_UNSIGNED_BYTE, pixels ? target.data() : nullptr);
+      source.swap(target);
+      size = next;
+    }
+  }
+  // Without this GL takes a texture with missing levels as incomplete and
+  // samples black.
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, last);
+}
+
+}  // namespace
+
+void SetGlWindowAttributes(bool depthBuffer) {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBuffer ? 24 : 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthBuffer ? 8 : 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+GlDevice::GlDevice() {
+  const PixelSize desktop = GetDesktopSize();
+  desktopWidth = desktop.width;
+  desktopHeight = desktop.height;
+  std::memcpy(world, IdentityMatrix, sizeof world);
+  std::memcpy(view, IdentityMatrix, sizeof view);
+  std::memcpy(projection, IdentityMatrix, sizeof projection);
+}
+
+GlDevice::~GlDevice() { Release(); }
+
+bool GlDevice::CreateDevice(const DisplaySettings& newSettings) {
+  if (context) return true;
+  SetupPresentParameters(newSettings);
+  if (!CreateContext() || !CreateObjects()) {
+    Release();
+    ShowDeviceFailureBox();
+    return false;
+  }
+  SetWindowMode(3);
+  return true;
+}
+
+bool GlDevice::CreateContext() {
+  SDL_Window* window = GetMainWindow();
+  if (!window) {
+    fprintf(stderr, "olvani: OpenGL: there is no main window\n");
+    return false;
+  }
+  context = SDL_GL_CreateContext(window);
+  if (!context) {
+    fprintf(stderr, "olvani: OpenGL: no 3.3 core context: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  SDL_GL_SetSwapInterval(0);  // presenting never waits for the vertical retrace
+  return LoadGlFunctions();
+}
+
+bool GlDevice::CreateObjects() {
+  program = LinkProgram();
+  if (!program) return false;
+  gl.UseProgram(program);
+  matrixLocation = gl.GetUniformLocation(program, "transform");
+  gl.Uniform1i(gl.GetUniformLocation(program, "picture"), 0);
+  gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+
+  gl.GenVertexArrays(1, &vertexArray);
+  gl.BindVertexArray(vertexArray);
+  gl.GenBuffers(1, &vertexBuffer);
+  gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  gl.GenBuffers(1, &indexBuffer);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  const GLsizei stride = sizeof(Vertex);
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+  // GL_BGRA as the size reads the ARGB word's bytes B, G, R, A as red, green,
+  // blue, alpha: no swizzle on the CPU.
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                         reinterpret_cast<void*>(offsetof(Vertex, colour)));
+  gl.EnableVertexAttribArray(2);
+  gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+
+  gl.GenSamplers(1, &sampler);
+  gl.BindSampler(0, sampler);
+  gl.ActiveTexture(GL_TEXTURE0);
+
+  const uint32_t white = 0xFFFFFFFF;
+  whiteTexture = CreateTexture(DeviceTextureInfo{1, 1, true, false}, &white);
+  SetTexture(0);
+  return whiteTexture != 0 && gl.GetError() == GL_NO_ERROR;
+}
+
+void GlDevice::Release() {
+  if (!context) return;
+  if (gl.DeleteProgram) {
+    gl.DeleteProgram(program);
+    gl.DeleteBuffers(1, &vertexBuffer);
+    gl.DeleteBuffers(1, &indexBuffer);
+    gl.DeleteVertexArrays(1, &vertexArray);
+    gl.DeleteSamplers(1, &sampler);
+    gl.DeleteTextures(1, &whiteTexture);
+  }
+  program = vertexArray = vertexBuffer = indexBuffer = sampler = whiteTexture = boundTexture = 0;
+  uploadedIndices = nullptr;
+  uploadedIndexCount = 0;
+  SDL_GL_DeleteContext(context);
+  context = nullptr;
+}
+
+void GlDevice::SetWindowMode(int flags) {
+  SDL_Window* window = GetMainWindow();
+  if (!window) return;
+  if (flags & 1) SDL_SetWindowFullscreen(window, settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if ((flags & 2) && !settings.fullScreen) {
+    SDL_SetWindowSize(window, backBufferWidth, backBufferHeight);
+    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  RefreshDrawableSize();
+}
+
+bool GlDevice::RefreshDrawableSize() {
+  SDL_Window* window = GetMainWindow();
+  if (!window || !context) return false;
+  int w = 0;
+  int h = 0;
+  SDL_GL_GetDrawableSize(window, &w, &h);
+  if (w <= 0 || h <= 0 || (w == backBufferWidth && h == backBufferHeight)) return false;
+  // A window manager may refuse a size: projection, viewport and scissor
+  // follow the real one.
+  backBufferWidth = w;
+  backBufferHeight = h;
+  return true;
+}
+
+bool GlDevice::Present() {
+  if (!context) return false;
+  SDL_GL_SwapWindow(GetMainWindow());
+  bool reset = PerformRequestedReset();
+  if (RefreshDrawableSize()) {
+    wasReset = true;
+    reset = true;
+  }
+  return reset;
+}
+
+void GlDevice::Clear(uint32_t argb) {
+  if (!context) return;
+  gl.ClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
+                (argb >> 24) / 255.0f);
+  GLbitfield mask = GL_COLOR_BUFFER_BIT;
+  if (settings.depthBuffer) {
+    gl.ClearDepth(1.0);
+    gl.ClearStencil(0);
+    mask |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  }
+  gl.Clear(mask);
+}
+
+void GlDevice::SetWorldTransform(const float* m) {
+  std::memcpy(world, m, sizeof world);
+  matrixDirty = true;
+}
+
+void GlDevice::SetViewTransform(const float* m) {
+  std::memcpy(view, m, sizeof view);
+  matrixDirty = true;
+}
+
+void GlDevice::SetProjectionTransform(const float* m) {
+  std::memcpy(projection, m, sizeof projection);
+  matrixDirty = true;
+}
+
+void GlDevice::UploadMatrixIfDirty() {
+  if (!matrixDirty) return;
+  float worldView[16];
+  float all[16];
+  MultiplyMatrices(world, view, worldView);
+  MultiplyMatrices(worldView, projection, all);
+  // Row-major row-vector form read as column-major is the column-vector form.
+  gl.UniformMatrix4fv(matrixLocation, 1, GL_FALSE, all);
+  matrixDirty = false;
+}
+
+void GlDevice::SetViewport(int x, int y, int w, int h) {
+  if (context) gl.Viewport(x, backBufferHeight - y - h, w, h);
+}
+
+void GlDevice::SetScissorRect(int x, int yFromBottom, int w, int h) {
+  if (context) gl.Scissor(x, yFromBottom, w, h);  // GL counts from the bottom too
+}
+
+void GlDevice::SetState(int state, bool on) {
+  if (!context) return;
+  GLenum capability = 0;
+  switch (state) {
+    case RenderAlphaBlend: capability = GL_BLEND; break;
+    case RenderScissorTest: capability = GL_SCISSOR_TEST; break;
+    case RenderCulling:
+      // On culls triangles that look clockwise on screen.
+      gl.FrontFace(GL_CCW);
+      gl.CullFace(GL_BACK);
+      capability = GL_CULL_FACE;
+      break;
+    case RenderDepthTest:
+      if (!settings.depthBuffer) return;
+      gl.DepthFunc(GL_LEQUAL);
+      capability = GL_DEPTH_TEST;
+      break;
+    case RenderDepthWrite:
+      if (settings.depthBuffer) gl.DepthMask(on ? GL_TRUE : GL_FALSE);
+      return;
+    default: return;  // no lighting, and the alpha test never rejects anything
+  }
+  if (on) {
+    gl.Enable(capability);
+  } else {
+    gl.Disable(capability);
+  }
+}
+
+void GlDevice::EnableState(int state) { SetState(state, true); }
+void GlDevice::DisableState(int state) { SetState(state, false); }
+
+void GlDevice::SetSampling(uint32_t mode, bool on) {
+  if (!context) return;
+  const GLint wrap = on ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  switch (mode) {
+    case TextureWrapU: gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap); break;
+    case TextureWrapV: gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap); break;
+    case TextureWrapUV:
+      gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+      gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+      break;
+    case TextureLinear:
+      gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+      gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, on ? GL_LINEAR : GL_NEAREST);
+      break;
+    default: break;
+  }
+}
+
+void GlDevice::EnableTextureMode(uint32_t mode) { SetSampling(mode, true); }
+void GlDevice::DisableTextureMode(uint32_t mode) { SetSampling(mode, false); }
+
+void GlDevice::SetBlendMode(int mode) {
+  if (!context) return;
+  if (mode < 0 || mode >= BlendModeCount) mode = BlendAlpha;
+  gl.BlendFunc(BlendFactors[mode][0], BlendFactors[mode][1]);
+}
+
+void GlDevice::SetDefaultStates() {
+  SetSampling(TextureWrapUV, false);  // clamp; the texel still multiplies the vertex colour
+}
+
+void GlDevice::SetTexture(DeviceTexture texture) {
+  if (!context) return;
+  boundTexture = texture ? texture : whiteTexture;
+  gl.BindTexture(GL_TEXTURE_2D, boundTexture);
+}
+
+DeviceTexture GlDevice::CreateTexture(const DeviceTextureInfo& info, const void* pixels) {
+  if (!context || info.width <= 0 || info.height <= 0 || info.width > maxTextureSize ||
+      info.height > maxTextureSize) {
+    return 0;
+  }
+  while (gl.GetError() != GL_NO_ERROR) {
+  }
+  GLuint texture = 0;
+  gl.GenTextures(1, &texture);
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  UploadLevels(info, pixels);
+  // Creating a texture does not change what is bound for drawing.
+  gl.BindTexture(GL_TEXTURE_2D, boundTexture);
+  if (gl.GetError() != GL_NO_ERROR) {
+    gl.DeleteTextures(1, &texture);
+    return 0;
+  }
+  return texture;
+}
+
+void GlDevice::ReleaseTexture(DeviceTexture texture) {
+  if (!context || texture == 0) return;
+  if (texture == boundTexture) SetTexture(0);
+  gl.DeleteTextures(1, &texture);
+}
+
+void GlDevice::DrawIndexed(int, int vertexCount, const Vertex* vertices, int indexCount,
+                           const uint16_t* indices) {
+  if (!context || vertexCount <= 0 || indexCount <= 0) return;
+  UploadMatrixIfDirty();
+  // Orphan the buffer, so that the driver need not wait for the last draw.
+  const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * sizeof(Vertex);
+  gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+  gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
+  // The renderer's index pattern never changes: upload it once.
+  if (indices != uploadedIndices || indexCount > uploadedIndexCount) {
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * sizeof(uint16_t),
+                  indices, GL_STATIC_DRAW);
+    uploadedIndices = indices;
+    uploadedIndexCount = indexCount;
+  }
+  gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlDevice::GetHalfPixelOffset(float& x, float& y) const {
+  x = 0;
+  y = 0;
+}
+
+bool GlDevice::ReadPixels(int x, int y, int w, int h, uint8_t* rgba) {
+  if (!context || w <= 0 || h <= 0) return false;
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> rows(rowBytes * h);
+  gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl.ReadBuffer(GL_BACK);
+  gl.ReadPixels(x, backBufferHeight - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  for (int row = 0; row < h; ++row) {  // GL's rows run bottom-up
+    std::memcpy(rgba + row * rowBytes, rows.data() + (h - 1 - row) * rowBytes, rowBytes);
+  }
+  return gl.GetError() == GL_NO_ERROR;
+}

@@ -1,0 +1,115 @@
+#include "engine/platform/sdl/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/platform/gl/gl_device.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/utf.h"
+
+namespace {
+
+SDL_Window* mainWindow = nullptr;
+bool windowShown = false;
+bool systemBoxes = false;
+
+bool SystemMessageBox(const WString& text, bool question) {
+  const std::string utf8 = Utf16ToUtf8(text);
+  fprintf(stderr, "olvani: %s\n", utf8.c_str());
+  if (!question) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", utf8.c_str(), mainWindow);
+    return false;
+  }
+  const SDL_MessageBoxButtonData buttons[] = {
+      {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+      {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+  };
+  const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, mainWindow, "Question", utf8.c_str(),
+                                  2, buttons, nullptr};
+  int chosen = 0;
+  return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
+}
+
+}  // namespace
+
+bool InitVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    fprintf(stderr, "olvani: video: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void QuitVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+
+PixelSize GetDesktopSize() {
+  SDL_DisplayMode mode;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 ||
+      mode.h <= 0) {
+    return {1024, 768};
+  }
+  return {mode.w, mode.h};
+}
+
+bool CreateMainWindow(int width, int height, bool fullScreen, bool depthBuffer) {
+  if (mainWindow) return true;
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+  if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SetGlWindowAttributes(depthBuffer);
+  mainWindow = SDL_CreateWindow("Olvani", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                flags | SDL_WINDOW_OPENGL);
+  if (!mainWindow) {
+    // Without OpenGL (a headless driver) the window still carries input; a
+    // device that needs OpenGL then reports the failure.
+    mainWindow = SDL_CreateWindow("Olvani", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                  height, flags);
+  }
+  if (!mainWindow) {
+    fprintf(stderr, "olvani: window: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+void DestroyMainWindow() {
+  if (mainWindow) SDL_DestroyWindow(mainWindow);
+  mainWindow = nullptr;
+  windowShown = false;
+}
+
+SDL_Window* GetMainWindow() { return mainWindow; }
+
+void ShowMainWindow() {
+  if (!mainWindow) return;
+  SDL_ShowWindow(mainWindow);
+  SDL_RaiseWindow(mainWindow);
+  windowShown = true;
+}
+
+bool IsMainWindowShown() { return windowShown; }
+
+void RaiseMainWindow() {
+  if (mainWindow) SDL_RaiseWindow(mainWindow);
+}
+
+void SetWindowTitle(const WString& title) {
+  if (mainWindow) SDL_SetWindowTitle(mainWindow, Utf16ToUtf8(title).c_str());
+}
+
+void UseSystemCursor(bool system) { SDL_ShowCursor(system ? SDL_ENABLE : SDL_DISABLE); }
+
+void InstallSystemMessageBoxes() {
+  SetMessageBoxHandler(SystemMessageBox);
+  systemBoxes = true;
+}
+
+void ShowDeviceFailureBox() {
+  if (!systemBoxes) {
+    ShowMessageBox(Utf8ToUtf16(DeviceFailureText), false);
+    return;
+  }
+  fprintf(stderr, "olvani: %s", DeviceFailureText);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, DeviceFailureCaption, DeviceFailureText, nullptr);
+}

@@ -1,0 +1,72 @@
+#include "engine/platform/graphics_device.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(BackBuffer, SizeFollowsDesktopAspectAndMode) {
+  struct Case {
+    const char* name;
+    bool fullScreen;
+    float w, h;
+    int deskW, deskH;
+    PixelSize want;
+  };
+  const Case cases[] = {
+      {"16:9 on 1366x768 shrinks once", false, 1280, 720, 1366, 768, {1024, 576}},
+      {"4:3 on 1024x768 shrinks twice", false, 1024, 768, 1024, 768, {800, 600}},
+      {"fits", false, 1280, 800, 1920, 1080, {1280, 800}},
+      {"full screen is the desktop", true, 1024, 768, 1366, 768, {1366, 768}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ComputeBackBufferSize(DisplaySettings{c.fullScreen, false, c.w, c.h}, c.deskW, c.deskH), c.want)
+        << c.name;
+  }
+}
+
+TEST(Scissor, BottomOriginBecomesTopOrigin) {
+  EXPECT_EQ(ScissorFromBottom(10, 700, 100, 50, 768), (PixelRect{10, 18, 110, 68}));
+}
+
+TEST(MipChain, BoxFilterTruncatesEachChannel) {
+  // A 4x4 block of one channel pattern per pixel, bytes B, G, R, A.
+  std::vector<uint8_t> src(4 * 4 * 4);
+  for (int i = 0; i < 16; ++i) {
+    src[i * 4 + 0] = static_cast<uint8_t>(i);        // 0..15
+    src[i * 4 + 1] = static_cast<uint8_t>(255 - i);
+    src[i * 4 + 2] = static_cast<uint8_t>(i * 16);
+    src[i * 4 + 3] = (i % 2) ? 255 : 0;
+  }
+  std::vector<uint8_t> dst(2 * 2 * 4);
+  DownsampleBox2x2(src.data(), 4, 4, 16, dst.data(), 2, 2, 8);
+  // Top-left block: pixels 0, 1, 4, 5.
+  EXPECT_EQ(dst[0], (0 + 1 + 4 + 5) >> 2);
+  EXPECT_EQ(dst[1], (255 + 254 + 251 + 250) >> 2);
+  EXPECT_EQ(dst[2], (0 + 16 + 64 + 80) >> 2);
+  EXPECT_EQ(dst[3], (0 + 255 + 0 + 255) >> 2);
+  // Bottom-right block: pixels 10, 11, 14, 15.
+  EXPECT_EQ(dst[12], (10 + 11 + 14 + 15) >> 2);
+}
+
+TEST(MipChain, ThinSourcesRepeatTheirLastRow) {
+  // 4x1: the missing second row is the first one again, so nothing is read
+  // past the image.
+  const uint8_t src[16] = {0, 0, 0, 0, 100, 100, 100, 100, 200, 200, 200, 200, 40, 40, 40, 40};
+  uint8_t dst[8] = {};
+  DownsampleBox2x2(src, 4, 1, 16, dst, 2, 1, 8);
+  EXPECT_EQ(dst[0], 50);
+  EXPECT_EQ(dst[4], 120);
+}
+
+TEST(MipChain, LevelsRunDownToOnePixel) {
+  struct Case {
+    int w, h, levels;
+    PixelSize last;
+  };
+  const Case cases[] = {{256, 256, 9, {1, 1}}, {512, 256, 10, {1, 1}}, {4, 1, 3, {1, 1}}, {1, 1, 1, {1, 1}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(MipLevelCount(c.w, c.h), c.levels) << c.w << "x" << c.h;
+    EXPECT_EQ(MipLevelSize(c.w, c.h, c.levels - 1), c.last);
+  }
+  EXPECT_EQ(MipLevelSize(512, 256, 8), (PixelSize{2, 1}));
+}
