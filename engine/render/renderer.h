@@ -127,6 +127,10 @@ class Renderer {
   Vertex* AppendQuad();
   void EndQuad();
   void AllocateBatch();
+  // An unloaded texture bound again loads itself in place.
+  void ReloadTexture(Texture* t);
+  // The frame's two rows of tiles sw x sh along the top and bottom edges.
+  void DrawFrameTiles(Texture* texture, const float uv[4], float sw, float sh);
 
   GraphicsDevice* device = nullptr;
   float width = 1024;

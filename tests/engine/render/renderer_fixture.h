@@ -8,13 +8,13 @@
 
 class RendererTest : public ::testing::Test {
  protected:
-  static inline int desktopWidth = 1280;
-  static inline int desktopHeight = 800;
+  static inline int desktopWidth = 1920;
+  static inline int desktopHeight = 1080;
   static GraphicsDevice* MakeDevice() { return new RecordingDevice(desktopWidth, desktopHeight); }
 
   // Makes the renderer for this desktop in this mode, windowed, and clears
   // the log of the set-up calls.
-  void Start(AspectMode mode, int deskW = 1280, int deskH = 800) {
+  void Start(AspectMode mode, int deskW = 1920, int deskH = 1080) {
     desktopWidth = deskW;
     desktopHeight = deskH;
     SetGraphicsDeviceFactory(MakeDevice);
