@@ -31,6 +31,13 @@ float Spark(float x, float y, float) {
   return Saturate(std::max({core, rayX * rayX, rayY * rayY}));
 }
 
+// A thin vertical line, bright in the middle: rain, trails (rotate it to the
+// direction of flight).
+float Streak(float x, float y, float pixel) {
+  float width = Edge(0.07f + pixel * 0.5f - std::fabs(x), pixel);
+  return width * Saturate(1.0f - y * y);
+}
+
 float Ring(float x, float y, float pixel) {
   float r = std::hypot(x, y);
   return Edge(0.12f - std::fabs(r - 0.78f), pixel);
@@ -101,6 +108,7 @@ struct NamedShape {
 constexpr NamedShape kShapes[] = {
     {"soft_dot", SoftDot}, {"dot", Dot},     {"spark", Spark}, {"ring", Ring},   {"star", Star},
     {"square", Square},    {"flake", Flake}, {"leaf", Leaf},   {"smoke", Smoke},
+    {"streak", Streak},
 };
 
 ShapeFunction FindShape(const std::string& name) {
