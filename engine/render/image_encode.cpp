@@ -171,3 +171,15 @@ bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& bytes) 
   }
   return true;
 }
+
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  FILE* file = fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  uint8_t chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  const bool ok = ferror(file) == 0;
+  fclose(file);
+  return ok;
+}

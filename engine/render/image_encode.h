@@ -45,3 +45,5 @@ bool EncodeJpa(const uint8_t* bgra, uint32_t width, uint32_t height, size_t pitc
 
 // Writes the bytes through a temporary file renamed over the target.
 bool WriteImageFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// The whole file; false when it cannot be read.
+bool ReadImageFile(const std::string& path, std::vector<uint8_t>& bytes);
