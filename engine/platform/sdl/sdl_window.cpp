@@ -7,6 +7,7 @@
 
 #include "engine/platform/gl/gl_device.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/utf.h"
 
 namespace {
@@ -96,6 +97,11 @@ void RaiseMainWindow() {
 
 void SetWindowTitle(const WString& title) {
   if (mainWindow) SDL_SetWindowTitle(mainWindow, Utf16ToUtf8(title).c_str());
+}
+
+void PumpWindowEvents(std::vector<WindowEvent>& out) {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) TranslateSdlEvent(event, MainWindowInput(), out);
 }
 
 void UseSystemCursor(bool system) { SDL_ShowCursor(system ? SDL_ENABLE : SDL_DISABLE); }

@@ -2,7 +2,10 @@
 // The main window over SDL2: video start-up, the desktop size, the window
 // (created hidden, shown by the first screen), its title, the cursor and the
 // message boxes. No SDL header is included here, so game code may call it.
+#include <vector>
+
 #include "engine/platform/graphics_device.h"
+#include "engine/platform/window_event.h"
 #include "engine/platform/wstring.h"
 
 struct SDL_Window;
@@ -27,6 +30,10 @@ bool IsMainWindowShown();
 // Brings the window to the front and gives it the keyboard focus.
 void RaiseMainWindow();
 void SetWindowTitle(const WString& title);
+
+// Takes every waiting SDL event, never waiting for one, and appends the
+// window messages they stand for (the state of MainWindowInput follows).
+void PumpWindowEvents(std::vector<WindowEvent>& out);
 
 // The system arrow (true) or no visible cursor while the game draws its own.
 void UseSystemCursor(bool system);

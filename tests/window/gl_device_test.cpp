@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/image_decode.h"
+#include "engine/render/texture_manager.h"
+#include "gl_fixture.h"
+
+namespace {
+
+// A texture record with its device texture, from B, G, R, A pixels.
+struct TestTexture {
+  Texture record;
+  TestTexture(int w, int h, uint32_t flags, const std::vector<uint32_t>& pixels) {
+    record.textureWidth = record.imageWidth = w;
+    record.textureHeight = record.imageHeight = h;
+    record.flags = flags;
+    Renderer::instance->CreateTexture(&record, pixels.empty() ? nullptr : pixels.data());
+  }
+  ~TestTexture() { Renderer::instance->ReleaseTexture(&record); }
+};
+
+int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 255); }
+
+}  // namespace
+
+TEST_F(GlTest, EachBlendModeMixesWithWhatIsOnScreen) {
+  const uint32_t destination = 0xFF406080;
+  const uint32_t source = 0x80C06020;
+  const float a = 128 / 255.0f;
+  struct Case {
+    int mode;
+    float (*mix)(float s, float d, float a);
+  };
+  const Case cases[] = {
+      {BlendAlpha, [](float s, float d, float a) { return s * a + d * (1 - a); }},
+      {BlendAddAlpha, [](float s, float d, float a) { return s * a + d; }},
+      {BlendMultiply, [](float s, float d, float) { return s * d; }},
+      {BlendReplace, [](float s, float, float) { return s; }},
+      {BlendAdd, [](float s, float d, float) { return s + d; }},
+      {BlendPremultiplied, [](float s, float d, float a) { return s + d * (1 - a); }},
+      {42, [](float s, float d, float a) { return s * a + d * (1 - a); }},  // out of range: mode 0
+  };
+  renderer->Clear(destination);
+  renderer->SetTexture(nullptr);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    renderer->SetBlendMode(cases[i].mode);
+    FillPixels(static_cast<int>(i) * 100, 0, static_cast<int>(i) * 100 + 100, 100, source);
+  }
+  SaveFrame("gl_blend_modes");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE("blend mode " + std::to_string(cases[i].mode));
+    auto want = [&](int shift) {
+      const float s = Channel(source, shift) / 255.0f;
+      const float d = Channel(destination, shift) / 255.0f;
+      return static_cast<int>(std::min(1.0f, cases[i].mix(s, d, a)) * 255 + 0.5f);
+    };
+    EXPECT_RGB_NEAR(PixelAt(static_cast<int>(i) * 100 + 50, 50), want(16), want(8), want(0));
+  }
+}
+
+TEST_F(GlTest, TexturesShowTheirColoursInTheDeviceByteOrder) {
+  renderer->Clear(0xFF000000);
+  renderer->SetBlendMode(BlendAlpha);
+  // No texture: the plain vertex colour.
+  renderer->SetTexture(nullptr);
+  FillPixels(0, 0, 100, 100, 0xFF3366CC);
+  // Bytes B, G, R, A of 0xFFFF0000 are red.
+  TestTexture red(1, 1, TextureFlag::HasAlpha, {0xFFFF0000});
+  renderer->SetTexture(&red.record);
+  FillPixels(100, 0, 200, 100, 0xFFFFFFFF);
+  // Without alpha the texture reads alpha 1, whatever its pixels say.
+  TestTexture opaque(1, 1, 0, {0x0000FF00});
+  renderer->SetTexture(&opaque.record);
+  FillPixels(200, 0, 300, 100, 0xFFFFFFFF);
+  // With alpha, alpha 0 shows nothing.
+  TestTexture clear(1, 1, TextureFlag::HasAlpha, {0x0000FF00});
+  renderer->SetTexture(&clear.record);
+  FillPixels(300, 0, 400, 100, 0xFFFFFFFF);
+  // The vertex colour modulates the texel.
+  renderer->SetTexture(&red.record);
+  FillPixels(400, 0, 500, 100, 0xFF808080);
+  SaveFrame("gl_textures");
+  EXPECT_RGB_NEAR(PixelAt(50, 50), 0x33, 0x66, 0xCC);
+  EXPECT_RGB_NEAR(PixelAt(150, 50), 255, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(250, 50), 0, 255, 0);
+  EXPECT_RGB_NEAR(PixelAt(350, 50), 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(450, 50), 128, 0, 0);
+}
+
+TEST_F(GlTest, WrapRepeatsAndClampHoldsTheEdge) {
+  renderer->Clear(0xFF000000);
+  renderer->DisableTextureMode(TextureLinear);  // one texel each side, no blur
+  TestTexture strip(2, 1, TextureFlag::HasAlpha, {0xFFFF0000, 0xFF00FF00});  // red, green
+  renderer->SetTexture(&strip.record);
+  const float beyond[4] = {1.25f, 0, 1.5f, 1};  // wraps to 0.25..0.5: the red texel
+  renderer->EnableTextureMode(TextureWrapUV);
+  FillPixels(0, 0, 100, 100, 0xFFFFFFFF, beyond);
+  renderer->DisableTextureMode(TextureWrapUV);
+  FillPixels(100, 0, 200, 100, 0xFFFFFFFF, beyond);  // clamps to the green edge
+  SaveFrame("gl_wrap_clamp");
+  EXPECT_RGB_NEAR(PixelAt(50, 50), 255, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(150, 50), 0, 255, 0);
+}
+
+TEST_F(GlTest, ScissorClipsToItsRectangle) {
+  renderer->Clear(0xFF000000);
+  renderer->SetTexture(nullptr);
+  renderer->EnableState(RenderScissorTest);
+  renderer->SetScissorRect(100, 200, 300, 100);  // logical top-left units = pixels here
+  FillPixels(0, 0, Width, Height, 0xFFFFFFFF);
+  renderer->DisableState(RenderScissorTest);
+  SaveFrame("gl_scissor");
+  EXPECT_RGB_NEAR(PixelAt(100, 200), 255, 255, 255);
+  EXPECT_RGB_NEAR(PixelAt(399, 299), 255, 255, 255);
+  EXPECT_RGB_NEAR(PixelAt(99, 250), 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(400, 250), 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(200, 199), 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(200, 300), 0, 0, 0);
+}
+
+TEST_F(GlTest, MipMappedTextureDrawnSmallIsNotBlack) {
+  renderer->Clear(0xFF000000);
+  // A font-like page: white glyph rows on transparent black, 64 x 4.
+  std::vector<uint32_t> pixels(64 * 4, 0x00000000);
+  for (int x = 0; x < 64; ++x) pixels[64 + x] = pixels[128 + x] = 0xFFFFFFFF;
+  TestTexture page(64, 4, TextureFlag::HasAlpha | TextureFlag::Mipmaps, pixels);
+  ASSERT_NE(page.record.handle, 0u);
+  renderer->SetTexture(&page.record);
+  FillPixels(0, 0, 16, 1, 0xFFFFFFFF);  // a quarter of its width, a quarter of its height
+  SaveFrame("gl_mipmaps");
+  const Rgb got = PixelAt(8, 0);
+  EXPECT_GT(got.r, 60);
+  EXPECT_EQ(got.r, got.g);
+}
+
+TEST_F(GlTest, PackedBackgroundRoundTripsPixelForPixel) {
+  // A 1280 x 768 picture in which every pixel differs from its neighbours.
+  std::vector<uint32_t> picture(1280 * 768);
+  for (int y = 0; y < 768; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      picture[y * 1280 + x] = 0xFF000000u | static_cast<uint32_t>((x * 7) & 255) << 16 |
+                              static_cast<uint32_t>((y * 5) & 255) << 8 | static_cast<uint32_t>((x + y) & 255);
+    }
+  }
+  std::vector<uint32_t> packed(1024 * 1024);
+  PackWidePicture(reinterpret_cast<const uint8_t*>(picture.data()), reinterpret_cast<uint8_t*>(packed.data()));
+  TestTexture background(1024, 1024, TextureFlag::Packed, packed);
+  renderer->SetTexture(&background.record);
+  renderer->DrawBackground(0xFFFFFFFF);
+  SaveFrame("gl_background_16x9");
+  const std::vector<uint8_t> frame = ReadFrame();
+  int wrong = 0;
+  for (int y = 0; y < Height; ++y) {
+    for (int x = 0; x < Width; ++x) {
+      const uint32_t want = picture[(y + 24) * 1280 + x];  // 768 rows centred on 720
+      const uint8_t* got = &frame[(static_cast<size_t>(y) * Width + x) * 4];
+      if (std::abs(got[0] - Channel(want, 16)) > 1 || std::abs(got[1] - Channel(want, 8)) > 1 ||
+          std::abs(got[2] - Channel(want, 0)) > 1) {
+        ++wrong;
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(GlTest, FullScreenSwitchKeepsTexturesAndReportsOneReset) {
+  TestTexture red(1, 1, TextureFlag::HasAlpha, {0xFFFF0000});
+  renderer->SetFullscreen(true);
+  renderer->Present();  // switches the window; the renderer re-applies its states
+  EXPECT_TRUE(device->TakeResetFlag());
+  EXPECT_FALSE(device->TakeResetFlag());
+  renderer->SetFullscreen(false);
+  renderer->Present();
+  EXPECT_EQ(device->backBufferWidth, Width);
+  EXPECT_EQ(device->backBufferHeight, Height);
+  renderer->ResetStates();
+  renderer->Clear(0xFF000000);
+  renderer->SetTexture(&red.record);
+  FillPixels(0, 0, 10, 10, 0xFFFFFFFF);
+  EXPECT_RGB_NEAR(PixelAt(5, 5), 255, 0, 0);
+}

@@ -1,0 +1,82 @@
+#include "gl_fixture.h"
+
+#include <cstdlib>
+
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/image_encode.h"
+
+namespace {
+
+// One window and context for the whole test program.
+bool StartGl(std::string& why) {
+  static int state = 0;  // 0 not tried, 1 up, 2 failed
+  static std::string reason;
+  if (state == 0) {
+    state = 2;
+    if (!std::getenv("DISPLAY")) {
+      reason = "no display (run under xvfb-run)";
+    } else if (!InitVideo()) {
+      reason = "SDL video does not start";
+    } else if (!CreateMainWindow(GlTest::Width, GlTest::Height, false, false)) {
+      reason = "no window";
+    } else {
+      ShowMainWindow();
+      Renderer::Create();
+      Renderer::instance->SetAspectMode(3);
+      if (Renderer::instance->Init(false)) {
+        state = 1;
+      } else {
+        reason = "no OpenGL 3.3 core context";
+      }
+    }
+  }
+  why = reason;
+  return state == 1;
+}
+
+}  // namespace
+
+void GlTest::SetUp() {
+  std::string why;
+  if (!StartGl(why)) GTEST_SKIP() << "OpenGL tests skipped: " << why;
+  renderer = Renderer::instance;
+  device = renderer->GetGraphicsDevice();
+  ASSERT_EQ(device->backBufferWidth, Width);
+  ASSERT_EQ(device->backBufferHeight, Height);
+  renderer->ResetStates();
+  renderer->BeginScene();
+}
+
+std::vector<uint8_t> GlTest::ReadFrame() {
+  renderer->Flush();
+  std::vector<uint8_t> pixels(static_cast<size_t>(Width) * Height * 4);
+  EXPECT_TRUE(device->ReadPixels(0, 0, Width, Height, pixels.data()));
+  return pixels;
+}
+
+Rgb GlTest::PixelAt(int x, int y) {
+  renderer->Flush();
+  uint8_t p[4] = {};
+  EXPECT_TRUE(device->ReadPixels(x, y, 1, 1, p));
+  return Rgb{p[0], p[1], p[2]};
+}
+
+void GlTest::SaveFrame(const std::string& name) {
+  const std::vector<uint8_t> pixels = ReadFrame();
+  PngPicture picture;
+  picture.samples = pixels.data();
+  picture.width = Width;
+  picture.height = Height;
+  picture.pitch = static_cast<size_t>(Width) * 4;
+  picture.colorType = PngRgba;
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(EncodePng(picture, png));
+  ASSERT_TRUE(WriteImageFile(std::string(OLVANI_ARTIFACT_DIR) + "/" + name + ".png", png));
+}
+
+void GlTest::FillPixels(int left, int top, int right, int bottom, uint32_t colour, const float uv[4]) {
+  static const float whole[4] = {0, 0, 1, 1};
+  renderer->DrawQuadTopLeft(Rect(static_cast<float>(left), static_cast<float>(top),
+                                 static_cast<float>(right), static_cast<float>(bottom)),
+                            uv ? uv : whole, colour);
+}
