@@ -80,8 +80,13 @@ count_from() { # log -> "passed failed" from ctest's summary line
 
 run_fuzzers() { # -> number of failed targets on stdout's last line
   local dir="$BUILD-fuzz" failed=0 seconds="${OLVANI_FUZZ_SECONDS:-4}"
-  CC=clang CXX=clang++ configure "$dir" -DOLVANI_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-  cmake --build "$dir" -j "$JOBS" --target fuzz_all >&2
+  # Command substitution drops "set -e": a build that fails must count.
+  if ! CC=clang CXX=clang++ configure "$dir" -DOLVANI_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2 ||
+     ! cmake --build "$dir" -j "$JOBS" --target fuzz_all >&2; then
+    say "fuzz build: FAILED" >&2
+    echo 1
+    return
+  fi
   local work; work=$(mktemp -d)
   for fuzzer in "$dir"/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue

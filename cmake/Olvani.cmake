@@ -11,7 +11,7 @@ if(OLVANI_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(OLVANI_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,7 +50,9 @@ int LockFileExclusive(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int error = errno;
     close(fd);
+    errno = error;
     return -1;
   }
   return fd;
@@ -63,8 +66,14 @@ void UnlockFile(int fd) {
 
 bool AcquireInstanceLock() {
   if (instanceLockFd >= 0) return true;
-  instanceLockFd = LockFileExclusive(InstanceLockPath());
-  return instanceLockFd >= 0;
+  std::string path = InstanceLockPath();
+  instanceLockFd = LockFileExclusive(path);
+  if (instanceLockFd >= 0 || errno == EWOULDBLOCK) return instanceLockFd >= 0;
+  // Only a lock that another instance holds stops the game; a lock file that
+  // cannot be made at all must not keep the player out without a word.
+  fprintf(stderr, "olvani: %s: cannot take the instance lock (%s); running without it\n", path.c_str(),
+          strerror(errno));
+  return true;
 }
 
 void ReleaseInstanceLock() {

@@ -105,6 +105,25 @@ TEST(InstanceLock, PathFollowsRuntimeFolder) {
   if (saved.empty()) unsetenv("XDG_RUNTIME_DIR"); else setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }
 
+TEST(InstanceLock, OnlyAnotherHolderStopsTheGame) {
+  TempFolder temp;
+  std::string saved = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+  setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
+  int other = LockFileExclusive(InstanceLockPath());
+  ASSERT_GE(other, 0);
+  EXPECT_FALSE(AcquireInstanceLock());
+  UnlockFile(other);
+  EXPECT_TRUE(AcquireInstanceLock());
+  EXPECT_EQ(LockFileExclusive(InstanceLockPath()), -1);
+  ReleaseInstanceLock();
+
+  ASSERT_EQ(unlink(InstanceLockPath().c_str()), 0);
+  ASSERT_TRUE(MakeFolders(InstanceLockPath()));  // no lock file can be made there
+  EXPECT_TRUE(AcquireInstanceLock());
+  ReleaseInstanceLock();
+  if (saved.empty()) unsetenv("XDG_RUNTIME_DIR"); else setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+}
+
 namespace {
 bool AnswerYes(const WString&, bool) { return true; }
 bool NamedTester(WString& name) { name = u"Tester"; return true; }
