@@ -1,0 +1,73 @@
+#include "engine/data/constants.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/data/numbers.h"
+#include "engine/data/text_utils.h"
+#include "engine/data/vfs.h"
+
+Constants* Constants::instance = nullptr;
+
+Constants* Constants::Create(bool* showStats) {
+  if (!instance) new Constants(showStats);
+  return instance;
+}
+
+Constants::Constants(bool* showStats) {
+  instance = this;
+  if (!Vfs::instance) return;
+  uint32_t size = 0;
+  const uint8_t* data = Vfs::instance->GetFile("constants.txt", &size);
+  if (!data) return;
+  std::string text(reinterpret_cast<const char*>(data), size);
+  Vfs::instance->Release(data);
+  Parse(text, showStats);
+}
+
+Constants::~Constants() {
+  if (instance == this) instance = nullptr;
+}
+
+// The keys that take the one token after them; false for any other token.
+bool Constants::ApplySingle(const std::string& key, const std::string& token, bool* showStats) {
+  if (key == "shadowAlpha") shadowAlpha = ParseInt(token);
+  else if (key == "shadowSize") shadowSize = ParseFloat(token) / 100.0f;
+  else if (key == "flySpeed") flySpeed = ParseFloat(token);
+  else if (key == "countBldIncome") countBldIncome = ParseInt(token) != 0;
+  else if (key == "showResLost") showResLost = ParseInt(token) != 0;
+  else if (key == "showFPS") {
+    if (showStats) *showStats = ParseInt(token) != 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void Constants::Parse(std::string_view text, bool* showStats) {
+  std::vector<std::string> tokens;
+  SplitString(text, tokens, " =(,)\n\r\t");
+  size_t i = 0;
+  while (i + 1 < tokens.size()) {
+    const std::string& key = tokens[i++];
+    float* first = nullptr;
+    float* second = nullptr;
+    if (key == "shadowOffset") {
+      first = &shadowOffsetX;
+      second = &shadowOffsetY;
+    } else if (key == "fireOffset") {
+      first = &fireOffsetX;
+      second = &fireOffsetY;
+    }
+    if (first) {
+      // Only a full pair is read; otherwise scanning goes on at the next token.
+      if (i + 1 < tokens.size()) {
+        *first = ParseFloat(tokens[i]);
+        *second = ParseFloat(tokens[i + 1]);
+        i += 2;
+      }
+    } else if (ApplySingle(key, tokens[i], showStats)) {
+      ++i;
+    }
+  }
+}
