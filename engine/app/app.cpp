@@ -4,8 +4,12 @@
 #include <cstring>
 
 #include "engine/app/input.h"
+#include "engine/data/constants.h"
 #include "engine/data/numbers.h"
 #include "engine/data/random.h"
+#include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
+#include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
 
 App* App::instance = nullptr;
@@ -34,6 +38,10 @@ void App::Destroy() {
 bool App::Init() {
   SeedRand(GetTimeMs());
   SetProgramLocale();
+  Vfs::Create()->Init("content/");
+  Constants::Create(&showStats);
+  StringTable::Create();
+  ValueTable::Create();
   return true;
 }
 
@@ -41,6 +49,10 @@ void App::Shutdown() {
   quit = true;
   if (current) current->Leave();
   for (Mode* mode : modes) mode->Release();
+  delete ValueTable::instance;
+  delete StringTable::instance;
+  delete Constants::instance;
+  delete Vfs::instance;  // closes the archives
 }
 
 bool App::Tick() {
