@@ -144,20 +144,22 @@ void Step(EmitterState& s, float h, bool emitting) {
   s.clock += h;
 }
 
-struct Corner {
-  float x, y;
-};
-
+// The particle's centre and its two half axes go through the transform
+// once; the four corners are sums of them.
 void WriteQuad(const EmitterState& s, const Particle& p, QuadVertex* out) {
   const EmitterDesc& d = s.desc;
+  const float* m = s.matrix;
   float t = p.age / p.life;
   float half = 0.5f * p.size * (1.0f + (d.sizeEnd - 1.0f) * t);
   float cx = p.x + (d.follow ? s.x : 0.0f);
   float cy = p.y + (d.follow ? s.y : 0.0f);
   float c = std::cos(p.angle) * half;
   float sn = std::sin(p.angle) * half;
-  // Top-left, top-right, bottom-right, bottom-left in kit space (y down).
-  const Corner corners[4] = {{-c + sn, -sn - c}, {c + sn, sn - c}, {c - sn, sn + c}, {-c - sn, -sn + c}};
+  // Centre, the particle's x axis (c, sn) and its y axis (-sn, c), transformed.
+  const float centre[3] = {m[0] * cx + m[1] * cy + m[2] * s.z + m[3], m[4] * cx + m[5] * cy + m[6] * s.z + m[7],
+                           m[8] * cx + m[9] * cy + m[10] * s.z + m[11]};
+  const float ax[3] = {m[0] * c + m[1] * sn, m[4] * c + m[5] * sn, m[8] * c + m[9] * sn};
+  const float ay[3] = {-m[0] * sn + m[1] * c, -m[4] * sn + m[5] * c, -m[8] * sn + m[9] * c};
   int index = std::min(static_cast<int>(t * kColorTableSize), kColorTableSize - 1);
   uint32_t color = s.colors[static_cast<size_t>(index)];
   int frame = p.frame;
@@ -167,13 +169,13 @@ void WriteQuad(const EmitterState& s, const Particle& p, QuadVertex* out) {
   float dv = 1.0f / static_cast<float>(d.frameRows);
   float u0 = static_cast<float>(frame % d.frameColumns) * du;
   float v0 = static_cast<float>(frame / d.frameColumns) * dv;
-  const float uv[4][2] = {{u0, v0}, {u0 + du, v0}, {u0 + du, v0 + dv}, {u0, v0 + dv}};
-  const float* m = s.matrix;
+  // Top-left, top-right, bottom-right, bottom-left in kit space (y down).
+  constexpr float kSignX[4] = {-1, 1, 1, -1};
+  constexpr float kSignY[4] = {-1, -1, 1, 1};
   for (int i = 0; i < 4; ++i) {
-    float x = cx + corners[i].x;
-    float y = cy + corners[i].y;
-    out[i] = {m[0] * x + m[1] * y + m[2] * s.z + m[3], m[4] * x + m[5] * y + m[6] * s.z + m[7],
-              m[8] * x + m[9] * y + m[10] * s.z + m[11], color, uv[i][0], uv[i][1]};
+    float sx = kSignX[i], sy = kSignY[i];
+    out[i] = {centre[0] + sx * ax[0] + sy * ay[0], centre[1] + sx * ax[1] + sy * ay[1],
+              centre[2] + sx * ax[2] + sy * ay[2], color, u0 + (sx > 0 ? du : 0.0f), v0 + (sy > 0 ? dv : 0.0f)};
   }
 }
 
