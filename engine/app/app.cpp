@@ -11,6 +11,8 @@
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_manager.h"
 
 App* App::instance = nullptr;
 
@@ -42,6 +44,9 @@ bool App::Init() {
   Constants::Create(&showStats);
   StringTable::Create();
   ValueTable::Create();
+  TextureManager::Create();
+  // Reading the atlases needs no device: sprites load their textures on first use.
+  SpriteAtlas::Create()->LoadAtlases();
   return true;
 }
 
@@ -49,6 +54,8 @@ void App::Shutdown() {
   quit = true;
   if (current) current->Leave();
   for (Mode* mode : modes) mode->Release();
+  delete SpriteAtlas::instance;
+  delete TextureManager::instance;
   delete ValueTable::instance;
   delete StringTable::instance;
   delete Constants::instance;
