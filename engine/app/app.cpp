@@ -6,6 +6,7 @@
 #include "engine/app/input.h"
 #include "engine/data/constants.h"
 #include "engine/data/numbers.h"
+#include "engine/data/player_profiles.h"
 #include "engine/data/random.h"
 #include "engine/data/string_table.h"
 #include "engine/data/value_table.h"
@@ -40,6 +41,7 @@ void App::Destroy() {
 bool App::Init() {
   SeedRand(GetTimeMs());
   SetProgramLocale();
+  PlayerProfiles::Create();
   Vfs::Create()->Init("content/");
   Constants::Create(&showStats);
   StringTable::Create();
@@ -60,6 +62,7 @@ void App::Shutdown() {
   delete StringTable::instance;
   delete Constants::instance;
   delete Vfs::instance;  // closes the archives
+  delete PlayerProfiles::instance;  // writes the profiles, settings and progress
 }
 
 bool App::Tick() {
@@ -189,7 +192,13 @@ bool App::IsTyped(const char* word) const {
   return true;
 }
 
+void App::ToggleFullScreen() {
+  if (!PlayerProfiles::instance) return;
+  PlayerProfiles::instance->settings.flags ^= SettingFullScreen;
+}
+
 void App::OnInput(int event, int param) {
+  if (event == InputKeyDown && param == KeyEnter && IsKeyDown(KeyAlt)) ToggleFullScreen();
   if (event == InputChar) {
     AddTyped(param);
     if (IsTyped("plovik")) {

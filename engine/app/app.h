@@ -72,5 +72,6 @@ class App {
   void ReportFadeDone();
   void DrawFrame();
   void AddTyped(int character);
+  void ToggleFullScreen();
   bool IsSplashScreen(const Mode* mode) const;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "support/save_folder.h"
 
 class RecordingMode : public Mode {
  public:
@@ -40,6 +41,8 @@ class RecordingMode : public Mode {
   std::vector<std::string>& log_;
 };
 
+// Every test gets its own save folder, so that App::Init never touches the
+// user's saves.
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -50,5 +53,6 @@ class AppTest : public ::testing::Test {
 
   App& app() { return *App::instance; }
   static inline uint32_t now = 0;
+  TempSaveFolder saves;
   std::vector<std::string> log;
 };

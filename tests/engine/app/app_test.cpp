@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/input.h"
+#include "engine/data/player_profiles.h"
+#include "engine/data/vfs.h"
+#include "engine/platform/platform.h"
 #include "support/app_fixture.h"
 
 using Log = std::vector<std::string>;
@@ -296,4 +299,32 @@ TEST_F(AppTest, WindowMessagesBecomeInputActivationAndQuit) {
   app().OnWindowEvent({WindowMessage::Close});
   EXPECT_TRUE(app().quit);
   EXPECT_FALSE(app().Tick());
+}
+
+TEST_F(AppTest, AltEnterTogglesFullScreenAndStillPassesEnterOn) {
+  PlayerProfiles profiles;
+  RecordingMode a("a", log);
+  app().SetMode(&a);
+  app().fadeKind = FadeNone;
+  const uint32_t before = profiles.settings.flags;
+  MainWindowInput().keys[vk::Menu] = 1;
+  app().OnInput(InputKeyDown, KeyEnter);
+  MainWindowInput().keys[vk::Menu] = 0;
+  EXPECT_EQ(profiles.settings.flags, before ^ SettingFullScreen);
+  app().OnInput(InputKeyDown, KeyEnter);  // without Alt
+  EXPECT_EQ(profiles.settings.flags, before ^ SettingFullScreen);
+  EXPECT_EQ(a.inputs, (std::vector<std::pair<int, int>>{{InputKeyDown, KeyEnter}, {InputKeyDown, KeyEnter}}));
+}
+
+TEST_F(AppTest, InitCreatesTheServicesAndShutdownDeletesThemWithTheProfilesLast) {
+  ASSERT_TRUE(app().Init());
+  ASSERT_NE(PlayerProfiles::instance, nullptr);
+  ASSERT_NE(Vfs::instance, nullptr);
+  EXPECT_TRUE(FileExists(saves.path() + "Profiles.sav"));
+  EXPECT_TRUE(FileExists(saves.path() + "1/Progress.sav"));
+  EXPECT_FALSE(FileExists(saves.path() + "Settings.sav"));
+  app().Shutdown();
+  EXPECT_EQ(PlayerProfiles::instance, nullptr);
+  EXPECT_EQ(Vfs::instance, nullptr);
+  EXPECT_TRUE(FileExists(saves.path() + "Settings.sav"));
 }
