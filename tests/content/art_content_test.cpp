@@ -1,0 +1,159 @@
+// Checks over the built art: atlases, their pages, the pictures, and every
+// sprite the engine asks for by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/data/vfs.h"
+#include "engine/platform/null/recording_device.h"
+#include "engine/render/image_decode.h"
+#include "engine/render/image_encode.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
+
+// The extension index of an image file name, or -1.
+int ImageExtension(const fs::path& path) {
+  const std::string extension = path.extension().string();
+  for (int i = 0; i < ImageExtensionCount; ++i) {
+    if (extension == std::string(".") + kImageExtensions[i]) return i;
+  }
+  return -1;
+}
+
+// Every image file of the content, by its name without extension.
+std::multimap<std::string, fs::path> ContentImages() {
+  std::multimap<std::string, fs::path> images;
+  for (const auto& entry : fs::recursive_directory_iterator(kContent)) {
+    if (entry.is_regular_file() && ImageExtension(entry.path()) >= 0) {
+      images.emplace(entry.path().stem().string(), entry.path());
+    }
+  }
+  return images;
+}
+
+bool DecodeFile(const fs::path& path, DecodedImage& image, bool exactSize) {
+  Bytes bytes;
+  if (!ReadImageFile(path.string(), bytes)) return false;
+  DecodeOptions options;
+  options.exactSize = exactSize;
+  return DecodeImage(ImageExtension(path), bytes.data(), bytes.size(), image, options);
+}
+
+std::vector<fs::path> AtlasFiles() {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(kContent + "atlases")) {
+    if (entry.path().extension() == ".atl") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+bool IsPowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
+
+}  // namespace
+
+TEST(ArtContent, EveryImageDecodesAndEachNameHasOneFile) {
+  const auto images = ContentImages();
+  ASSERT_FALSE(images.empty());
+  for (const auto& [name, path] : images) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(images.count(name), 1u) << "two image files share the name " << name;
+    EXPECT_LE(name.size(), 23u);
+    DecodedImage image;
+    EXPECT_TRUE(DecodeFile(path, image, false)) << image.error;
+  }
+}
+
+TEST(ArtContent, SpriteNamesAreUniqueAndEveryPageHoldsItsSprites) {
+  const auto images = ContentImages();
+  const auto files = AtlasFiles();
+  ASSERT_FALSE(files.empty());
+  std::map<std::string, std::string> owner;  // sprite -> atlas file
+  for (const fs::path& file : files) {
+    SCOPED_TRACE(file.string());
+    Bytes bytes;
+    ASSERT_TRUE(ReadImageFile(file.string(), bytes));
+    std::vector<AtlasEntry> entries;
+    EXPECT_TRUE(ReadAtlasText(std::string(bytes.begin(), bytes.end()), entries));
+    for (const AtlasEntry& e : entries) {
+      SCOPED_TRACE(e.name);
+      const auto [where, added] = owner.emplace(e.name, file.filename().string());
+      EXPECT_TRUE(added) << "also defined in " << where->second;
+      EXPECT_LE(e.name.size(), 23u);
+      const auto page = images.find(e.textureName);
+      ASSERT_NE(page, images.end()) << "no page " << e.textureName;
+      DecodedImage image;
+      ASSERT_TRUE(DecodeFile(page->second, image, true));
+      EXPECT_TRUE(IsPowerOfTwo(image.imageWidth) && IsPowerOfTwo(image.imageHeight));
+      EXPECT_GT(e.w, 0.0f);
+      EXPECT_GT(e.h, 0.0f);
+      EXPECT_GE(e.x, 0.0f);
+      EXPECT_GE(e.y, 0.0f);
+      EXPECT_LE(e.x + e.w, static_cast<float>(image.imageWidth));
+      EXPECT_LE(e.y + e.h, static_cast<float>(image.imageHeight));
+    }
+  }
+}
+
+// Splash pictures and backgrounds ("splash<n>", "<name>_bg") fill the screen.
+TEST(ArtContent, FullScreenPicturesAre1280By768) {
+  int checked = 0;
+  for (const auto& [name, path] : ContentImages()) {
+    const bool splash = name.rfind("splash", 0) == 0;
+    const bool background = name.size() > 3 && name.compare(name.size() - 3, 3, "_bg") == 0;
+    if (!splash && !background) continue;
+    SCOPED_TRACE(path.string());
+    DecodedImage image;
+    ASSERT_TRUE(DecodeFile(path, image, true)) << image.error;
+    EXPECT_EQ(image.imageWidth, 1280u);
+    EXPECT_EQ(image.imageHeight, 768u);
+    ++checked;
+  }
+  EXPECT_GE(checked, 2);
+}
+
+namespace {
+
+GraphicsDevice* MakeRecordingDevice() { return new RecordingDevice(1280, 768); }
+
+}  // namespace
+
+// Through the game's own services, as it starts up.
+TEST(ArtContent, EverySpriteTheEngineNamesLoads) {
+  SetGraphicsDeviceFactory(MakeRecordingDevice);
+  Renderer::Create()->SetAspectMode(2);
+  ASSERT_TRUE(Renderer::instance->Init(false));
+  (new Vfs)->Init(kContent.c_str(), nullptr);
+  TextureManager::Create();
+  SpriteAtlas::Create()->LoadAtlases();
+  for (const char* name : {"cursor", "loading_sign", "arrow_circle", "scrframe", "resicons", "splash1", "menu_bg"}) {
+    SCOPED_TRACE(name);
+    Sprite* sprite = SpriteAtlas::instance->GetSprite(name);
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_GT(sprite->width, 0.0f);
+    EXPECT_NE(sprite->texture->handle, 0u);
+  }
+  EXPECT_TRUE(TextureManager::instance->Find("splash1")->Has(TextureFlag::Packed));
+  EXPECT_FALSE(TextureManager::instance->Find("scrframe")->Has(TextureFlag::Packed));
+  Sprite* icons = SpriteAtlas::instance->GetSprite("resicons");
+  EXPECT_EQ(icons->width, icons->height);  // a 2 x 2 sheet of square icons
+  delete SpriteAtlas::instance;
+  delete TextureManager::instance;
+  delete Vfs::instance;
+  Renderer::instance->ReleaseDevice();
+  delete Renderer::instance;
+  SetGraphicsDeviceFactory(nullptr);
+}
