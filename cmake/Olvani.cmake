@@ -2,8 +2,13 @@
 
 set(OLVANI_TOP_LIBRARY "" CACHE INTERNAL "")
 
+# Warnings are errors in the gcc builds; the clang fuzz build only reports them,
+# so that a warning only clang knows does not hide the fuzz runs.
 function(olvani_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(NOT OLVANI_FUZZ)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 if(OLVANI_SANITIZE)
