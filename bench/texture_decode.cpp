@@ -1,0 +1,175 @@
+// Every picture of the built content loaded through the texture manager
+// (look-up, decode, padding or packing, texture creation on a recording
+// device) against the same files decoded into memory by libpng and libjpeg
+// alone, the limit. The goal is a ratio of at most 1.1.
+#include <benchmark/benchmark.h>
+// jpeglib.h needs size_t and FILE declared first.
+// clang-format off
+#include <cstddef>
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
+#include <png.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/data/vfs.h"
+#include "engine/platform/endian.h"
+#include "engine/platform/null/recording_device.h"
+#include "engine/platform/platform.h"
+#include "engine/render/image_encode.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_manager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ContentFolder() { return GetExecutableFolder() + "../run/content/"; }
+
+struct Picture {
+  std::string name;  // without extension: what the game asks for
+  std::string extension;
+  std::vector<uint8_t> bytes;
+};
+
+const std::vector<Picture>& Pictures() {
+  static std::vector<Picture> pictures = [] {
+    std::vector<Picture> found;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(ContentFolder(), error)) {
+      const std::string extension = entry.path().extension().string();
+      if (extension != ".png" && extension != ".jpg" && extension != ".jpa" && extension != ".bp4") continue;
+      Picture picture{entry.path().stem().string(), extension, {}};
+      ReadImageFile(entry.path().string(), picture.bytes);
+      found.push_back(std::move(picture));
+    }
+    std::sort(found.begin(), found.end(), [](const Picture& a, const Picture& b) { return a.name < b.name; });
+    return found;
+  }();
+  return pictures;
+}
+
+GraphicsDevice* MakeQuietDevice() {
+  auto* device = new RecordingDevice(1280, 768);
+  device->keepLog = false;
+  return device;
+}
+
+void BM_LoadThroughTextureManager(benchmark::State& state) {
+  SetGraphicsDeviceFactory(MakeQuietDevice);
+  Renderer::Create()->Init(false);
+  (new Vfs)->Init(ContentFolder().c_str(), nullptr);
+  TextureManager::Create();
+  for (auto _ : state) {
+    for (const Picture& p : Pictures()) {
+      Texture* t = TextureManager::instance->GetTexture(p.name.c_str());
+      benchmark::DoNotOptimize(t);
+      TextureManager::instance->Remove(t);
+    }
+  }
+  delete TextureManager::instance;
+  delete Vfs::instance;
+  Renderer::instance->ReleaseDevice();
+  delete Renderer::instance;
+  SetGraphicsDeviceFactory(nullptr);
+}
+BENCHMARK(BM_LoadThroughTextureManager)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// ---- The limit: the libraries' own plain decodes into memory ----
+
+void PlainPng(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
+  png_image image;
+  memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return;
+  image.format = PNG_FORMAT_BGRA;
+  out.resize(PNG_IMAGE_SIZE(image));
+  png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
+}
+
+void PlainJpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+  jpeg_decompress_struct info;
+  jpeg_error_mgr error;
+  info.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&info);
+  const size_t pitch = size_t{info.output_width} * 4;
+  out.resize(pitch * info.output_height);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = out.data() + info.output_scanline * pitch;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+}
+
+void PlainJpa(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
+  const uint32_t jpegLength = ReadLE32(bytes.data() + 4);
+  const uint32_t alphaLength = ReadLE32(bytes.data() + 8);
+  PlainJpeg(bytes.data() + 12, jpegLength, out);
+  std::vector<uint8_t> alpha(out.size() / 4);
+  uLongf length = static_cast<uLongf>(alpha.size());
+  uncompress(alpha.data(), &length, bytes.data() + 12 + jpegLength, alphaLength);
+  for (size_t i = 0; i < alpha.size(); ++i) out[i * 4 + 3] = alpha[i];
+}
+
+void BM_BaselinePlainDecode(benchmark::State& state) {
+  std::vector<uint8_t> out;
+  for (auto _ : state) {
+    for (const Picture& p : Pictures()) {
+      if (p.extension == ".png") PlainPng(p.bytes, out);
+      if (p.extension == ".jpg") PlainJpeg(p.bytes.data(), p.bytes.size(), out);
+      if (p.extension == ".jpa") PlainJpa(p.bytes, out);
+      if (p.extension == ".bp4") out.assign(p.bytes.begin() + 12, p.bytes.end());
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+}
+BENCHMARK(BM_BaselinePlainDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Prints the ratio of the two once both have run.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.iterations > 0) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double manager = seconds["BM_LoadThroughTextureManager"];
+    const double plain = seconds["BM_BaselinePlainDecode"];
+    if (manager > 0 && plain > 0) {
+      printf("%zu pictures: texture manager / plain decode = %.2f (goal: at most 1.1)\n", Pictures().size(),
+             manager / plain);
+    }
+  }
+
+ private:
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (Pictures().empty()) {
+    fprintf(stderr, "bench_texture_decode: no pictures under %s (build the content first)\n", ContentFolder().c_str());
+    return 1;
+  }
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
