@@ -12,6 +12,7 @@
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
+#include "engine/render/font_manager.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 
@@ -49,6 +50,7 @@ bool App::Init() {
   TextureManager::Create();
   // Reading the atlases needs no device: sprites load their textures on first use.
   SpriteAtlas::Create()->LoadAtlases();
+  FontManager::Create();
   return true;
 }
 
@@ -56,6 +58,7 @@ void App::Shutdown() {
   quit = true;
   if (current) current->Leave();
   for (Mode* mode : modes) mode->Release();
+  delete FontManager::instance;
   delete SpriteAtlas::instance;
   delete TextureManager::instance;
   delete ValueTable::instance;

@@ -154,13 +154,16 @@ class Faces {
   std::vector<FT_Face> faces_;
 };
 
-// Makes the cell of one glyph: its whole advance (widened by ink that hangs
-// over either side and by the outline and shadow), one line high.
-Cell MakeCell(uint32_t code, FT_GlyphSlot slot, int cellHeight, int baseline, int pad) {
+// Makes the cell of one glyph: its whole advance (widened by ink, rim and
+// shadow that hang over either side), one line high.
+Cell MakeCell(uint32_t code, FT_GlyphSlot slot, int cellHeight, int baseline, const FontRecipe& recipe) {
   const FT_Bitmap& bm = slot->bitmap;
   const int advance = static_cast<int>((slot->advance.x + 32) >> 6);
-  const int inkLeft = slot->bitmap_left - pad;
-  const int inkRight = slot->bitmap_left + static_cast<int>(bm.width) + pad;
+  // Half an outline may be cut where two letters meet: their rims touch
+  // there anyway, and wider cells would space the letters out.
+  const int rim = (recipe.outline + 1) / 2;
+  const int inkLeft = slot->bitmap_left - rim;
+  const int inkRight = slot->bitmap_left + static_cast<int>(bm.width) + rim + recipe.shadow;
   const int left = std::min(0, inkLeft);
   Cell cell;
   cell.code = code;
@@ -318,7 +321,6 @@ int Bake(const Options& o) {
   Faces faces;
   if (!faces.Open(recipe, o.fontDirs)) return 1;
   const int cellHeight = recipe.texture / 32;
-  const int pad = recipe.outline + recipe.shadow;
   FT_GlyphSlot capital = faces.Render('H');
   const int capHeight = capital ? capital->bitmap_top : recipe.pixels * 7 / 10;
   const int baseline = (cellHeight + capHeight + 1) / 2;
@@ -334,7 +336,7 @@ int Bake(const Options& o) {
       }
       continue;
     }
-    cells.push_back(code == 32 ? MakeSpaceCell(slot, cellHeight) : MakeCell(code, slot, cellHeight, baseline, pad));
+    cells.push_back(code == 32 ? MakeSpaceCell(slot, cellHeight) : MakeCell(code, slot, cellHeight, baseline, recipe));
   }
   if (!Pack(cells, recipe.texture, cellHeight)) {
     fprintf(stderr, "mkfont: %s: %zu glyphs do not fit a %d-pixel texture\n", o.recipePath.c_str(), cells.size(),
