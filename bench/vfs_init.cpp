@@ -1,0 +1,148 @@
+// Start-up cost of mounting the content: Vfs::Init over 10,000 loose files and
+// two archives of 2,000 entries each, against the lower bound of a plain
+// sorted readdir walk and an unzGoToNextFile loop over the same tree.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/data/vfs.h"
+
+namespace {
+
+constexpr int kLooseFiles = 10000;
+constexpr int kFolders = 100;
+constexpr int kArchiveEntries = 2000;
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  FILE* file = fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return fclose(file) == 0 && ok;
+}
+
+bool WriteArchive(const std::string& path, const std::string& prefix) {
+  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  if (!zip) return false;
+  bool ok = true;
+  for (int i = 0; i < kArchiveEntries && ok; ++i) {
+    std::string name = "content/packed/" + prefix + std::to_string(i) + ".txt";
+    std::string bytes = "entry " + std::to_string(i);
+    zip_fileinfo info{};
+    ok = zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0) == ZIP_OK &&
+         zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
+         zipCloseFileInZip(zip) == ZIP_OK;
+  }
+  return zipClose(zip, nullptr) == ZIP_OK && ok;
+}
+
+// The generated tree, made once and removed at exit.
+class Tree {
+ public:
+  Tree() {
+    char pattern[] = "/tmp/olvani-bench-vfs-XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    folder = std::string(pattern) + "/";
+    root = folder + "content/";
+    for (int i = 0; i < kLooseFiles; ++i) {
+      std::string sub = root + "f" + std::to_string(i % kFolders) + "/";
+      if (i < kFolders) std::filesystem::create_directories(sub);
+      ok = ok && WriteFile(sub + "file" + std::to_string(i) + ".txt", "loose " + std::to_string(i));
+    }
+    ok = ok && WriteArchive(folder + "a.pak", "a") && WriteArchive(folder + "b.pak", "b");
+  }
+  ~Tree() {
+    std::error_code ignored;
+    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+  }
+  std::string folder, root;
+  bool ok = true;
+};
+
+const Tree& GetTree() {
+  static Tree tree;
+  return tree;
+}
+
+void BM_VfsInit(benchmark::State& state) {
+  const Tree& tree = GetTree();
+  if (!tree.ok) state.SkipWithError("cannot make the tree");
+  for (auto _ : state) {
+    Vfs vfs;
+    vfs.Init(tree.root.c_str(), tree.folder.c_str());
+    benchmark::DoNotOptimize(vfs.GetEntryCount());
+  }
+}
+BENCHMARK(BM_VfsInit)->Unit(benchmark::kMillisecond);
+
+void Walk(const std::string& folder, std::vector<std::string>& paths) {
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return;
+  std::vector<std::pair<std::string, bool>> names;
+  while (dirent* entry = readdir(dir))
+    if (entry->d_name[0] != '.') names.emplace_back(entry->d_name, entry->d_type == DT_DIR);
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  for (const auto& [name, isFolder] : names) {
+    if (isFolder) Walk(folder + name + "/", paths);
+    else paths.push_back(folder + name);
+  }
+}
+
+void ListArchive(const std::string& path, std::vector<std::string>& paths) {
+  unzFile zip = unzOpen(path.c_str());
+  if (!zip) return;
+  for (int result = unzGoToFirstFile(zip); result == UNZ_OK; result = unzGoToNextFile(zip)) {
+    char name[2049];
+    unz_file_info info{};
+    unz_file_pos position{};
+    if (unzGetCurrentFileInfo(zip, &info, name, 2048, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+    unzGetFilePos(zip, &position);
+    paths.emplace_back(name, std::min<uLong>(info.size_filename, 2048));
+  }
+  unzClose(zip);
+}
+
+void BM_BaselineWalkAndList(benchmark::State& state) {
+  const Tree& tree = GetTree();
+  if (!tree.ok) state.SkipWithError("cannot make the tree");
+  for (auto _ : state) {
+    std::vector<std::string> paths;
+    Walk(tree.root, paths);
+    ListArchive(tree.folder + "a.pak", paths);
+    ListArchive(tree.folder + "b.pak", paths);
+    benchmark::DoNotOptimize(paths.data());
+  }
+}
+BENCHMARK(BM_BaselineWalkAndList)->Unit(benchmark::kMillisecond);
+
+// Keeps the time per iteration of every run, for the ratio at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  double vfs = reporter.seconds["BM_VfsInit"], baseline = reporter.seconds["BM_BaselineWalkAndList"];
+  if (vfs > 0 && baseline > 0) printf("Vfs::Init / plain walk and archive listing: %.2f\n", vfs / baseline);
+  benchmark::Shutdown();
+  return 0;
+}
