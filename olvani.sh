@@ -136,7 +136,13 @@ run_benchmarks() {
   build_main
   cmake --build "$BUILD" -j "$JOBS" --target benchmarks
   for b in "$BUILD"/bench/bench_*; do
-    [ -x "$b" ] && "$b"
+    [ -x "$b" ] || continue
+    # Drawing benchmarks need a display: Xvfb with Mesa's software OpenGL.
+    if [ -z "${DISPLAY:-}" ]; then
+      ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$b"
+    else
+      "$b"
+    fi
   done
 }
 

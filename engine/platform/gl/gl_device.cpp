@@ -41,6 +41,9 @@ const GLenum BlendFactors[BlendModeCount][2] = {
     {GL_ONE, GL_ZERO},                      {GL_ONE, GL_ONE},       {GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
 };
 
+// Room for 64 full batches before the vertex buffer is orphaned.
+constexpr GLsizeiptr StreamBytes = 64 * 2048 * sizeof(Vertex);
+
 const float IdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // out = a x b for row-major 4x4 matrices.
@@ -197,6 +200,8 @@ bool GlDevice::CreateObjects() {
   gl.BindVertexArray(vertexArray);
   gl.GenBuffers(1, &vertexBuffer);
   gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+  gl.BufferData(GL_ARRAY_BUFFER, StreamBytes, nullptr, GL_STREAM_DRAW);
+  streamOffset = 0;
   gl.GenBuffers(1, &indexBuffer);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
   const GLsizei stride = sizeof(Vertex);
@@ -422,8 +427,19 @@ void GlDevice::DrawIndexed(int, int vertexCount, const Vertex* vertices, int ind
   UploadMatrixIfDirty();
   // Orphan the buffer, so that the driver need not wait for the last draw.
   const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * sizeof(Vertex);
-  gl.BufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-  gl.BufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices);
+  // Append to one large buffer and orphan it only when full: the driver
+  // never waits for a draw still reading the part written before.
+  if (streamOffset + bytes > StreamBytes) {
+    gl.BufferData(GL_ARRAY_BUFFER, StreamBytes, nullptr, GL_STREAM_DRAW);
+    streamOffset = 0;
+  }
+  void* target = gl.MapBufferRange(GL_ARRAY_BUFFER, streamOffset, bytes,
+                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+  if (!target) return;
+  std::memcpy(target, vertices, static_cast<size_t>(bytes));
+  gl.UnmapBuffer(GL_ARRAY_BUFFER);
+  const GLint baseVertex = static_cast<GLint>(streamOffset / static_cast<GLsizeiptr>(sizeof(Vertex)));
+  streamOffset += bytes;
   // The renderer's index pattern never changes: upload it once.
   if (indices != uploadedIndices || indexCount > uploadedIndexCount) {
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * sizeof(uint16_t),
@@ -431,7 +447,7 @@ void GlDevice::DrawIndexed(int, int vertexCount, const Vertex* vertices, int ind
     uploadedIndices = indices;
     uploadedIndexCount = indexCount;
   }
-  gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
+  gl.DrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, baseVertex);
 }
 
 void GlDevice::GetHalfPixelOffset(float& x, float& y) const {

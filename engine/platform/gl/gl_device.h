@@ -65,6 +65,7 @@ class GlDevice : public GraphicsDevice {
   const uint16_t* uploadedIndices = nullptr;
   int uploadedIndexCount = 0;
   int maxTextureSize = 0;
+  long streamOffset = 0;  // bytes of the vertex buffer written since it was orphaned
   float world[16];
   float view[16];
   float projection[16];

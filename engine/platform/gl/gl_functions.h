@@ -43,6 +43,9 @@
   X(PFNGLBINDBUFFERPROC, BindBuffer, glBindBuffer)                     \
   X(PFNGLBUFFERDATAPROC, BufferData, glBufferData)                     \
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData, glBufferSubData)            \
+  X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange, glMapBufferRange)         \
+  X(PFNGLUNMAPBUFFERPROC, UnmapBuffer, glUnmapBuffer)                  \
+  X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex, glDrawElementsBaseVertex) \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays, glGenVertexArrays)      \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays, glDeleteVertexArrays) \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray, glBindVertexArray)      \

@@ -1,0 +1,304 @@
+// Drawing sprite quads through Renderer + GlDevice, against the same vertices
+// drawn by a minimal raw OpenGL loop (one glDrawElements per texture run: the
+// limit) and by SDL2's own renderer (SDL_RenderGeometry, the peer), in the
+// same run, in a 1280 x 720 window. Two scenes: 20,000 quads from one texture,
+// and 2,000 quads over 50 textures. Needs a display (xvfb-run).
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/platform/gl/gl_functions.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_manager.h"
+
+namespace {
+
+constexpr int Width = 1280;
+constexpr int Height = 720;
+constexpr int TextureSide = 32;
+// Frames drawn before timing: the software rasteriser compiles its shaders
+// on first use.
+constexpr int WarmUpFrames = 3;
+
+struct Scene {
+  const char* name;
+  int quads;
+  int textures;
+};
+const Scene Scenes[] = {{"20000 quads, 1 texture", 20000, 1}, {"2000 quads, 50 textures", 2000, 50}};
+
+// One sprite: logical rect, uv, colour and its texture.
+struct Sprite {
+  Rect rect;
+  float uv[4];
+  uint32_t colour;
+  int texture;
+};
+
+std::vector<Sprite> MakeSprites(const Scene& scene) {
+  std::vector<Sprite> sprites;
+  uint32_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 214013 + 2531011;
+    return static_cast<float>((seed >> 16) & 0x7FFF) / 32767.0f;
+  };
+  const int perTexture = scene.quads / scene.textures;
+  for (int i = 0; i < scene.quads; ++i) {
+    const float x = next() * (Width - 16) - Width / 2.0f;
+    const float y = next() * (Height - 16) - Height / 2.0f;
+    sprites.push_back(Sprite{Rect(x, y + 8, x + 8, y), {0, 0, 1, 1}, 0xFFFFFFFF, i / perTexture});
+  }
+  return sprites;
+}
+
+std::vector<uint32_t> TexturePixels(int n) {
+  std::vector<uint32_t> pixels(TextureSide * TextureSide);
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] = 0xFF000000u | static_cast<uint32_t>((n * 37 + i) & 255) << 16 | static_cast<uint32_t>(n * 91 & 255);
+  }
+  return pixels;
+}
+
+std::map<std::string, double> framesPerSecond;
+
+// Frames per second of the last (longest) run of one benchmark, by wall time.
+void Record(benchmark::State& state, const std::string& key, uint64_t start) {
+  const double seconds =
+      static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  framesPerSecond[key] = static_cast<double>(state.iterations()) / seconds;
+}
+
+// ---- The engine: Renderer + GlDevice --------------------------------------
+
+std::vector<Texture> engineTextures;
+
+void BM_Renderer(benchmark::State& state) {
+  const Scene& scene = Scenes[state.range(0)];
+  const std::vector<Sprite> sprites = MakeSprites(scene);
+  Renderer* renderer = Renderer::instance;
+  renderer->ResetStates();
+  auto frame = [&]() {
+    renderer->BeginScene();
+    renderer->Clear(0xFF000000);
+    for (const Sprite& s : sprites) {
+      renderer->SetTexture(&engineTextures[s.texture]);
+      renderer->DrawQuad(s.rect, s.uv, s.colour);
+    }
+    renderer->EndScene();
+    gl.Finish();
+    renderer->Present();
+  };
+  for (int i = 0; i < WarmUpFrames; ++i) frame();
+  const uint64_t start = SDL_GetPerformanceCounter();
+  for (auto _ : state) frame();
+  Record(state, std::string("renderer/") + scene.name, start);
+}
+
+// ---- The limit: a minimal raw OpenGL loop ----------------------------------
+
+struct RawGl {
+  GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+  std::vector<GLuint> textures;
+};
+RawGl raw;
+
+GLuint Compile(GLenum kind, const char* source) {
+  GLuint shader = gl.CreateShader(kind);
+  gl.ShaderSource(shader, 1, &source, nullptr);
+  gl.CompileShader(shader);
+  return shader;
+}
+
+void SetUpRawGl() {
+  const char* vs = "#version 330 core\nlayout(location=0) in vec3 p; layout(location=1) in vec4 c;"
+                   "layout(location=2) in vec2 t; out vec4 vc; out vec2 vt;"
+                   "void main(){ gl_Position = vec4(p.x / 640.0, p.y / 360.0, 0.0, 1.0); vc = c; vt = t; }";
+  const char* fs = "#version 330 core\nuniform sampler2D s; in vec4 vc; in vec2 vt; out vec4 o;"
+                   "void main(){ o = texture(s, vt) * vc; }";
+  raw.program = gl.CreateProgram();
+  gl.AttachShader(raw.program, Compile(GL_VERTEX_SHADER, vs));
+  gl.AttachShader(raw.program, Compile(GL_FRAGMENT_SHADER, fs));
+  gl.LinkProgram(raw.program);
+  gl.GenVertexArrays(1, &raw.vao);
+  gl.BindVertexArray(raw.vao);
+  gl.GenBuffers(1, &raw.vbo);
+  gl.BindBuffer(GL_ARRAY_BUFFER, raw.vbo);
+  gl.GenBuffers(1, &raw.ibo);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, raw.ibo);
+  gl.EnableVertexAttribArray(0);
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(0));
+  gl.EnableVertexAttribArray(1);
+  gl.VertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 24, reinterpret_cast<void*>(12));
+  gl.EnableVertexAttribArray(2);
+  gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 24, reinterpret_cast<void*>(16));
+  std::vector<uint32_t> indices;
+  for (uint32_t q = 0; q < 20000; ++q) {
+    for (uint32_t k : {0u, 2u, 3u, 0u, 1u, 2u}) indices.push_back(q * 4 + k);
+  }
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 4), indices.data(), GL_STATIC_DRAW);
+  for (int n = 0; n < 50; ++n) {
+    GLuint t = 0;
+    gl.GenTextures(1, &t);
+    gl.BindTexture(GL_TEXTURE_2D, t);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TextureSide, TextureSide, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                  TexturePixels(n).data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    raw.textures.push_back(t);
+  }
+}
+
+void BM_RawGl(benchmark::State& state) {
+  const Scene& scene = Scenes[state.range(0)];
+  const std::vector<Sprite> sprites = MakeSprites(scene);
+  if (!raw.program) SetUpRawGl();
+  gl.UseProgram(raw.program);
+  gl.BindVertexArray(raw.vao);
+  gl.BindSampler(0, 0);
+  gl.Enable(GL_BLEND);
+  gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  std::vector<Vertex> vertices(sprites.size() * 4);
+  SDL_Window* window = GetMainWindow();
+  auto frame = [&]() {
+    gl.ClearColor(0, 0, 0, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      const Sprite& s = sprites[i];
+      Vertex* v = &vertices[i * 4];
+      v[0] = Vertex{s.rect.x0, s.rect.y0, 0, s.colour, s.uv[0], s.uv[1]};
+      v[1] = Vertex{s.rect.x1, s.rect.y0, 0, s.colour, s.uv[2], s.uv[1]};
+      v[2] = Vertex{s.rect.x1, s.rect.y1, 0, s.colour, s.uv[2], s.uv[3]};
+      v[3] = Vertex{s.rect.x0, s.rect.y1, 0, s.colour, s.uv[0], s.uv[3]};
+    }
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                  GL_STREAM_DRAW);
+    size_t runStart = 0;
+    for (size_t i = 1; i <= sprites.size(); ++i) {
+      if (i < sprites.size() && sprites[i].texture == sprites[runStart].texture) continue;
+      gl.BindTexture(GL_TEXTURE_2D, raw.textures[sprites[runStart].texture]);
+      gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>((i - runStart) * 6), GL_UNSIGNED_INT,
+                      reinterpret_cast<void*>(runStart * 6 * 4));
+      runStart = i;
+    }
+    gl.Finish();
+    SDL_GL_SwapWindow(window);
+  };
+  for (int i = 0; i < WarmUpFrames; ++i) frame();
+  const uint64_t start = SDL_GetPerformanceCounter();
+  for (auto _ : state) frame();
+  Record(state, std::string("raw/") + scene.name, start);
+}
+
+// ---- The peer: SDL2's own renderer -----------------------------------------
+
+void BM_SdlRenderer(benchmark::State& state) {
+  const Scene& scene = Scenes[state.range(0)];
+  const std::vector<Sprite> sprites = MakeSprites(scene);
+  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, Width, Height, SDL_WINDOW_SHOWN);
+  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!sdl) {
+    state.SkipWithError("SDL renderer unavailable");
+    return;
+  }
+  std::vector<SDL_Texture*> textures;
+  for (int n = 0; n < 50; ++n) {
+    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, TextureSide, TextureSide);
+    SDL_UpdateTexture(t, nullptr, TexturePixels(n).data(), TextureSide * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    textures.push_back(t);
+  }
+  std::vector<SDL_Vertex> vertices(sprites.size() * 4);
+  std::vector<int> indices;
+  for (size_t q = 0; q < sprites.size(); ++q) {
+    for (int k : {0, 2, 3, 0, 1, 2}) indices.push_back(static_cast<int>(q * 4) + k);
+  }
+  auto frame = [&]() {
+    SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+    SDL_RenderClear(sdl);
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      const Sprite& s = sprites[i];
+      // SDL's screen is y down from the top-left corner.
+      const float left = s.rect.x0 + Width / 2.0f, right = s.rect.x1 + Width / 2.0f;
+      const float top = Height / 2.0f - s.rect.y0, bottom = Height / 2.0f - s.rect.y1;
+      const SDL_Color c{255, 255, 255, 255};
+      SDL_Vertex* v = &vertices[i * 4];
+      v[0] = SDL_Vertex{{left, top}, c, {s.uv[0], s.uv[1]}};
+      v[1] = SDL_Vertex{{right, top}, c, {s.uv[2], s.uv[1]}};
+      v[2] = SDL_Vertex{{right, bottom}, c, {s.uv[2], s.uv[3]}};
+      v[3] = SDL_Vertex{{left, bottom}, c, {s.uv[0], s.uv[3]}};
+    }
+    size_t runStart = 0;
+    for (size_t i = 1; i <= sprites.size(); ++i) {
+      if (i < sprites.size() && sprites[i].texture == sprites[runStart].texture) continue;
+      SDL_RenderGeometry(sdl, textures[sprites[runStart].texture], &vertices[runStart * 4],
+                         static_cast<int>((i - runStart) * 4), indices.data(), static_cast<int>((i - runStart) * 6));
+      runStart = i;
+    }
+    SDL_RenderFlush(sdl);
+    SDL_RenderPresent(sdl);
+  };
+  for (int i = 0; i < WarmUpFrames; ++i) frame();
+  const uint64_t start = SDL_GetPerformanceCounter();
+  for (auto _ : state) frame();
+  Record(state, std::string("sdl/") + scene.name, start);
+  for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(window);
+}
+
+bool StartEngine() {
+  if (!std::getenv("DISPLAY")) {
+    fprintf(stderr, "bench_render_batch: no display; run it under xvfb-run\n");
+    return false;
+  }
+  if (!InitVideo() || !CreateMainWindow(Width, Height, false, false)) return false;
+  ShowMainWindow();
+  Renderer::Create();
+  Renderer::instance->SetAspectMode(3);
+  if (!Renderer::instance->Init(false)) return false;
+  engineTextures.resize(50);
+  for (int n = 0; n < 50; ++n) {
+    Texture& t = engineTextures[n];
+    t.textureWidth = t.imageWidth = TextureSide;
+    t.textureHeight = t.imageHeight = TextureSide;
+    t.flags = TextureFlag::HasAlpha;
+    Renderer::instance->CreateTexture(&t, TexturePixels(n).data());
+  }
+  return true;
+}
+
+void PrintRatios() {
+  printf("\n");
+  for (const Scene& scene : Scenes) {
+    const double ours = framesPerSecond[std::string("renderer/") + scene.name];
+    const double limit = framesPerSecond[std::string("raw/") + scene.name];
+    const double peer = framesPerSecond[std::string("sdl/") + scene.name];
+    printf("%-24s renderer %7.1f fps, raw GL %7.1f fps, SDL renderer %7.1f fps\n", scene.name, ours, limit, peer);
+    if (limit > 0) printf("%-24s renderer / raw GL = %.2f (goal: at least 0.90)\n", "", ours / limit);
+    if (peer > 0) printf("%-24s renderer / SDL renderer = %.2f (goal: above 1)\n", "", ours / peer);
+  }
+}
+
+}  // namespace
+
+// The engine's own runs come first: the raw loop leaves its program bound.
+BENCHMARK(BM_Renderer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_RawGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_SdlRenderer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (!StartEngine()) return 0;
+  benchmark::RunSpecifiedBenchmarks();
+  PrintRatios();
+  benchmark::Shutdown();
+  return 0;
+}
