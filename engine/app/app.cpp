@@ -12,6 +12,7 @@
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
+#include "engine/render/effect_manager.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
@@ -48,6 +49,7 @@ bool App::Init() {
   StringTable::Create();
   ValueTable::Create();
   TextureManager::Create();
+  EffectManager::Create();  // loads its files once the device exists
   // Reading the atlases needs no device: sprites load their textures on first use.
   SpriteAtlas::Create()->LoadAtlases();
   FontManager::Create();
@@ -60,6 +62,7 @@ void App::Shutdown() {
   for (Mode* mode : modes) mode->Release();
   delete FontManager::instance;
   delete SpriteAtlas::instance;
+  delete EffectManager::instance;  // its textures go back to the texture manager
   delete TextureManager::instance;
   delete ValueTable::instance;
   delete StringTable::instance;
