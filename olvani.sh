@@ -116,6 +116,17 @@ run_tests() {
   (cd "$BUILD-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      run_ctest "$logs/asan.log" -L unit) || status=1
 
+  say "thread sanitizer build of the sound tests"
+  configure "$BUILD-tsan" -DOLVANI_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+  cmake --build "$BUILD-tsan" -j "$JOBS" --target olvani_sound_tests
+  local tsan_failed=0
+  (cd "$BUILD-tsan" && ALSOFT_DRIVERS=null \
+     TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/sound/tsan.supp" \
+     ./tests/olvani_sound_tests >"$logs/tsan.log" 2>&1) || tsan_failed=1
+  if [ "$tsan_failed" = "1" ]; then
+    say "thread sanitizer: FAILED"; tail -n 60 "$logs/tsan.log"; status=1
+  fi
+
   say "fuzz targets"
   local fuzz_failed; fuzz_failed=$(run_fuzzers | tail -n 1) || fuzz_failed=1
   [ "$fuzz_failed" = "0" ] || status=1
@@ -127,8 +138,8 @@ run_tests() {
   read -r mp mf < <(count_from "$logs/main.log")
   rm -rf "$logs"
   echo
-  say "sanitizer build: $ap passed, $af failed; fuzz targets failed: $fuzz_failed"
-  echo "tests: $((ap + mp)) passed, $((af + mf + fuzz_failed)) failed"
+  say "sanitizer build: $ap passed, $af failed; thread sanitizer failed: $tsan_failed; fuzz targets failed: $fuzz_failed"
+  echo "tests: $((ap + mp)) passed, $((af + mf + tsan_failed + fuzz_failed)) failed"
   return $status
 }
 

@@ -1,0 +1,39 @@
+#include "engine/sound/sound_manager.h"
+
+#include "engine/sound/sound_engine.h"
+
+SoundManager* SoundManager::instance = nullptr;
+
+SoundManager* SoundManager::Create() { return Create(SoundEngineOptions()); }
+
+SoundManager* SoundManager::Create(const SoundEngineOptions& options) {
+  if (!instance) new SoundManager(options);
+  return instance;
+}
+
+SoundManager::SoundManager(const SoundEngineOptions& options) {
+  instance = this;
+  SoundEngine::Create(options);
+}
+
+SoundManager::~SoundManager() {
+  delete SoundEngine::instance;
+  instance = nullptr;
+}
+
+void SoundManager::Update() { SoundEngine::instance->ReleaseStoppedSources(); }
+void SoundManager::Suspend() { SoundEngine::instance->Suspend(); }
+void SoundManager::Resume() { SoundEngine::instance->Resume(); }
+void SoundManager::SetSoundVolume(float volume) { SoundEngine::instance->SetSoundVolume(volume); }
+void SoundManager::SetMusicVolume(float volume) { SoundEngine::instance->SetMusicVolume(volume); }
+float SoundManager::GetSoundVolume() const { return SoundEngine::instance->GetSoundVolume(); }
+float SoundManager::GetMusicVolume() const { return SoundEngine::instance->GetMusicVolume(); }
+void SoundManager::PreloadSample(const char* fileName) { SoundEngine::instance->PreloadSample(fileName); }
+void SoundManager::UploadPendingSample() { SoundEngine::instance->UploadPendingSample(); }
+uint32_t SoundManager::PlaySound(const char* name, bool loop) { return SoundEngine::instance->PlaySound(name, loop); }
+void SoundManager::StopSound(uint32_t id) { SoundEngine::instance->StopSource(id); }
+void SoundManager::PauseSound(uint32_t id) { SoundEngine::instance->PauseSource(id); }
+void SoundManager::ResumeSound(uint32_t id) { SoundEngine::instance->PlaySource(id); }
+void SoundManager::PlayMusic(const char* name) { SoundEngine::instance->PlayMusic(name); }
+
+void SoundManager::ListSoundFiles(std::vector<std::string>&) {}
