@@ -16,13 +16,9 @@ Constants* Constants::Create(bool* showStats) {
 
 Constants::Constants(bool* showStats) {
   instance = this;
-  if (!Vfs::instance) return;
-  uint32_t size = 0;
-  const uint8_t* data = Vfs::instance->GetFile("constants.txt", &size);
-  if (!data) return;
-  std::string text(reinterpret_cast<const char*>(data), size);
-  Vfs::instance->Release(data);
-  Parse(text, showStats);
+  ReadVfsFile("constants.txt", [&](const uint8_t* data, uint32_t size) {
+    Parse(std::string_view(reinterpret_cast<const char*>(data), size), showStats);
+  });
 }
 
 Constants::~Constants() {

@@ -33,12 +33,7 @@ uint32_t ParseHex(std::string_view text) {
 }
 
 IniFile::IniFile(const char* fileName) {
-  if (!Vfs::instance) return;
-  uint32_t size = 0;
-  const uint8_t* data = Vfs::instance->GetFile(fileName, &size);
-  if (!data) return;
-  Parse(reinterpret_cast<const char*>(data), size);
-  Vfs::instance->Release(data);
+  ReadVfsFile(fileName, [this](const uint8_t* data, uint32_t size) { Parse(reinterpret_cast<const char*>(data), size); });
 }
 
 IniFile::IniFile(const char* data, uint32_t size) { Parse(data, size); }

@@ -62,12 +62,7 @@ WString DecodeUtf16(const uint8_t* data, uint32_t byteCount) {
 }
 
 KeyValueList::KeyValueList(const char* fileName) {
-  if (!Vfs::instance) return;
-  uint32_t size = 0;
-  const uint8_t* data = Vfs::instance->GetFile(fileName, &size);
-  if (!data) return;
-  Parse(data, size);
-  Vfs::instance->Release(data);
+  ReadVfsFile(fileName, [this](const uint8_t* data, uint32_t size) { Parse(data, size); });
 }
 
 void KeyValueList::Parse(const uint8_t* data, uint32_t byteCount) {

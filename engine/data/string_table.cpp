@@ -27,12 +27,9 @@ StringTable::~StringTable() {
 }
 
 bool StringTable::Load(const char* fileName) {
-  if (!Vfs::instance) return false;
-  uint32_t size = 0;
-  const uint8_t* data = Vfs::instance->GetFile(fileName, &size);
-  if (!data) return false;
-  WString text = DecodeUtf16(data, size);
-  Vfs::instance->Release(data);
+  WString text;
+  if (!ReadVfsFile(fileName, [&](const uint8_t* data, uint32_t size) { text = DecodeUtf16(data, size); }))
+    return false;
   AddText(text);
   return true;
 }

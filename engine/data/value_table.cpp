@@ -21,13 +21,8 @@ ValueTable::~ValueTable() {
 }
 
 bool ValueTable::Load(const char* fileName) {
-  if (!Vfs::instance) return false;
-  uint32_t size = 0;
-  const uint8_t* data = Vfs::instance->GetFile(fileName, &size);
-  if (!data) return false;
-  Parse(reinterpret_cast<const char*>(data), size);
-  Vfs::instance->Release(data);
-  return true;
+  return ReadVfsFile(fileName,
+                     [this](const uint8_t* data, uint32_t size) { Parse(reinterpret_cast<const char*>(data), size); });
 }
 
 void ValueTable::Parse(const char* data, uint32_t size) {

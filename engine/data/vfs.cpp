@@ -33,6 +33,16 @@ std::string GetPakPassword() {
   return value && *value ? value : kDefaultPakPassword;
 }
 
+bool ReadVfsFile(const char* name, const std::function<void(const uint8_t* data, uint32_t size)>& use) {
+  Vfs* vfs = Vfs::instance;
+  uint32_t size = 0;
+  const uint8_t* data = vfs ? vfs->GetFile(name, &size) : nullptr;
+  if (!data) return false;
+  use(data, size);
+  vfs->Release(data);
+  return true;
+}
+
 // ---- Vfs ----------------------------------------------------------------
 
 Vfs* Vfs::Create() {

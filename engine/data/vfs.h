@@ -10,6 +10,7 @@
 // files. Each entry counts its users, so data stays valid until the last
 // holder gives it back.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -112,6 +113,11 @@ class VfsFile {
  private:
   Vfs* owner = nullptr;
 };
+
+// Hands the data of a file of the Vfs to use and gives it back at once
+// (the usual way to read a table or a layout). False, without calling use,
+// when there is no Vfs or the file cannot be read.
+bool ReadVfsFile(const char* name, const std::function<void(const uint8_t* data, uint32_t size)>& use);
 
 // The text after the last "/"; the whole path when it has none.
 std::string GetBaseName(const std::string& path);
