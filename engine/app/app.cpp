@@ -14,6 +14,7 @@
 #include "engine/platform/platform.h"
 #include "engine/render/effect_manager.h"
 #include "engine/render/font_manager.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 
@@ -48,6 +49,7 @@ bool App::Init() {
   Constants::Create(&showStats);
   StringTable::Create();
   ValueTable::Create();
+  Renderer::Create();  // reads the desktop size; the device comes with InitGraphics
   TextureManager::Create();
   EffectManager::Create();  // loads its files once the device exists
   // Reading the atlases needs no device: sprites load their textures on first use.
@@ -64,6 +66,8 @@ void App::Shutdown() {
   delete SpriteAtlas::instance;
   delete EffectManager::instance;  // its textures go back to the texture manager
   delete TextureManager::instance;
+  if (Renderer::instance) Renderer::instance->ReleaseDevice();
+  delete Renderer::instance;
   delete ValueTable::instance;
   delete StringTable::instance;
   delete Constants::instance;
@@ -101,11 +105,24 @@ void App::ReportFadeDone() {
   if (current) current->OnFadeDone(kind);
 }
 
+bool App::InitGraphics() {
+  return Renderer::instance && Renderer::instance->Init(false);
+}
+
 void App::DrawFrame() {
+  Renderer* renderer = Renderer::instance;
+  if (renderer) renderer->BeginScene();
   // A frame before a switch stays black; the screen draws itself otherwise.
-  if (!quit && !pending) current->Draw();
+  if (!quit && !pending) {
+    current->Draw();
+  } else if (renderer) {
+    renderer->Clear(0);
+  }
   if (fadeKind != FadeNone) DrawFade();
   showLoadingSign = false;
+  if (!renderer) return;
+  renderer->EndScene();
+  renderer->Present();
 }
 
 void App::ResetTimer() {
@@ -201,6 +218,9 @@ bool App::IsTyped(const char* word) const {
 void App::ToggleFullScreen() {
   if (!PlayerProfiles::instance) return;
   PlayerProfiles::instance->settings.flags ^= SettingFullScreen;
+  if (Renderer::instance) {
+    Renderer::instance->SetFullscreen((PlayerProfiles::instance->settings.flags & SettingFullScreen) != 0);
+  }
 }
 
 void App::OnInput(int event, int param) {

@@ -20,6 +20,9 @@ class App {
   // Seeds the random generator, selects the character-type locale and creates
   // the services in their fixed order. Never fails.
   bool Init();
+  // Makes the graphics device for the main window (which must exist); false
+  // ends the program.
+  bool InitGraphics();
   // One pass of the main loop; false ends the loop.
   bool Tick();
   void ResetTimer();

@@ -1,15 +1,71 @@
-// The entry point. For now it only claims the single-instance lock and finds
-// the game folder; the window and the main loop join it as they are built.
-#include <cstdio>
+// The entry point: one instance at a time, the save folder, the App and its
+// services, the window at the chosen aspect, the graphics device, then the
+// main loop until the App ends it.
+#include <cstdint>
+#include <vector>
 
-#include "engine/data/numbers.h"
+#include "engine/app/app.h"
+#include "engine/data/player_profiles.h"
+#include "engine/platform/command_line.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/save_files.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/renderer.h"
 
-int main() {
+namespace {
+
+// The aspect from the desktop, then the switches, which also change the
+// full-screen flag kept in the settings.
+bool ChooseDisplay(int argc, char** argv) {
+  Renderer* renderer = Renderer::instance;
+  int aspect = renderer->DetectAspectMode();
+  uint32_t& flags = PlayerProfiles::instance->settings.flags;
+  ApplyCommandLine(argc - 1, argv + 1, SettingFullScreen, flags, aspect);
+  renderer->SetAspectMode(aspect);
+  return (flags & SettingFullScreen) != 0;
+}
+
+// Window messages, never waiting for one, then one tick; until Tick says stop.
+void RunLoop(App* app) {
+  std::vector<WindowEvent> events;
+  do {
+    events.clear();
+    PumpWindowEvents(events);
+    for (const WindowEvent& event : events) app->OnWindowEvent(event);
+  } while (app->Tick());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
   if (!AcquireInstanceLock()) return 0;  // another instance runs
-  SetProgramLocale();
   EnterGameFolder();
-  fprintf(stderr, "olvani: version %s; no screen to show yet\n", GetFileVersionText());
+  InitSaveFolder("Kestrune\\Olvani");
+  if (!InitVideo()) return 0;  // no graphics system at all: nothing to tell the player with
+  InstallSystemMessageBoxes();
+
+  App* app = App::Create();
+  app->Init();
+  const bool fullScreen = ChooseDisplay(argc, argv);
+  Renderer* renderer = Renderer::instance;
+  if (!CreateMainWindow(static_cast<int>(renderer->GetWidth()), static_cast<int>(renderer->GetHeight()),
+                        fullScreen, false)) {
+    return 0;
+  }
+  if (!fullScreen) RaiseMainWindow();
+  // On failure the device has shown its message; the program just ends.
+  if (!app->InitGraphics()) return 0;
+  if (fullScreen) RaiseMainWindow();
+
+  app->ResetTimer();
+  RunLoop(app);
+
+  app->Shutdown();
+  App::Destroy();
+  // The window (and with it the OpenGL context) goes last: the shut-down
+  // still releases textures through it.
+  DestroyMainWindow();
+  QuitVideo();
   ReleaseInstanceLock();
   return 0;
 }

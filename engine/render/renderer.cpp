@@ -3,6 +3,8 @@
 #include <cmath>
 #include <new>
 
+#include "engine/data/player_profiles.h"
+
 Renderer* Renderer::instance = nullptr;
 
 namespace {
@@ -81,6 +83,9 @@ void Renderer::SetAspectMode(AspectMode mode) {
 void Renderer::GetHalfPixelOffset(float& x, float& y) const { device->GetHalfPixelOffset(x, y); }
 
 bool Renderer::Init(bool withDepthBuffer) {
+  if (PlayerProfiles::instance) {
+    fullScreen = (PlayerProfiles::instance->settings.flags & SettingFullScreen) != 0;
+  }
   depthBuffer = withDepthBuffer;
   if (!device->CreateDevice(DisplaySettings{fullScreen, depthBuffer, width, height})) return false;
   ResetStates();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 
 namespace {
@@ -55,7 +56,15 @@ void Renderer::DrawFrameTiles(Texture* texture, const float uv[4], float sw, flo
   }
 }
 
-// Interim until the texture manager and the sprite atlas exist on main: no
-// texture unloads yet, and without the atlas there is no frame sprite.
-void Renderer::ReloadTexture(Texture*) {}
-void Renderer::DrawScreenFrame() {}
+void Renderer::ReloadTexture(Texture* t) {
+  if (TextureManager::instance) TextureManager::instance->Reload(t);
+}
+
+void Renderer::DrawScreenFrame() {
+  if (aspectMode != 4) return;
+  // Fetched once; while it is missing every call tries again.
+  if (!frameSprite && SpriteAtlas::instance) frameSprite = SpriteAtlas::instance->GetSprite("scrframe");
+  if (!frameSprite) return;
+  const float uv[4] = {frameSprite->u0, frameSprite->v0, frameSprite->u1, frameSprite->v1};
+  DrawFrameTiles(frameSprite->texture, uv, frameSprite->width, frameSprite->height);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 #include "renderer_fixture.h"
 
@@ -321,4 +322,40 @@ TEST_F(RendererTest, FailedCreationLeavesNoHandle) {
   EXPECT_EQ(a.handle, 0u);
   renderer->SetTexture(&a);
   EXPECT_EQ(device->calls.back(), "SetTexture 0");  // binding it binds no texture
+}
+
+TEST_F(RendererTest, ScreenFrameTilesTheTopAndBottomEdgesInSixteenByTen) {
+  renderer->SetAspectMode(4);
+  renderer->DrawScreenFrame();  // no atlas, no sprite: nothing, and no harm
+  renderer->Flush();
+  EXPECT_TRUE(device->draws.empty());
+
+  TextureManager::Create();
+  SpriteAtlas::Create();
+  std::vector<uint32_t> pixels(256 * 16, 0xFFFFFFFF);
+  Texture* frame = TextureManager::instance->CreateFromPixels("scrframe", 256, 16, 1, TextureFlag::HasAlpha,
+                                                              pixels.data());
+  ASSERT_NE(frame, nullptr);
+  device->ClearLog();
+  renderer->DrawScreenFrame();  // tried again now that the sprite exists
+  renderer->Flush();
+  EXPECT_EQ(device->calls.front(), "SetTexture " + std::to_string(frame->handle));
+  ASSERT_EQ(device->draws.size(), 1u);
+  const std::vector<Vertex>& v = device->draws[0].vertices;
+  ASSERT_EQ(v.size(), 48u);  // six tiles per row
+  for (int i = 0; i < 6; ++i) {
+    const float centre = -640.0f + 256.0f * i;
+    EXPECT_FLOAT_EQ((v[i * 4].x + v[i * 4 + 1].x) / 2, centre);
+    EXPECT_FLOAT_EQ(v[i * 4].y, 400);  // top row hangs from the top edge
+    EXPECT_FLOAT_EQ(v[i * 4 + 2].y, 384);
+    EXPECT_FLOAT_EQ(v[24 + i * 4].y, -384);  // bottom row stands on the bottom edge
+    EXPECT_FLOAT_EQ(v[24 + i * 4 + 2].y, -400);
+  }
+  device->ClearLog();
+  renderer->SetAspectMode(2);
+  renderer->DrawScreenFrame();  // other modes have no frame
+  renderer->Flush();
+  EXPECT_TRUE(device->draws.empty());
+  delete SpriteAtlas::instance;
+  delete TextureManager::instance;
 }
