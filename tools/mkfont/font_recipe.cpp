@@ -4,14 +4,13 @@
 #include <fstream>
 
 #include "engine/data/numbers.h"
+#include "engine/data/text_utils.h"
 
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  const size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  const size_t e = s.find_last_not_of(" \t\r\n");
-  return s.substr(b, e - b + 1);
+std::string Trimmed(std::string s) {
+  Trim(s);
+  return s;
 }
 
 bool SetNumber(const std::string& value, int low, int high, int* out) {
