@@ -76,6 +76,12 @@ TEST_F(FontsWindowTest, EveryFontDrawsLegibleText) {
   }
   fonts->SelectFont(1);
   fonts->DrawText(300, -200, 12, u"Plain text, centred\nover two lines", 0xFF323232, 1);
+  // The smallest sizes the game uses: the statistics line and quest texts.
+  fonts->SelectFont(0);
+  fonts->DrawText(0, 300, 10, u"60 fps", 0xFFFFFFFF, 0);
+  fonts->DrawText(100, 300, 10, u"1234 tri 12 dip", 0xFFFFFFFF, 0);
+  fonts->SelectFont(1);
+  fonts->DrawText(300, -300, 11, u"Gather 50 wood and build the mill", 0xFF323232, 1);
   const std::vector<uint8_t> frame = ReadFrame();
   SaveFrame("fonts_text");
   for (int i = 0; i < 9; ++i) {
