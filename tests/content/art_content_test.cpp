@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/vfs.h"
-#include "engine/platform/null/recording_device.h"
 #include "engine/render/image_decode.h"
 #include "engine/render/image_encode.h"
-#include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
+#include "support/texture_fixture.h"
 
 namespace {
 
@@ -125,19 +123,9 @@ TEST(ArtContent, FullScreenPicturesAre1280By768) {
   EXPECT_GE(checked, 2);
 }
 
-namespace {
-
-GraphicsDevice* MakeRecordingDevice() { return new RecordingDevice(1280, 768); }
-
-}  // namespace
-
 // Through the game's own services, as it starts up.
-TEST(ArtContent, EverySpriteTheEngineNamesLoads) {
-  SetGraphicsDeviceFactory(MakeRecordingDevice);
-  Renderer::Create()->SetAspectMode(2);
-  ASSERT_TRUE(Renderer::instance->Init(false));
-  (new Vfs)->Init(kContent.c_str(), nullptr);
-  TextureManager::Create();
+TEST_F(TextureTest, EverySpriteTheEngineNamesLoads) {
+  Mount(kContent);
   SpriteAtlas::Create()->LoadAtlases();
   for (const char* name : {"cursor", "loading_sign", "arrow_circle", "scrframe", "resicons", "splash1", "menu_bg"}) {
     SCOPED_TRACE(name);
@@ -146,14 +134,8 @@ TEST(ArtContent, EverySpriteTheEngineNamesLoads) {
     EXPECT_GT(sprite->width, 0.0f);
     EXPECT_NE(sprite->texture->handle, 0u);
   }
-  EXPECT_TRUE(TextureManager::instance->Find("splash1")->Has(TextureFlag::Packed));
-  EXPECT_FALSE(TextureManager::instance->Find("scrframe")->Has(TextureFlag::Packed));
+  EXPECT_TRUE(textures->Find("splash1")->Has(TextureFlag::Packed));
+  EXPECT_FALSE(textures->Find("scrframe")->Has(TextureFlag::Packed));
   Sprite* icons = SpriteAtlas::instance->GetSprite("resicons");
   EXPECT_EQ(icons->width, icons->height);  // a 2 x 2 sheet of square icons
-  delete SpriteAtlas::instance;
-  delete TextureManager::instance;
-  delete Vfs::instance;
-  Renderer::instance->ReleaseDevice();
-  delete Renderer::instance;
-  SetGraphicsDeviceFactory(nullptr);
 }

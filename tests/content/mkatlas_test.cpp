@@ -12,6 +12,7 @@
 #include "engine/render/image_encode.h"
 #include "engine/render/sprite_atlas.h"
 #include "support/temp_folder.h"
+#include "support/texture_fixture.h"
 
 namespace {
 
@@ -31,14 +32,7 @@ std::string WriteSprite(const TempFolder& tmp, const std::string& name, uint32_t
       p[3] = 255;
     }
   }
-  PngPicture picture;
-  picture.samples = pixels.data();
-  picture.width = w;
-  picture.height = h;
-  picture.pitch = size_t{w} * 4;
-  picture.bgr = true;
-  Bytes file;
-  EncodePng(picture, file);
+  const Bytes file = TestPng(pixels, w, h);
   return tmp.Write("in/" + name + ".png", std::string(file.begin(), file.end()));
 }
 

@@ -4,7 +4,7 @@
 
 #include <locale>
 
-#include "engine/render/texture_fixture.h"
+#include "support/texture_fixture.h"
 
 namespace {
 

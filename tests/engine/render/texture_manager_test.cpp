@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "engine/render/texture_fixture.h"
+#include "support/texture_fixture.h"
 
 TEST_F(TextureTest, LookUpTriesThePackedVariantThenTheExtensionsInOrder) {
   Write("bg/_hills_comp.jpg", Jpeg(1024, 1024));

@@ -14,6 +14,19 @@
 #include "engine/render/texture_manager.h"
 #include "support/temp_folder.h"
 
+// A PNG of B,G,R,A pixels, width x height.
+inline std::vector<uint8_t> TestPng(const std::vector<uint8_t>& pixels, uint32_t width, uint32_t height) {
+  PngPicture picture;
+  picture.samples = pixels.data();
+  picture.width = width;
+  picture.height = height;
+  picture.pitch = size_t{width} * 4;
+  picture.bgr = true;
+  std::vector<uint8_t> file;
+  EncodePng(picture, file);
+  return file;
+}
+
 class UploadKeepingDevice : public RecordingDevice {
  public:
   UploadKeepingDevice() : RecordingDevice(1280, 768) {}
@@ -50,13 +63,15 @@ class TextureTest : public ::testing::Test {
     SetGraphicsDeviceFactory(nullptr);
   }
 
-  // A file under content/; Mount reads the folder into a fresh Vfs.
+  // A file under content/; Mount reads the folder (or another content
+  // folder, ending in "/") into a fresh Vfs.
   std::string Write(const std::string& relative, const Bytes& bytes) {
     return tmp.Write("content/" + relative, std::string(bytes.begin(), bytes.end()));
   }
-  void Mount() {
+  void Mount() { Mount(tmp.path() + "content/"); }
+  void Mount(const std::string& folder) {
     delete Vfs::instance;
-    (new Vfs)->Init((tmp.path() + "content/").c_str(), nullptr);
+    (new Vfs)->Init(folder.c_str(), nullptr);
   }
 
   // A PNG of one colour (bytes B, G, R, A).
@@ -65,15 +80,7 @@ class TextureTest : public ::testing::Test {
     for (size_t i = 0; i < pixels.size(); i += 4) {
       for (int c = 0; c < 4; ++c) pixels[i + c] = static_cast<uint8_t>(bgra >> (8 * c));
     }
-    PngPicture picture;
-    picture.samples = pixels.data();
-    picture.width = width;
-    picture.height = height;
-    picture.pitch = size_t{width} * 4;
-    picture.bgr = true;
-    Bytes file;
-    EncodePng(picture, file);
-    return file;
+    return TestPng(pixels, width, height);
   }
   static Bytes Jpeg(uint32_t width, uint32_t height) {
     Bytes pixels(size_t{width} * height * 4, 200);
