@@ -1,0 +1,97 @@
+// The program itself under Xvfb: it starts from its run folder, opens its
+// window, runs its loop and ends cleanly, keeping the switches in the
+// settings; a second instance ends at once while the lock is held. Each run
+// gets its own runtime and data folders, so that locks and saves of other
+// runs never meet.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/data/player_profiles.h"
+#include "engine/data/save_blob.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  }
+
+  // Runs build/run/olvani with the arguments from another working folder;
+  // its exit code, or -1000 when it did not end normally.
+  int Run(const std::string& args) {
+    const std::string command = "cd '" + runtime.path() + "' && XDG_RUNTIME_DIR='" + runtime.path() +
+                                "' XDG_DATA_HOME='" + data.path() + "' timeout 60 '" OLVANI_RUN_DIR "/olvani' " +
+                                args + " 2>'" + runtime.path() + "stderr.txt'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+  }
+
+  std::string SettingsPath() const { return data.path() + "Kestrune/Olvani/Settings.sav"; }
+
+  // The settings flags the last run saved; false when there is no save.
+  bool SavedFlags(uint32_t& flags) {
+    const std::string file = ReadWholeFile(SettingsPath());
+    std::vector<uint8_t> payload;
+    if (file.empty() || !UnpackSaveData(std::vector<uint8_t>(file.begin(), file.end()), false, payload) ||
+        payload.size() != sizeof(SettingsRecord)) {
+      return false;
+    }
+    SettingsRecord settings;
+    std::memcpy(&settings, payload.data(), sizeof settings);
+    flags = settings.flags;
+    return true;
+  }
+
+  TempFolder runtime;
+  TempFolder data;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, StartsFromAnyFolderEndsCleanlyAndKeepsTheSwitches) {
+  ASSERT_EQ(Run("/fs /wn"), 0) << ReadWholeFile(runtime.path() + "stderr.txt");
+  uint32_t flags = 0;
+  ASSERT_TRUE(SavedFlags(flags));
+  EXPECT_EQ(flags & SettingFullScreen, 0u);  // "/wn" after "/fs" starts windowed
+  EXPECT_EQ(ReadWholeFile(runtime.path() + "stderr.txt"), "");
+}
+
+TEST_F(ProgramTest, ASecondInstanceEndsAtOnceWhileTheFirstHoldsTheLock) {
+  // Stand in for a running first instance: hold its lock file.
+  const int held = LockFileExclusive(runtime.path() + "Olvani.lock");
+  ASSERT_GE(held, 0);
+  EXPECT_EQ(Run("/wn"), 0);
+  UnlockFile(held);
+  uint32_t flags = 0;
+  EXPECT_FALSE(SavedFlags(flags));  // it never got as far as the settings
+}
+
+TEST(MainWindow, IsCreatedHiddenWithItsTitleAndTheClientSize) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  ASSERT_TRUE(InitVideo());
+  ASSERT_TRUE(CreateMainWindow(1024, 576, false, false));
+  EXPECT_FALSE(IsMainWindowShown());
+  EXPECT_STREQ(SDL_GetWindowTitle(GetMainWindow()), "Olvani");
+  SetWindowTitle(u"Olvani \u00e9t\u00e9");  // UTF-16 in, UTF-8 to the window system
+  ASSERT_NE(GetMainWindow(), nullptr);
+  EXPECT_STREQ(SDL_GetWindowTitle(GetMainWindow()), "Olvani \xc3\xa9t\xc3\xa9");
+  int w = 0, h = 0;
+  SDL_GetWindowSize(GetMainWindow(), &w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 576);
+  ShowMainWindow();
+  EXPECT_TRUE(IsMainWindowShown());
+  DestroyMainWindow();
+  QuitVideo();
+}
