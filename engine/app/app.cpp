@@ -52,8 +52,7 @@ bool App::Init() {
   Renderer::Create();  // reads the desktop size; the device comes with InitGraphics
   TextureManager::Create();
   EffectManager::Create();  // loads its files once the device exists
-  // Reading the atlases needs no device: sprites load their textures on first use.
-  SpriteAtlas::Create()->LoadAtlases();
+  SpriteAtlas::Create();
   FontManager::Create();
   return true;
 }
@@ -106,7 +105,9 @@ void App::ReportFadeDone() {
 }
 
 bool App::InitGraphics() {
-  return Renderer::instance && Renderer::instance->Init(false);
+  if (!Renderer::instance || !Renderer::instance->Init(false)) return false;
+  if (SpriteAtlas::instance) SpriteAtlas::instance->LoadAtlases();
+  return true;
 }
 
 void App::DrawFrame() {
