@@ -8,6 +8,7 @@
 #include "engine/platform/gl/gl_device.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_input.h"
+#include "engine/platform/sdl/window_icon.h"
 #include "engine/platform/utf.h"
 
 namespace {
@@ -31,6 +32,16 @@ bool SystemMessageBox(const WString& text, bool question) {
                                   2, buttons, nullptr};
   int chosen = 0;
   return SDL_ShowMessageBox(&box, &chosen) == 0 && chosen == 1;
+}
+
+void SetWindowIcon(SDL_Window* window) {
+  // SDL only reads the pixels while it copies them into the window's icon.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(WindowIconPixels), WindowIconSide,
+                                                         WindowIconSide, 32, WindowIconSide * 4,
+                                                         SDL_PIXELFORMAT_ARGB8888);
+  if (!icon) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace
@@ -71,6 +82,7 @@ bool CreateMainWindow(int width, int height, bool fullScreen, bool depthBuffer) 
     fprintf(stderr, "olvani: window: %s\n", SDL_GetError());
     return false;
   }
+  SetWindowIcon(mainWindow);
   return true;
 }
 
