@@ -107,6 +107,8 @@ void App::ReportFadeDone() {
 bool App::InitGraphics() {
   if (!Renderer::instance || !Renderer::instance->Init(false)) return false;
   if (SpriteAtlas::instance) SpriteAtlas::instance->LoadAtlases();
+  // Effect files make their textures as they load, so they need the device.
+  if (EffectManager::instance) EffectManager::instance->LoadAll();
   return true;
 }
 
