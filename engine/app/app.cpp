@@ -17,6 +17,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
+#include "engine/sound/sound_manager.h"
 
 App* App::instance = nullptr;
 
@@ -54,6 +55,7 @@ bool App::Init() {
   EffectManager::Create();  // loads its files once the device exists
   SpriteAtlas::Create();
   FontManager::Create();
+  SoundManager::Create();  // opens the audio device and starts the sound thread
   return true;
 }
 
@@ -67,6 +69,7 @@ void App::Shutdown() {
   delete TextureManager::instance;
   if (Renderer::instance) Renderer::instance->ReleaseDevice();
   delete Renderer::instance;
+  delete SoundManager::instance;  // joins the sound thread
   delete ValueTable::instance;
   delete StringTable::instance;
   delete Constants::instance;
@@ -80,6 +83,7 @@ bool App::Tick() {
     SleepMs(kInactiveSleepMs);
     return !quit;
   }
+  if (SoundManager::instance) SoundManager::instance->Update();
   UpdateTimer();
   if (pending) SwitchToPending();
   if (fadeDone) ReportFadeDone();
@@ -160,6 +164,10 @@ void App::SetActive(bool isActive) {
   if (isActive) {
     frameMs = kMinFrameMs;
     lastTime = GetTimeMs();  // no jump in time after a pause
+  }
+  if (SoundManager::instance) {
+    if (isActive) SoundManager::instance->Resume();
+    else SoundManager::instance->Suspend();
   }
   deactivating = false;
 }

@@ -1,5 +1,7 @@
 #include "engine/sound/sound_manager.h"
 
+#include "engine/data/player_profiles.h"
+#include "engine/data/vfs.h"
 #include "engine/sound/sound_engine.h"
 
 SoundManager* SoundManager::instance = nullptr;
@@ -13,7 +15,12 @@ SoundManager* SoundManager::Create(const SoundEngineOptions& options) {
 
 SoundManager::SoundManager(const SoundEngineOptions& options) {
   instance = this;
-  SoundEngine::Create(options);
+  SoundEngine* engine = SoundEngine::Create(options);
+  if (PlayerProfiles::instance) {
+    const SettingsRecord& settings = PlayerProfiles::instance->settings;
+    engine->SetSoundVolume(PercentToGain(settings.soundVolume));
+    engine->SetMusicVolume(PercentToGain(settings.musicVolume));
+  }
 }
 
 SoundManager::~SoundManager() {
@@ -36,4 +43,7 @@ void SoundManager::PauseSound(uint32_t id) { SoundEngine::instance->PauseSource(
 void SoundManager::ResumeSound(uint32_t id) { SoundEngine::instance->PlaySource(id); }
 void SoundManager::PlayMusic(const char* name) { SoundEngine::instance->PlayMusic(name); }
 
-void SoundManager::ListSoundFiles(std::vector<std::string>&) {}
+void SoundManager::ListSoundFiles(std::vector<std::string>& out) {
+  if (!Vfs::instance) return;
+  for (const VfsEntry* entry : Vfs::instance->ListFiles("content/sounds/", ".ogg")) out.push_back(entry->baseName);
+}

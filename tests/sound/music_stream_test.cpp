@@ -18,7 +18,7 @@ constexpr uint32_t ChunkFrames = 11025;  // one 44,100-byte buffer of 44.1 kHz s
 class MusicStream : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    files = new MemoryLibrary;
+    files = new SoundTree;
     files->Add("a.ogg", MakeOggTone(44100 * 3, 44100, 2, 330));
     files->Add("b.ogg", MakeOggTone(44100 * 3, 44100, 2, 440));
     files->Add("c.ogg", MakeOggTone(44100 * 3, 44100, 1, 550));
@@ -33,7 +33,6 @@ class MusicStream : public ::testing::Test {
     options.startThread = false;
     options.openDevice = OpenLoopbackDevice;
     options.contextAttributes = LoopbackAttributes;
-    options.files = files;
     engine = std::make_unique<SoundEngine>(options);
     ASSERT_TRUE(engine->HasDevice());
   }
@@ -45,12 +44,12 @@ class MusicStream : public ::testing::Test {
     return engine->GetMusicStatus();
   }
 
-  static MemoryLibrary* files;
+  static SoundTree* files;
   FakeClock clock;
   std::unique_ptr<SoundEngine> engine;
 };
 
-MemoryLibrary* MusicStream::files = nullptr;
+SoundTree* MusicStream::files = nullptr;
 
 TEST_F(MusicStream, ATrackOpensFilledAndPlays) {
   engine->PlayMusic("a");

@@ -7,6 +7,7 @@
 #include "engine/platform/platform.h"
 #include "engine/sound/device_choice.h"
 #include "engine/sound/sound_engine.h"
+#include "engine/sound/sound_manager.h"
 #include "sound/sound_fixture.h"
 
 TEST(SoundDeviceChoice, PicksSoftwareElseDefault) {
@@ -32,7 +33,7 @@ TEST(SoundDeviceChoice, PicksSoftwareElseDefault) {
 class SoundEffects : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    files = new MemoryLibrary;
+    files = new SoundTree;
     files->Add("mono.ogg", MakeOggTone(4410, 22050, 1));
     files->Add("stereo.ogg", MakeOggTone(11025, 44100, 2));
     files->Add("short.ogg", MakeOggTone(2205, 22050, 1));
@@ -44,7 +45,6 @@ class SoundEffects : public ::testing::Test {
     engine.reset();
     SoundEngineOptions options;
     options.startThread = false;
-    options.files = files;
     engine = std::make_unique<SoundEngine>(options);
     ASSERT_TRUE(engine->HasDevice());
   }
@@ -63,11 +63,11 @@ class SoundEffects : public ::testing::Test {
     return gain;
   }
 
-  static MemoryLibrary* files;
+  static SoundTree* files;
   std::unique_ptr<SoundEngine> engine;
 };
 
-MemoryLibrary* SoundEffects::files = nullptr;
+SoundTree* SoundEffects::files = nullptr;
 
 TEST_F(SoundEffects, PreloadedSamplesPlayAndOthersDoNot) {
   Preload("mono.ogg");
@@ -165,4 +165,23 @@ TEST_F(SoundEffects, SuspendPausesSoundsAndResumeRestartsOnlyThose) {
   engine->Resume();
   EXPECT_EQ(SourceInt(running, AL_SOURCE_STATE), AL_PLAYING);
   EXPECT_EQ(SourceInt(heldByGame, AL_SOURCE_STATE), AL_PAUSED);
+}
+
+TEST_F(SoundEffects, TheManagerListsEverySoundFileByName) {
+  engine.reset();
+  SoundEngineOptions options;
+  options.startThread = false;
+  SoundManager* sound = SoundManager::Create(options);
+  std::vector<std::string> names = {"kept"};
+  sound->ListSoundFiles(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"kept", "mono.ogg", "short.ogg", "stereo.ogg", "text.ogg",
+                                             "three.ogg"}));
+  testing::internal::CaptureStderr();
+  for (size_t i = 1; i < names.size(); ++i) {
+    sound->PreloadSample(names[i].c_str());
+    sound->UploadPendingSample();
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_NE(sound->PlaySound("stereo"), 0u);
+  delete sound;
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
 #include "tools/mksound/ogg_encode.h"
 
@@ -18,30 +19,19 @@ std::vector<uint8_t> MakeOggTone(uint32_t frames, int rate, int channels, float 
   return ogg;
 }
 
-namespace {
-
-// Keeps the bytes alive for as long as the file is open.
-class SharedFile : public MemorySoundFile {
- public:
-  explicit SharedFile(std::shared_ptr<std::vector<uint8_t>> bytes)
-      : MemorySoundFile(bytes->data(), static_cast<uint32_t>(bytes->size())), bytes_(std::move(bytes)) {}
-
- private:
-  std::shared_ptr<std::vector<uint8_t>> bytes_;
-};
-
-}  // namespace
-
-void MemoryLibrary::Add(const std::string& name, std::vector<uint8_t> bytes) {
-  files_[name] = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+SoundTree::SoundTree() {
+  Vfs::Create()->Init((folder_.path() + "content/").c_str(), folder_.path().c_str());
 }
 
-bool MemoryLibrary::Exists(const std::string& fileName) { return files_.count(fileName) != 0; }
+SoundTree::~SoundTree() { delete Vfs::instance; }
 
-std::unique_ptr<SoundFile> MemoryLibrary::Open(const std::string& fileName) {
-  auto it = files_.find(fileName);
-  if (it == files_.end() || it->second->empty()) return nullptr;
-  return std::make_unique<SharedFile>(it->second);
+// Files added after mounting are read by path, as the Vfs allows; they are
+// then found by base name like scanned ones.
+void SoundTree::Add(const std::string& name, const std::vector<uint8_t>& bytes) {
+  const std::string folder = name.rfind("music_", 0) == 0 ? "content/music/" : "content/sounds/";
+  const std::string path = folder_.Write(folder + name, std::string(bytes.begin(), bytes.end()));
+  uint32_t size = 0;
+  Vfs::instance->Release(Vfs::instance->GetFile(path.c_str(), &size));
 }
 
 const ALCint LoopbackAttributes[] = {ALC_FREQUENCY,       LoopbackRate, ALC_FORMAT_CHANNELS_SOFT,

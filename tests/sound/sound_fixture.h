@@ -10,21 +10,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/sound/sound_file.h"
+#include "support/temp_folder.h"
 
 // A sine tone of exactly `frames` frames as Ogg Vorbis.
 std::vector<uint8_t> MakeOggTone(uint32_t frames, int rate, int channels, float freq = 440.0f,
                                  float level = 0.5f);
 
-// Sound files by name, kept in memory.
-class MemoryLibrary : public SoundLibrary {
+// A content tree of sound files in a temporary folder, mounted as the Vfs
+// that the engine reads through, as the game does.
+class SoundTree {
  public:
-  void Add(const std::string& name, std::vector<uint8_t> bytes);
-  bool Exists(const std::string& fileName) override;
-  std::unique_ptr<SoundFile> Open(const std::string& fileName) override;
+  SoundTree();
+  ~SoundTree();
+  // Effects go to content/sounds/, names starting with "music_" to content/music/.
+  void Add(const std::string& name, const std::vector<uint8_t>& bytes);
 
  private:
-  std::map<std::string, std::shared_ptr<std::vector<uint8_t>>> files_;
+  TempFolder folder_;
 };
 
 ALCdevice* OpenLoopbackDevice();

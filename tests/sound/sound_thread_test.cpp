@@ -10,11 +10,10 @@
 #include "sound/sound_fixture.h"
 
 TEST(SoundThread, SwitchesTracksAloneAndJoinsQuickly) {
-  MemoryLibrary files;
+  SoundTree files;
   files.Add("a.ogg", MakeOggTone(44100, 44100, 2, 330));
   files.Add("b.ogg", MakeOggTone(22050, 44100, 1, 440));
   SoundEngineOptions options;
-  options.files = &files;
   SoundManager* sound = SoundManager::Create(options);
   ASSERT_TRUE(SoundEngine::instance->HasDevice());
   sound->PlayMusic("a");

@@ -9,11 +9,10 @@
 #include "sound/sound_fixture.h"
 
 TEST(SoundWithoutDevice, EveryCallIsANoOpAndShutDownIsFast) {
-  MemoryLibrary files;
+  SoundTree files;
   files.Add("click.ogg", MakeOggTone(2205, 22050, 1));
   files.Add("tune.ogg", MakeOggTone(44100, 44100, 2));
   SoundEngineOptions options;
-  options.files = &files;
   testing::internal::CaptureStderr();
   SoundManager* sound = SoundManager::Create(options);
   const std::string message = testing::internal::GetCapturedStderr();
