@@ -78,15 +78,8 @@ count_from() { # log -> "passed failed" from ctest's summary line
   echo "$((total - failed)) $failed"
 }
 
-run_fuzzers() { # -> number of failed targets on stdout's last line
-  local dir="$BUILD-fuzz" failed=0 seconds="${OLVANI_FUZZ_SECONDS:-4}"
-  # Command substitution drops "set -e": a build that fails must count.
-  if ! CC=clang CXX=clang++ configure "$dir" -DOLVANI_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2 ||
-     ! cmake --build "$dir" -j "$JOBS" --target fuzz_all >&2; then
-    say "fuzz build: FAILED" >&2
-    echo 1
-    return
-  fi
+run_fuzzers() { # build folder -> number of failed targets
+  local dir="$1" failed=0 seconds="${OLVANI_FUZZ_SECONDS:-4}"
   local work; work=$(mktemp -d)
   for fuzzer in "$dir"/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue
@@ -110,10 +103,15 @@ run_tests() {
   local logs; logs=$(mktemp -d)
   local status=0
 
-  say "sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)"
-  configure "$BUILD-asan" -DOLVANI_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-  cmake --build "$BUILD-asan" -j "$JOBS" --target unit_tests
-  (cd "$BUILD-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  # One clang tree serves the sanitizer run of the unit tests and the fuzz
+  # targets, so the code is compiled once for both.
+  say "sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and fuzz targets"
+  local asan="$BUILD-asan"
+  grep -q 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$asan/CMakeCache.txt" 2>/dev/null || rm -rf "$asan"
+  configure "$asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DOLVANI_SANITIZE=ON -DOLVANI_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
+  cmake --build "$asan" -j "$JOBS" --target unit_tests fuzz_all
+  (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      run_ctest "$logs/asan.log" -L unit) || status=1
 
   say "thread sanitizer build of the sound tests"
@@ -128,7 +126,8 @@ run_tests() {
   fi
 
   say "fuzz targets"
-  local fuzz_failed; fuzz_failed=$(run_fuzzers | tail -n 1) || fuzz_failed=1
+  local fuzz_failed; fuzz_failed=$(run_fuzzers "$asan" | tail -n 1) || fuzz_failed=1
+  [[ "$fuzz_failed" =~ ^[0-9]+$ ]] || fuzz_failed=1
   [ "$fuzz_failed" = "0" ] || status=1
 
   say "all tests"
