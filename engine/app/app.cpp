@@ -5,6 +5,7 @@
 
 #include "engine/app/input.h"
 #include "engine/data/constants.h"
+#include "engine/data/format.h"
 #include "engine/data/numbers.h"
 #include "engine/data/player_profiles.h"
 #include "engine/data/random.h"
@@ -12,6 +13,7 @@
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/effect_manager.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
@@ -59,6 +61,36 @@ bool App::Init() {
   return true;
 }
 
+bool App::InitGraphics() {
+  Renderer* renderer = Renderer::instance;
+  if (renderer && PlayerProfiles::instance)
+    renderer->fullScreen = (PlayerProfiles::instance->settings.flags & SettingFullScreen) != 0;
+  if (!renderer || !renderer->Init(false)) {
+    // The program ends here; the sound thread must not outlive it.
+    quit = true;
+    delete SoundManager::instance;
+    return false;
+  }
+  SpriteAtlas::instance->LoadAtlases();
+  // Effect files make their textures as they load, so they need the device.
+  EffectManager::instance->LoadAll();
+  return true;
+}
+
+bool App::LoadResources() {
+  SeedRand(GetTimeMs());
+  cursorSprite = SpriteAtlas::instance->GetSprite("cursor");
+  loadingSprite = SpriteAtlas::instance->GetSprite("loading_sign");
+  if (gameDataLoader && !gameDataLoader()) return false;
+  if (!StringTable::instance->Load("strings.txt")) return false;
+  if (!ValueTable::instance->Load("fonts.txt")) return false;
+  StringTable::instance->Load("achivements.txt");
+  StringTable::instance->Load("freelite.txt");
+  SetWindowTitle(StringTable::instance->GetString(u"title"));
+  for (int n = 1; n <= 9; ++n) FontManager::instance->LoadFont(Format("font%d", n));
+  return true;
+}
+
 void App::Shutdown() {
   quit = true;
   if (current) current->Leave();
@@ -85,6 +117,10 @@ bool App::Tick() {
   }
   if (SoundManager::instance) SoundManager::instance->Update();
   UpdateTimer();
+  float pointer[2] = {mouseX, mouseY};
+  MouseToVirtual(pointer);
+  mouseX = pointer[0];
+  mouseY = pointer[1];
   if (pending) SwitchToPending();
   if (fadeDone) ReportFadeDone();
   if (!current) return false;
@@ -108,14 +144,6 @@ void App::ReportFadeDone() {
   if (current) current->OnFadeDone(kind);
 }
 
-bool App::InitGraphics() {
-  if (!Renderer::instance || !Renderer::instance->Init(false)) return false;
-  if (SpriteAtlas::instance) SpriteAtlas::instance->LoadAtlases();
-  // Effect files make their textures as they load, so they need the device.
-  if (EffectManager::instance) EffectManager::instance->LoadAll();
-  return true;
-}
-
 void App::DrawFrame() {
   Renderer* renderer = Renderer::instance;
   if (renderer) renderer->BeginScene();
@@ -125,11 +153,56 @@ void App::DrawFrame() {
   } else if (renderer) {
     renderer->Clear(0);
   }
+  if (showStats) DrawStats();
   if (fadeKind != FadeNone) DrawFade();
+  // The sign shows on one frame, normally the black one before a switch, and
+  // stays on screen while the next screen loads.
+  const bool sign = showLoadingSign && loadingSprite;
   showLoadingSign = false;
+  if (sign) {
+    DrawLoadingSign();
+  } else {
+    DrawCursor();
+  }
+  if (renderer) {
+    renderer->EndScene();
+    renderer->Present();
+  }
+}
+
+void App::DrawLoadingSign() {
+  Renderer* renderer = Renderer::instance;
   if (!renderer) return;
-  renderer->EndScene();
-  renderer->Present();
+  const Sprite& s = *loadingSprite;
+  const float uv[4] = {s.u0, s.v0, s.u1, s.v1};
+  renderer->SetTexture(s.texture);
+  renderer->DrawQuad(Rect(-s.width * 0.5f, s.height * 0.5f, s.width * 0.5f, -s.height * 0.5f), uv,
+                     0xFFFFFFFF);
+}
+
+void App::DrawStats() {
+  FontManager* fonts = FontManager::instance;
+  const Renderer* renderer = Renderer::instance;
+  if (!fonts || !renderer) return;
+  fonts->SelectFont(0);
+  const float y = renderer->GetHalfHeight() - 10;  // just below the top edge
+  const WString fps = FormatW(u"%d fps", static_cast<int>(framesPerSecond));
+  const WString counts = FormatW(u"%d tri %d dip", renderer->vertexCount, renderer->drawCallCount);
+  fonts->DrawText(-100, y, 10, fps.c_str(), 0xFFFFFFFF, 0);
+  fonts->DrawText(0, y, 10, counts.c_str(), 0xFFFFFFFF, 0);
+}
+
+void App::DrawCursor() {
+  Renderer* renderer = Renderer::instance;
+  const PlayerProfiles* profiles = PlayerProfiles::instance;
+  if (!renderer || !cursorSprite || !profiles || !(profiles->settings.flags & SettingCustomCursor)) return;
+  const Sprite& s = *cursorSprite;
+  // Top-left origin, y down; the hot spot is the sprite's top-left corner.
+  const float x = renderer->GetHalfWidth() + mouseX;
+  const float y = renderer->GetHalfHeight() - mouseY;
+  const float uv[4] = {s.u0, s.v0, s.u1, s.v1};
+  renderer->SetTexture(s.texture);
+  renderer->DrawQuadTopLeft(Rect(x - 1, y + 1, x + s.width, y + s.height), uv, 0xFFFFFFFF);
 }
 
 void App::ResetTimer() {
@@ -206,6 +279,14 @@ void App::DrawFade() {
       }
     }
   }
+  Renderer* renderer = Renderer::instance;
+  if (!renderer) return;
+  // Binding the sign's texture brings it back when a group unload took it.
+  if (loadingSprite) renderer->SetTexture(loadingSprite->texture);
+  renderer->SetTexture(nullptr);
+  const float uv[4] = {0, 0, 1, 1};
+  const uint32_t alpha = static_cast<uint32_t>(fadeAlpha);
+  renderer->DrawQuadTopLeft(Rect(0, 0, renderer->GetWidth(), renderer->GetHeight()), uv, alpha << 24);
 }
 
 void App::AddTyped(int character) {
@@ -228,10 +309,9 @@ bool App::IsTyped(const char* word) const {
 
 void App::ToggleFullScreen() {
   if (!PlayerProfiles::instance) return;
-  PlayerProfiles::instance->settings.flags ^= SettingFullScreen;
-  if (Renderer::instance) {
-    Renderer::instance->SetFullscreen((PlayerProfiles::instance->settings.flags & SettingFullScreen) != 0);
-  }
+  uint32_t& flags = PlayerProfiles::instance->settings.flags;
+  flags ^= SettingFullScreen;
+  if (Renderer::instance) Renderer::instance->SetFullscreen((flags & SettingFullScreen) != 0);
 }
 
 void App::OnInput(int event, int param) {

@@ -10,6 +10,8 @@
 #include "engine/app/mode.h"
 #include "engine/platform/window_event.h"
 
+struct Sprite;
+
 class App {
  public:
   static App* instance;
@@ -20,9 +22,12 @@ class App {
   // Seeds the random generator, selects the character-type locale and creates
   // the services in their fixed order. Never fails.
   bool Init();
-  // Makes the graphics device for the main window (which must exist); false
-  // ends the program.
+  // Once the window exists: the graphics device. False ends the program.
   bool InitGraphics();
+  // The shared resources, on the splash screen's second frame: the cursor and
+  // loading sprites, the game data, the string and value files, the window
+  // title and the fonts, stopping at the first failed required load.
+  bool LoadResources();
   // One pass of the main loop; false ends the loop.
   bool Tick();
   void ResetTimer();
@@ -47,6 +52,16 @@ class App {
   // The last typed characters spell word (its first 8 characters; "" is true).
   bool IsTyped(const char* word) const;
 
+  // Frame rate and the renderer's counters along the top edge, in font 0.
+  void DrawStats();
+  // The game's own pointer, when the settings ask for it and its sprite exists.
+  void DrawCursor();
+
+  // The game's data tables live above the engine; the game installs their
+  // loader here. Without one there is nothing to load.
+  using GameDataLoader = bool (*)();
+  GameDataLoader gameDataLoader = nullptr;
+
   // Read by the sound thread, hence atomic.
   std::atomic<bool> active{true};
   std::atomic<bool> quit{false};
@@ -66,6 +81,8 @@ class App {
   bool fadeDone = false;  // reported at the start of the next tick
   bool showLoadingSign = false;
   bool cheatMode = false;
+  Sprite* cursorSprite = nullptr;   // "cursor", set by LoadResources
+  Sprite* loadingSprite = nullptr;  // "loading_sign", set by LoadResources
   std::vector<Mode*> modes;  // every screen ever set, in order of first use; not owned
   char typed[8] = {};        // the last eight typed characters, newest first
 
@@ -74,6 +91,7 @@ class App {
   void SwitchToPending();
   void ReportFadeDone();
   void DrawFrame();
+  void DrawLoadingSign();
   void AddTyped(int character);
   void ToggleFullScreen();
   bool IsSplashScreen(const Mode* mode) const;

@@ -1,6 +1,8 @@
 #include "engine/app/input.h"
 
+#include "engine/data/player_profiles.h"
 #include "engine/platform/window_event.h"
+#include "engine/render/renderer.h"
 
 // Stored in virtual-key order; letters run in keyboard-row order from KeyQ.
 const KeyTableEntry kKeyTable[kKeyTableSize] = {
@@ -51,4 +53,14 @@ void PointerToVirtual(int cx, int cy, int ww, int wh, float w, float h, bool ful
     out[0] = (x - width * 0.5f) * w / width;
     out[1] = (height * 0.5f - y) * w / width;
   }
+}
+
+void MouseToVirtual(float out[2]) {
+  const Renderer* renderer = Renderer::instance;
+  int x = 0, y = 0, windowWidth = 0, windowHeight = 0;
+  if (!renderer || !ReadPointerInWindow(x, y, windowWidth, windowHeight)) return;
+  const bool fullScreen =
+      PlayerProfiles::instance && (PlayerProfiles::instance->settings.flags & SettingFullScreen) != 0;
+  PointerToVirtual(x, y, windowWidth, windowHeight, renderer->GetWidth(), renderer->GetHeight(), fullScreen,
+                   out);
 }

@@ -66,3 +66,6 @@ bool IsKeyDown(int code);
 // the logical aspect and scales both axes by the width ratio.
 void PointerToVirtual(int cx, int cy, int ww, int wh, float w, float h, bool fullScreen,
                       float out[2]);
+// The main window's pointer in screen coordinates, into out; unchanged when
+// no window has the focus or there is no logical screen yet.
+void MouseToVirtual(float out[2]);

@@ -54,3 +54,8 @@ WindowInputState& MainWindowInput();
 // Appends one event; a mouse move right after another replaces nothing and is
 // dropped, so the moves of one pump reach the game as one.
 void PushWindowEvent(std::vector<WindowEvent>& out, WindowEvent event);
+
+// The pointer relative to the client area of the window that has the mouse
+// (else the keyboard) focus, and that window's size in screen coordinates
+// (not drawable pixels). False when no window of ours has either focus.
+bool ReadPointerInWindow(int& x, int& y, int& windowWidth, int& windowHeight);

@@ -1,5 +1,8 @@
 #include "support/app_fixture.h"
 
+#include "engine/data/player_profiles.h"
+
+#include "engine/platform/null/recording_device.h"
 #include "engine/platform/platform.h"
 
 bool RecordingMode::Load() {
@@ -29,13 +32,23 @@ int RecordingMode::OnInput(int event, int param) {
   return 0;
 }
 
+namespace {
+GraphicsDevice* MakeRecordingDevice() { return new RecordingDevice(1920, 1080); }
+}  // namespace
+
 void AppTest::SetUp() {
   now = 1000;
   SetTimeSource(&AppTest::Now);
+  SetGraphicsDeviceFactory(&MakeRecordingDevice);
   App::Create();
 }
 
 void AppTest::TearDown() {
+  // The screens of a test are gone by now; only the services remain to go.
+  App::instance->current = App::instance->pending = nullptr;
+  App::instance->modes.clear();
+  if (PlayerProfiles::instance) App::instance->Shutdown();
   App::Destroy();
+  SetGraphicsDeviceFactory(nullptr);
   SetTimeSource(nullptr);
 }

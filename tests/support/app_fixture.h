@@ -11,6 +11,8 @@
 #include "engine/app/app.h"
 #include "support/save_folder.h"
 
+using Log = std::vector<std::string>;
+
 class RecordingMode : public Mode {
  public:
   RecordingMode(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
@@ -42,7 +44,8 @@ class RecordingMode : public Mode {
 };
 
 // Every test gets its own save folder, so that App::Init never touches the
-// user's saves.
+// user's saves, and a recording graphics device. Services made by Init are
+// shut down when the test ends.
 class AppTest : public ::testing::Test {
  protected:
   void SetUp() override;

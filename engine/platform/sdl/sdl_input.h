@@ -13,8 +13,3 @@ int VirtualKeyOfScancode(SDL_Scancode scancode);
 // Appends the messages one SDL event stands for and updates state.
 void TranslateSdlEvent(const SDL_Event& event, WindowInputState& state,
                        std::vector<WindowEvent>& out);
-
-// The pointer relative to the window that has the mouse (else the keyboard)
-// focus, and that window's size in screen coordinates (not drawable pixels).
-// False when no window of ours has either focus.
-bool ReadPointerInWindow(int& x, int& y, int& windowWidth, int& windowHeight);

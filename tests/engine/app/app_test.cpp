@@ -8,7 +8,7 @@
 #include "engine/platform/platform.h"
 #include "support/app_fixture.h"
 
-using Log = std::vector<std::string>;
+
 
 namespace {
 
