@@ -3,6 +3,7 @@
 #include <cstdio>
 
 EffectManager* EffectManager::instance = nullptr;
+EffectManager::NameObserver EffectManager::observer = nullptr;
 
 namespace {
 
@@ -109,6 +110,7 @@ void EffectManager::LoadFile(const VfsEntry& entry) {
 }
 
 Effect* EffectManager::CreateEffect(const std::string& name) {
+  if (observer) observer(name);
   auto found = effects.find(name);
   if (found == effects.end()) return nullptr;
   particlekit::File* file = found->second;

@@ -51,6 +51,9 @@ class EffectManager {
   void LoadAll();
   // A new running effect, or null for an unknown name.
   Effect* CreateEffect(const std::string& name);
+  // Tests: sees every name asked for, known or not.
+  using NameObserver = void (*)(const std::string& name);
+  static NameObserver observer;
   bool HasEffect(const std::string& name) const { return effects.count(name) != 0; }
 
   PyroParticles::CGraphics* graphics = nullptr;  // owned

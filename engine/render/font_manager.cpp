@@ -114,6 +114,10 @@ void FontManager::DrawText(float x, float y, float size, const char16_t* text, u
   if (current) current->DrawText(x, y, size, text, colour, align);
 }
 
+void FontManager::DrawText(float x, float y, float size, const WString& text, uint32_t colour, int align) {
+  DrawText(x, y, size, text.c_str(), colour, align);
+}
+
 float FontManager::GetTextWidth(const char16_t* text, float size, bool multiline) {
   return current ? current->GetTextWidth(text, size, multiline) : 0;
 }
@@ -125,6 +129,8 @@ float FontManager::GetTextWidth(const WString& text, float size, bool multiline)
 float FontManager::GetTextHeight(const char16_t* text, float size) {
   return current ? TextBlockHeight(text, size) : 0;
 }
+
+float FontManager::GetTextHeight(const WString& text, float size) { return GetTextHeight(text.c_str(), size); }
 
 void FontManager::RegisterIcon(int code, const std::string& iconName) {
   if (!IsIconCode(code)) {

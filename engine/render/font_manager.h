@@ -53,10 +53,12 @@ class FontManager {
 
   // align 0 left of x, 1 centred on x, 2 right of x; nothing without a font.
   void DrawText(float x, float y, float size, const char16_t* text, uint32_t colour, int align);
+  void DrawText(float x, float y, float size, const WString& text, uint32_t colour, int align);
   // 0 without a current font.
   float GetTextWidth(const char16_t* text, float size, bool multiline);
   float GetTextWidth(const WString& text, float size, bool multiline);
   float GetTextHeight(const char16_t* text, float size);
+  float GetTextHeight(const WString& text, float size);
 
   // Inline icons: codes 1-31 draw the sprite "icon_" + name, 156-159 the
   // quarters of "resicons"; the markup is "%NAME%". Other codes are refused.

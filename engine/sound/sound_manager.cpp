@@ -5,6 +5,7 @@
 #include "engine/sound/sound_engine.h"
 
 SoundManager* SoundManager::instance = nullptr;
+SoundManager::NameObserver SoundManager::observer = nullptr;
 
 SoundManager* SoundManager::Create() { return Create(SoundEngineOptions()); }
 
@@ -37,11 +38,17 @@ float SoundManager::GetSoundVolume() const { return SoundEngine::instance->GetSo
 float SoundManager::GetMusicVolume() const { return SoundEngine::instance->GetMusicVolume(); }
 void SoundManager::PreloadSample(const char* fileName) { SoundEngine::instance->PreloadSample(fileName); }
 void SoundManager::UploadPendingSample() { SoundEngine::instance->UploadPendingSample(); }
-uint32_t SoundManager::PlaySound(const char* name, bool loop) { return SoundEngine::instance->PlaySound(name, loop); }
+uint32_t SoundManager::PlaySound(const char* name, bool loop) {
+  if (observer) observer(name ? name : "", false);
+  return SoundEngine::instance->PlaySound(name, loop);
+}
 void SoundManager::StopSound(uint32_t id) { SoundEngine::instance->StopSource(id); }
 void SoundManager::PauseSound(uint32_t id) { SoundEngine::instance->PauseSource(id); }
 void SoundManager::ResumeSound(uint32_t id) { SoundEngine::instance->PlaySource(id); }
-void SoundManager::PlayMusic(const char* name) { SoundEngine::instance->PlayMusic(name); }
+void SoundManager::PlayMusic(const char* name) {
+  if (observer) observer(name ? name : "", true);
+  SoundEngine::instance->PlayMusic(name);
+}
 
 void SoundManager::ListSoundFiles(std::vector<std::string>& out) {
   if (!Vfs::instance) return;

@@ -43,6 +43,10 @@ class SoundManager {
   void ResumeSound(uint32_t id);
   // Streams "name.ogg" in a loop; a playing track fades out first.
   void PlayMusic(const char* name);
+  // Tests: sees every sound and music name asked for, known or not.
+  using NameObserver = void (*)(const char* name, bool music);
+  static NameObserver observer;
+
   // Appends the file name (with ".ogg") of every sound under "content/sounds/".
   void ListSoundFiles(std::vector<std::string>& out);
 };

@@ -1,0 +1,87 @@
+#pragma once
+// The base of every widget: a rectangle in screen coordinates with an
+// optional sprite, a texture rectangle, a colour, a draw scale, font
+// settings, a few flags and an owned, ordered list of changers that animate
+// it. A control belongs to at most one GUIControlList, which updates, draws
+// and deletes it; it never owns its sprite.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/geometry.h"
+
+struct Sprite;
+class GUIChanger;
+
+// The class of a control; screens test it (is this a button?).
+enum class GUIControlType : int {
+  Base = -1,  // GUIControl itself, never made
+  Pic = 0,
+  TilePic = 1,
+  Text = 2,
+  Hint = 3,
+  Button = 4,
+  CheckBox = 5,
+  ProgressBar = 6,
+  RoundProgress = 7,
+  Slider = 8,
+  Scissor = 9,
+  Particles = 10,
+  Listbox = 11,
+  InputLine = 12,
+  Dialog = 13,
+};
+
+class GUIControl {
+ public:
+  GUIControl() = default;
+  // Deletes every changer.
+  virtual ~GUIControl();
+  GUIControl(const GUIControl&) = delete;
+  GUIControl& operator=(const GUIControl&) = delete;
+
+  virtual void Draw() {}
+  // The changer pass; classes that override it call it first.
+  virtual void Update(float dtMs);
+  // Forget pressed and hovered states.
+  virtual void ResetInput() {}
+  virtual void SetFocus(bool) {}
+  virtual void Move(const Point& d) { rect.Offset(d); }
+  // One input event from the list; true when the control acted.
+  virtual bool HandleEvent(int event, int arg);
+  virtual void SetHover(bool) {}
+  virtual void SetRect(const Rect& r) { rect = r; }
+  // rect = (x, y, x + w, y + h).
+  virtual void SetPosSize(float x, float y, float w, float h);
+  // With a sprite, uv becomes the sprite's texture rectangle; null keeps uv.
+  virtual void SetSprite(Sprite* s);
+
+  // Takes ownership and applies the changer once with a time step of 0, so
+  // that a fade from alpha 0 hides the control at once. A changer that
+  // finishes in that call goes at the next Update.
+  void AddChanger(GUIChanger* c);
+  void ClearChangers();
+  // x1 = x0 + sprite width, y1 = y0 - sprite height (y0 becomes the upper
+  // edge); nothing without a sprite.
+  void SizeToSprite();
+  Point GetCenter() const { return rect.GetCenter(); }
+  uint8_t GetAlpha() const { return AlphaOf(color); }
+  void SetAlpha(uint8_t a) { color = WithAlpha(color, a); }
+
+  int id = 0;  // what the list reports to the screen; 0 for most code-made controls
+  GUIControlType type = GUIControlType::Base;
+  bool passive = false;  // never focused; not an interactive hover
+  bool visible = true;   // drawn, and hit-tested together with enabled
+  bool enabled = false;  // takes pointer input
+  bool wrapUV = false;   // draw with texture wrapping
+  Sprite* sprite = nullptr;
+  Rect rect;
+  Rect origRect;  // rect when the control was added to a list or loaded
+  uint32_t color = 0xFFFFFFFF;  // ARGB
+  float scale = 1.0f;           // draw scale about the centre of rect
+  Rect uv;                      // texture rectangle u0, v0, u1, v1
+  int font = 0;
+  float fontSize = 0.0f;
+  bool wantsChars = false;   // the list offers typed characters to it
+  bool hasChangers = false;  // the changer list was not empty when the last Update began
+  std::vector<GUIChanger*> changers;  // owned, run in order
+};

@@ -1,0 +1,174 @@
+#include "gui/gui_control_list.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/app/app.h"
+#include "engine/app/input.h"
+#include "gui/gui_control.h"
+
+void GUIControlList::AssertNotWalking() const {
+  assert(walking == 0 && "a control list changed while it was being walked");
+}
+
+void GUIControlList::Add(GUIControl* c, bool atBottom) {
+  if (!c) return;
+  AssertNotWalking();
+  c->origRect = c->rect;
+  if (atBottom) {
+    controls.insert(controls.begin(), c);
+  } else {
+    controls.push_back(c);
+  }
+}
+
+void GUIControlList::Remove(GUIControl* c) {
+  auto found = std::find(controls.begin(), controls.end(), c);
+  if (found == controls.end()) return;
+  AssertNotWalking();
+  controls.erase(found);
+  Forget(c);
+  delete c;
+}
+
+void GUIControlList::BringToTop(GUIControl* c) {
+  auto found = std::find(controls.begin(), controls.end(), c);
+  if (found == controls.end()) return;
+  AssertNotWalking();
+  controls.erase(found);
+  controls.push_back(c);
+}
+
+GUIControl* GUIControlList::FindControl(int id) const {
+  for (GUIControl* c : controls) {
+    if (c->id == id) return c;
+  }
+  return nullptr;
+}
+
+void GUIControlList::SetFocus(int id) { Focus(FindControl(id)); }
+
+void GUIControlList::Focus(GUIControl* c) {
+  GUIControl* old = focused;
+  if (c == old) return;
+  if (!c) {
+    if (old) old->SetFocus(false);
+    focused = nullptr;
+    return;
+  }
+  if (c->passive || !c->visible || !c->enabled) return;
+  if (old) old->SetFocus(false);
+  c->SetFocus(true);
+  focused = c;
+}
+
+int GUIControlList::GetFocusedId() const { return focused ? focused->id : 0; }
+
+bool GUIControlList::HasInteractiveHover() const { return hovered && !hovered->passive; }
+
+void GUIControlList::Forget(GUIControl* c) {
+  if (captured == c) captured = nullptr;
+  if (focused == c) focused = nullptr;
+  if (hovered == c) hovered = nullptr;
+}
+
+void GUIControlList::DeleteAll() {
+  AssertNotWalking();
+  // Unlinked first, so that a destructor never sees a half-deleted list.
+  std::vector<GUIControl*> doomed;
+  doomed.swap(controls);
+  captured = focused = hovered = nullptr;
+  for (GUIControl* c : doomed) delete c;
+}
+
+void GUIControlList::ResetAll() {
+  Walk walk(*this);
+  for (size_t i = 0; i < controls.size(); ++i) controls[i]->ResetInput();
+  captured = focused = hovered = nullptr;
+}
+
+void GUIControlList::SetAlpha(uint8_t a) {
+  for (GUIControl* c : controls) c->SetAlpha(a);
+}
+
+void GUIControlList::DrawAll() {
+  Walk walk(*this);
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i]->visible) controls[i]->Draw();
+  }
+}
+
+void GUIControlList::UpdateAll(float dtMs) {
+  Walk walk(*this);
+  for (size_t i = 0; i < controls.size(); ++i) controls[i]->Update(dtMs);
+}
+
+int GUIControlList::HandleInput(int event, int arg) {
+  if (App::instance) cursor = Point{App::instance->mouseX, App::instance->mouseY};
+  Walk walk(*this);
+  if (event == InputChar) return OfferCharacter(arg);
+  if (captured) return HandleCaptured(event, arg);
+  return HandleUncaptured(event, arg);
+}
+
+// Hidden controls too: a hidden dialog or input line still takes typing.
+int GUIControlList::OfferCharacter(int arg) {
+  for (size_t i = controls.size(); i-- > 0;) {
+    GUIControl* c = controls[i];
+    if (c->wantsChars && c->HandleEvent(InputChar, arg)) return c->id;
+  }
+  return 0;
+}
+
+int GUIControlList::HandleCaptured(int event, int arg) {
+  GUIControl* c = captured;
+  if (event == InputLButtonUp) {
+    captured = nullptr;
+    // The press gave the focus; the release takes it back, so that no screen
+    // stays blocked by a button that was let go.
+    if (focused == c) Focus(nullptr);
+  } else if (event == InputLButtonDown) {
+    Focus(c);
+  }
+  if (c->HandleEvent(event, arg)) return c->id;
+  const bool inside = RectContains(c->rect, cursor);
+  if (hovered) {
+    if (!inside) {
+      c->SetHover(false);
+      hovered = nullptr;
+    }
+  } else if (inside) {
+    c->SetHover(true);
+    hovered = c;
+  }
+  return 0;
+}
+
+int GUIControlList::HandleUncaptured(int event, int arg) {
+  GUIControl* c = ControlUnderCursor();
+  if (!c) {
+    if (hovered) {
+      hovered->SetHover(false);
+      hovered = nullptr;
+    }
+    return 0;
+  }
+  if (c != hovered) {
+    if (hovered) hovered->SetHover(false);
+    c->SetHover(true);
+    hovered = c;
+  }
+  if (event == InputLButtonDown) {
+    captured = c;
+    Focus(c);  // by pointer: controls share ids
+  }
+  return c->HandleEvent(event, arg) ? c->id : 0;
+}
+
+GUIControl* GUIControlList::ControlUnderCursor() const {
+  for (size_t i = controls.size(); i-- > 0;) {
+    GUIControl* c = controls[i];
+    if (c->visible && c->enabled && RectContains(c->rect, cursor)) return c;
+  }
+  return nullptr;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The ordered, owning list of the controls of one screen or one dialog. The
+// first control is the bottom (drawn first), the last the top (drawn last,
+// hit first). The list turns raw input events into the id of the control
+// that acted, keeping track of the control under the pointer (hovered), the
+// one that took the last press (captured) and the focused one.
+//
+// No walk of the list (UpdateAll, DrawAll, HandleInput) may change it: the
+// controls' own code never adds or removes controls, and debug builds
+// assert it.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/geometry.h"
+
+class GUIControl;
+
+class GUIControlList {
+ public:
+  GUIControlList() = default;
+  ~GUIControlList() { DeleteAll(); }
+  GUIControlList(const GUIControlList&) = delete;
+  GUIControlList& operator=(const GUIControlList&) = delete;
+
+  // Takes ownership and records c's origRect; null does nothing.
+  void Add(GUIControl* c, bool atBottom = false);
+  // Unlinks and deletes c; a control that is not in the list is left alone.
+  void Remove(GUIControl* c);
+  void BringToTop(GUIControl* c);
+  // The lowest control with this id, or null.
+  GUIControl* FindControl(int id) const;
+  // Focuses the lowest control with this id when it is visible, enabled and
+  // not passive; an unknown id clears the focus.
+  void SetFocus(int id);
+  int GetFocusedId() const;
+  GUIControl* GetHovered() const { return hovered; }
+  // A control is hovered and it is not passive (the pointer shape).
+  bool HasInteractiveHover() const;
+  void DeleteAll();
+  void Clear() { DeleteAll(); }
+  // Every control forgets its pressed and hovered state, and so does the list.
+  void ResetAll();
+  // The alpha byte of every control's colour.
+  void SetAlpha(uint8_t a);
+  // Bottom to top: the visible controls.
+  void DrawAll();
+  // Bottom to top: every control, visible or not.
+  void UpdateAll(float dtMs);
+  // One input event; the id of the control that acted, or 0. The pointer
+  // position is the one App read at the start of the tick.
+  int HandleInput(int event, int arg);
+
+  std::vector<GUIControl*> controls;  // owned, bottom first
+  GUIControl* captured = nullptr;     // takes every pointer event until the release
+  GUIControl* focused = nullptr;
+  GUIControl* hovered = nullptr;
+  Point cursor;  // the pointer, copied at the start of every HandleInput
+
+ private:
+  // Counts the walks in progress while it lives.
+  class Walk {
+   public:
+    explicit Walk(GUIControlList& list) : list_(list) { ++list_.walking; }
+    ~Walk() { --list_.walking; }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+   private:
+    GUIControlList& list_;
+  };
+
+  void AssertNotWalking() const;
+  // The focus rules of SetFocus, on a control of the list (or null).
+  void Focus(GUIControl* c);
+  void Forget(GUIControl* c);
+  int OfferCharacter(int arg);
+  int HandleCaptured(int event, int arg);
+  int HandleUncaptured(int event, int arg);
+  // The topmost visible, enabled control whose rect holds the cursor.
+  GUIControl* ControlUnderCursor() const;
+
+  int walking = 0;
+};

@@ -1,0 +1,241 @@
+#include "gui/gui_control_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/app/input.h"
+#include "probe_control.h"
+#include "support/harness.h"
+
+namespace {
+
+// Two overlapping push buttons A (1) and B (2, on top), a hidden input line
+// (7) and a hidden dialog (0) on top of everything, as screens have them.
+class DispatchTest : public HarnessTest {
+ protected:
+  void SetUp() override {
+    a = new ProbeControl(1, Rect(0, 0, 100, 100));
+    b = new ProbeControl(2, Rect(50, 50, 150, 150));
+    input = new ProbeControl(7, Rect(-100, -100, 100, -80));
+    input->visible = false;
+    input->wantsChars = true;
+    dialog = new ProbeControl(0, Rect(-512, -384, 512, 384));
+    dialog->visible = dialog->enabled = false;
+    dialog->passive = true;
+    dialog->wantsChars = true;
+    dialog->acceptsChars = false;
+    for (ProbeControl* c : {a, b, input, dialog}) list.Add(c);
+  }
+
+  // The letter of a list reference: A, B, or - for none.
+  char Name(const GUIControl* c) const {
+    if (!c) return '-';
+    if (c == a) return 'A';
+    if (c == b) return 'B';
+    return '?';
+  }
+  int Send(int event, float x, float y) {
+    h.SetPointer(x, y);
+    return list.HandleInput(event, 0);
+  }
+
+  GUIControlList list;
+  ProbeControl *a, *b, *input, *dialog;
+};
+
+}  // namespace
+
+TEST_F(DispatchTest, ScriptOfPresses) {
+  struct Step {
+    const char* what;
+    int event;
+    float x, y;
+    int result;
+    char hovered, captured, focused;
+  };
+  const Step steps[] = {
+      {"move onto A", InputMouseMove, 25, 25, 0, 'A', '-', '-'},
+      {"press on A: captured and focused", InputLButtonDown, 25, 25, 0, 'A', 'A', 'A'},
+      {"release on A: acts; the focus the press gave goes", InputLButtonUp, 25, 25, 1, 'A', '-', '-'},
+      {"where both overlap, the upper one wins", InputMouseMove, 75, 75, 0, 'B', '-', '-'},
+      {"press on B", InputLButtonDown, 75, 75, 0, 'B', 'B', 'B'},
+      {"held: moving off B clears the hover", InputMouseMove, 300, 300, 0, '-', 'B', 'B'},
+      {"held: over A, only the captured B may change hover", InputMouseMove, 25, 25, 0, '-', 'B', 'B'},
+      {"held: back on B", InputMouseMove, 125, 125, 0, 'B', 'B', 'B'},
+      {"release on B: acts", InputLButtonUp, 125, 125, 2, 'B', '-', '-'},
+      {"press on empty space", InputLButtonDown, 300, 300, 0, '-', '-', '-'},
+      {"release on empty space", InputLButtonUp, 300, 300, 0, '-', '-', '-'},
+      {"press on A again", InputLButtonDown, 25, 25, 0, 'A', 'A', 'A'},
+      {"held: off A", InputMouseMove, 300, 300, 0, '-', 'A', 'A'},
+      {"release outside: nothing acts, the capture ends", InputLButtonUp, 300, 300, 0, '-', '-', '-'},
+      {"a wheel turn goes to the control under the pointer", InputMouseWheel, 25, 25, 0, 'A', '-', '-'},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(Send(s.event, s.x, s.y), s.result);
+    EXPECT_EQ(Name(list.hovered), s.hovered);
+    EXPECT_EQ(Name(list.captured), s.captured);
+    EXPECT_EQ(Name(list.focused), s.focused);
+    EXPECT_EQ(list.GetFocusedId(), s.focused == 'A' ? 1 : s.focused == 'B' ? 2 : 0);
+    // The controls were told the same.
+    EXPECT_EQ(a->hover, s.hovered == 'A');
+    EXPECT_EQ(b->hover, s.hovered == 'B');
+    EXPECT_EQ(a->focus, s.focused == 'A');
+    EXPECT_EQ(b->focus, s.focused == 'B');
+    EXPECT_FLOAT_EQ(list.cursor.x, s.x);
+  }
+  EXPECT_EQ(a->events.back(), InputMouseWheel);
+}
+
+TEST_F(DispatchTest, CharactersGoTopDownToControlsThatWantThemEvenHidden) {
+  EXPECT_EQ(list.HandleInput(InputChar, 'x'), 7);  // the dialog declined, the hidden line took it
+  EXPECT_EQ(dialog->chars, "x");
+  EXPECT_EQ(input->chars, "x");
+  EXPECT_TRUE(a->events.empty());  // never offered to controls that do not want characters
+
+  dialog->acceptsChars = true;  // as every dialog does: the walk ends there
+  EXPECT_EQ(list.HandleInput(InputChar, 'y'), 0);
+  EXPECT_EQ(input->chars, "x");
+
+  h.SetPointer(25, 25);
+  list.HandleInput(InputMouseMove, 0);
+  list.HandleInput(InputLButtonDown, 0);
+  list.HandleInput(InputChar, 'z');  // typing touches no hover, capture or focus
+  EXPECT_EQ(list.hovered, a);
+  EXPECT_EQ(list.captured, a);
+  EXPECT_EQ(list.focused, a);
+}
+
+TEST_F(DispatchTest, AShownDialogOnTopTakesEveryPointerEvent) {
+  dialog->visible = dialog->enabled = true;
+  EXPECT_EQ(Send(InputLButtonDown, 25, 25), 0);
+  EXPECT_EQ(Send(InputLButtonUp, 25, 25), 0);
+  EXPECT_TRUE(a->events.empty());
+  EXPECT_EQ(list.hovered, dialog);
+  EXPECT_EQ(list.focused, nullptr);  // passive: never focused
+  EXPECT_FALSE(list.HasInteractiveHover());
+  Send(InputMouseMove, 25, 25);
+  dialog->visible = false;
+  Send(InputMouseMove, 25, 25);
+  EXPECT_TRUE(list.HasInteractiveHover());
+}
+
+TEST_F(DispatchTest, APressFocusesThePressedControlNotTheFirstOfItsId) {
+  b->id = 1;  // ids are shared: every dialog has 0
+  Send(InputLButtonDown, 75, 75);
+  EXPECT_EQ(list.focused, b);
+  EXPECT_FALSE(a->focus);
+  Send(InputLButtonUp, 75, 75);
+  // SetFocus by id keeps its rule: the lowest control of that id.
+  list.SetFocus(1);
+  EXPECT_EQ(list.focused, a);
+}
+
+TEST_F(DispatchTest, SetFocusRules) {
+  struct Case {
+    const char* what;
+    void (*make)(ProbeControl&);
+  };
+  const Case refused[] = {
+      {"disabled", [](ProbeControl& c) { c.enabled = false; }},
+      {"hidden", [](ProbeControl& c) { c.visible = false; }},
+      {"passive", [](ProbeControl& c) { c.passive = true; }},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.what);
+    a->enabled = a->visible = true;
+    a->passive = false;
+    list.SetFocus(2);
+    c.make(*a);
+    list.SetFocus(1);
+    EXPECT_EQ(list.focused, b);  // the old focus stays
+    EXPECT_FALSE(a->focus);
+  }
+  const int calls = b->focusCalls;
+  list.SetFocus(2);
+  EXPECT_EQ(b->focusCalls, calls) << "the focused one again: nothing happens";
+  list.SetFocus(99);
+  EXPECT_EQ(list.focused, nullptr) << "an unknown id clears the focus";
+  EXPECT_FALSE(b->focus);
+}
+
+TEST_F(DispatchTest, RemovingOrResettingClearsTheReferences) {
+  Send(InputLButtonDown, 25, 25);
+  ASSERT_EQ(list.captured, a);
+  bool deleted = false;
+  a->deleted = &deleted;
+  list.Remove(a);
+  EXPECT_TRUE(deleted);
+  EXPECT_EQ(list.hovered, nullptr);
+  EXPECT_EQ(list.captured, nullptr);
+  EXPECT_EQ(list.focused, nullptr);
+  EXPECT_EQ(Send(InputMouseMove, 75, 75), 0);
+  EXPECT_EQ(list.hovered, b);
+
+  ProbeControl stranger(9, Rect());
+  list.Remove(&stranger);  // not in the list: left alone, not deleted
+  list.BringToTop(&stranger);
+  EXPECT_EQ(list.controls.size(), 3u);
+
+  Send(InputLButtonDown, 75, 75);
+  list.ResetAll();
+  EXPECT_EQ(list.hovered, nullptr);
+  EXPECT_EQ(list.captured, nullptr);
+  EXPECT_EQ(list.focused, nullptr);
+  EXPECT_FALSE(b->hover);
+  EXPECT_EQ(b->resets, 1);
+  EXPECT_EQ(list.controls.size(), 3u);  // the controls stay
+}
+
+TEST_F(DispatchTest, OrderFindAndBringToTop) {
+  ProbeControl* second = new ProbeControl(1, Rect(0, 0, 10, 10));
+  ProbeControl* bottom = new ProbeControl(3, Rect(0, 0, 10, 10));
+  list.Add(second);
+  list.Add(bottom, true);
+  EXPECT_EQ(list.controls.front(), bottom);
+  EXPECT_EQ(list.FindControl(1), a);  // the lower of two with id 1
+  EXPECT_EQ(list.FindControl(42), nullptr);
+
+  // A moved picture keeps where it was added.
+  second->rect = Rect(60, 60, 70, 70);
+  EXPECT_FLOAT_EQ(second->origRect.x0, 0);
+
+  EXPECT_EQ(Send(InputMouseMove, 75, 75), 0);
+  EXPECT_EQ(list.hovered, b);
+  list.BringToTop(a);
+  Send(InputMouseMove, 75, 75);
+  EXPECT_EQ(list.hovered, a);
+  EXPECT_EQ(list.controls.back(), a);
+}
+
+TEST_F(DispatchTest, UpdateReachesEveryControlDrawOnlyTheVisible) {
+  list.UpdateAll(16);
+  list.DrawAll();
+  for (ProbeControl* c : {a, b, input, dialog}) {
+    EXPECT_EQ(c->updates, std::vector<float>{16}) << c->id;
+    EXPECT_EQ(c->draws, c->visible ? 1 : 0) << c->id;
+  }
+  list.SetAlpha(0x20);
+  for (GUIControl* c : list.controls) EXPECT_EQ(c->color, 0x20FFFFFFu);
+  list.DeleteAll();
+  EXPECT_TRUE(list.controls.empty());
+}
+
+#ifndef NDEBUG
+TEST(GUIControlListDeath, ChangingTheListDuringAWalkIsCaught) {
+  struct SelfRemover : GUIControl {
+    explicit SelfRemover(GUIControlList& l) : list(l) {}
+    void Update(float) override { list.Remove(this); }
+    GUIControlList& list;
+  };
+  EXPECT_DEATH(
+      {
+        GUIControlList list;
+        list.Add(new SelfRemover(list));
+        list.UpdateAll(16);
+      },
+      "walked");
+}
+#endif

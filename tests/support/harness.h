@@ -1,0 +1,89 @@
+#pragma once
+// The one headless harness of the GUI, game and screen tests. A test makes a
+// Harness (or derives its fixture from HarnessTest) and gets, for its own
+// lifetime:
+//   - the real Renderer on a RecordingDevice, in aspect mode 0 unless asked;
+//     StartCapture() and Quads() give what was drawn in between as decoded
+//     quads (support/quad_decoder.h) with texture, blend and scissor state;
+//   - the real TextureManager and SpriteAtlas: MakeSprite() makes a sprite in
+//     memory (a whole texture of one colour), SubSprite() a hand-made record
+//     on part of one, MakeBackground() a packed full-screen picture;
+//   - an App (not Init'ed: no profiles, no sound thread) whose pointer
+//     position SetPointer() sets, as App::Tick would once per tick;
+//   - a content folder of its own: WriteContent()/AddEffect() put files in
+//     it, Mount() reads it through the real Vfs and loads every effect with
+//     the real EffectManager; UseTestFont() loads the test font as font
+//     index 0; StartSound() adds a real SoundManager on OpenAL's null backend;
+//   - `names`: every effect, sound and music name the code asked for, as
+//     "effect fire", "sound button_click", "music menu", in order.
+// Extend this harness (an App driver, message boxes, saves, a dump of the
+// control lists) rather than starting another one.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/platform/null/recording_device.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+#include "support/quad_decoder.h"
+#include "support/temp_folder.h"
+
+class Harness {
+ public:
+  explicit Harness(AspectMode mode = 0);
+  ~Harness();
+  Harness(const Harness&) = delete;
+  Harness& operator=(const Harness&) = delete;
+
+  // ---- Screen and pointer ----
+  void SetAspectMode(AspectMode mode);
+  void SetPointer(float x, float y);
+
+  // ---- Sprites made in memory ----
+  // A whole-texture sprite of w x h pixels of one colour (ARGB).
+  Sprite* MakeSprite(const std::string& name, int w, int h, uint32_t argb = 0xFFFFFFFF);
+  // A record on part of sheet's texture, with its own UV rect and size.
+  Sprite* SubSprite(const Sprite* sheet, const Rect& uv, float w, float h);
+  // A packed 1280 x 768 picture (a 1024 x 1024 texture), as backgrounds are.
+  Sprite* MakeBackground(const std::string& name);
+  // The sprite name a device texture was made for ("" for others).
+  std::string TextureName(DeviceTexture texture) const;
+
+  // ---- Content through the real services ----
+  std::string WriteContent(const std::string& relative, const std::string& bytes);
+  void AddEffect(const std::string& name, const std::string& text);
+  // (Re)reads the content folder and loads every effect in it.
+  void Mount();
+  // The test font (support/test_font.h) as font index 0; mounts.
+  void UseTestFont();
+  void StartSound();
+
+  // ---- Drawing ----
+  // Flushes, forgets what was recorded and puts the renderer in a known state.
+  void StartCapture();
+  // Flushes and decodes everything drawn since StartCapture.
+  std::vector<DrawnQuad> Quads();
+
+  std::vector<std::string> names;
+
+  Renderer* renderer = nullptr;
+  RecordingDevice* device = nullptr;
+
+ private:
+  static void NoteEffect(const std::string& name);
+  static void NoteSound(const char* name, bool music);
+  static Harness* current;
+
+  TempFolder folder_;
+  std::deque<Sprite> records_;
+  std::map<DeviceTexture, std::string> textureNames_;
+};
+
+// A fixture with a Harness named h.
+class HarnessTest : public ::testing::Test {
+ protected:
+  Harness h;
+};
