@@ -1,0 +1,135 @@
+#pragma once
+// One placed thing of a level: decoration, resource, building, road node,
+// collectible, fog piece, worker or bird. A texture, a class, letter flags, a
+// transform box, a colour, and optional attachments (sprite animation,
+// particle effects, a dialog, a class payload, a table record).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+
+#include "game/world/object_box.h"
+#include "game/world/object_flags.h"
+#include "game/world/particle_effect.h"
+#include "game/world/world_records.h"
+
+struct Sprite;
+struct RoadNode;
+struct BuildingRecord;
+struct CollectibleRecord;
+struct ObjectRecord;
+
+// The class payload: a worker's task (owned), a road object's node (owned by
+// Level::Nodes) or a bird's velocity (owned). A wrong-class read gives null.
+class ObjectPayload {
+ public:
+  WorkerTask* Task() const;
+  RoadNode* Node() const;
+  BirdVelocity* Bird() const;
+  // Each replaces whatever was held.
+  WorkerTask& MakeTask();
+  void SetNode(RoadNode* node);
+  BirdVelocity& MakeBird();
+  void Clear() { value = std::monostate(); }
+  bool Empty() const { return std::holds_alternative<std::monostate>(value); }
+
+ private:
+  std::variant<std::monostate, std::unique_ptr<WorkerTask>, RoadNode*, std::unique_ptr<BirdVelocity>> value;
+};
+
+// The object's record of the game data tables, by its kind; a read of the
+// wrong kind gives null.
+class TableRecord {
+ public:
+  void Set(const ObjectRecord* record);
+  void Set(const BuildingRecord* record);
+  void Set(const CollectibleRecord* record);
+  void Clear() { value = std::monostate(); }
+  const ObjectRecord* Object() const;
+  const BuildingRecord* Building() const;
+  const CollectibleRecord* Collectible() const;
+  bool Empty() const { return std::holds_alternative<std::monostate>(value); }
+
+ private:
+  std::variant<std::monostate, const ObjectRecord*, const BuildingRecord*, const CollectibleRecord*> value;
+};
+
+class LevelObject {
+ public:
+  LevelObject() : LevelObject(std::string()) {}
+  explicit LevelObject(const std::string& tex);
+  ~LevelObject() { ReleaseAttachments(); }
+  LevelObject(const LevelObject&) = delete;
+  LevelObject& operator=(const LevelObject&) = delete;
+
+  // Resets the object for a texture: a packed 1280x768 picture makes it a
+  // full-screen background, any other sprite gives it the sprite's size.
+  // Attachments, links, times and the payload are dropped.
+  void InitFromTexture(const std::string& tex);
+  // Texture name and sprite only; box and UV stay.
+  void SetTexture(const std::string& tex);
+  // UV and size from the sprite (one cell of an animated sheet), around the
+  // current centre; nothing without a loaded sprite.
+  void ApplySprite();
+  // A worker's animation record: regular workers WorkerAnims[a]; special
+  // type t walks (a < 2) or works (a >= 2) with SpecialWorkerAnims[2t + 0/1].
+  void SetWorkerAnim(int32_t a);
+  // Copies flags through ObjLink and Tex, and fresh copies of the animation
+  // (clock 0) and dialog. Effects are not copied, nor is the flag saying so.
+  void CopyTo(LevelObject& dst) const;
+  // Frees the task, bird velocity, animation, effects and dialog, and stops
+  // the looping work sound. A road object's node belongs to the Level.
+  void ReleaseAttachments();
+  // After a level text is read: the table record, ObjLink to Linked (and the
+  // target's Back), and a road object's Links to graph edges.
+  void ResolveLinks();
+  // Box, colour, UV and sprite of another object.
+  void AssignBox(const LevelObject& src);
+
+  // Attaches a named particle effect at the centre, releasing one already
+  // there; an effect the effect system lacks attaches nothing.
+  void AttachEffect(const std::string& name);
+  // Opens the object for work (alpha 0, pulsing), then its reveal dialog.
+  void Reveal();
+  // Shows the dialog when its trigger is n, then forgets it.
+  void TriggerDialog(int32_t n);
+  // Where indicators sit: (0, -offset) of the object's record, or of the
+  // record of the object whose ObjLink names it.
+  Point GetIndicatorOffset() const;
+
+  bool Has(uint32_t flag) const { return (Flags & flag) != 0; }
+  void Set(uint32_t flag) { Flags |= flag; }
+  void Unset(uint32_t flag) { Flags &= ~flag; }
+  uint8_t GetAlpha() const { return static_cast<uint8_t>(Colour >> 24); }
+  void SetAlpha(uint32_t alpha) { Colour = (Colour & 0x00FFFFFFu) | (alpha << 24); }
+  Point Centre() const { return Box.Centre(); }
+
+  std::string Tex;
+  uint32_t Flags = 0;
+  uint16_t ID = 0;
+  uint16_t Class = ClassPlain;
+  uint16_t ObjID = 0;
+  ObjectBox Box;
+  uint32_t Colour = 0xFFFFFFFF;  // ARGB; fades change the alpha byte
+  float UV[4] = {};               // u0, v0, u1, v1
+  ::Sprite* Sprite = nullptr;     // the atlas sprite of Tex, or null
+  float TexSpeed[2] = {};
+  float TexScroll[2] = {};  // within [-1, 1]
+  int32_t Respawn[2] = {};  // seconds; (1, 1) reappears at once and never fades
+  int32_t Links[3] = {};      // IDs of neighbouring road objects
+  int32_t BackLinks[3] = {};  // IDs of road objects whose Links name this one
+  int32_t ObjLink = 0;        // ID of the object this one leads to
+  std::unique_ptr<SpriteAnim> Anim;
+  std::unique_ptr<ParticleEffect> AttachedEffect;
+  std::unique_ptr<DialogRecord> Dialog;
+  std::unique_ptr<ParticleEffect> ObjParEffect;
+  TableRecord Record;
+  LevelObject* Linked = nullptr;  // the object ObjLink names
+  LevelObject* Back = nullptr;    // the object whose ObjLink names this one
+  ObjectPayload Payload;
+  int32_t AlphaMode = 0;  // fade direction and speed: +1/+2 in, -1/-2 out
+  float AlphaMs = 0;      // fade clock
+  int32_t RespTime = 0;   // GameTime a respawn is due; -1 none, 0 not scheduled
+  int32_t StartTime = 0;  // start of a respawn wait (GameTime) or a ride (App clock)
+  uint32_t WorkSound = 0;  // source of the looping work sound, 0 none
+};

@@ -1,0 +1,64 @@
+#pragma once
+// The small plain records that level objects carry or the level keeps.
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/geometry.h"
+
+// A sprite sheet of Columns x Rows equal cells. Frame f is in column f / Rows
+// and row f % Rows (frames run down the columns).
+struct SpriteAnim {
+  int32_t Columns = 4;
+  int32_t Rows = 8;
+  int32_t FrameMs = 50;
+  int32_t FirstFrame = 0;
+  int32_t EndFrame = 0;  // exclusive; 0 means Columns x Rows
+  int32_t RestFrame = 0;
+  uint8_t Flip = 0;
+  int32_t Frame = 0;
+  int32_t Step = 1;
+  float Elapsed = 0;
+
+  bool operator==(const SpriteAnim&) const = default;
+};
+
+// What a worker is doing: its heading, animation, the point it walks to and
+// the node stacks out and back (the last element is the next node).
+struct WorkerTask {
+  int32_t WorkAngle = -1;  // heading 0..7, -1 before the first step
+  int32_t WorkAnim = 0;
+  Point WorkDest;
+  std::vector<int32_t> WorkPath;
+  std::vector<int32_t> WorkRevPath;
+};
+
+// A message or character dialog an object shows on a trigger.
+struct DialogRecord {
+  int32_t text = 0;       // "dialog_%03d"; 0 closes and follows the chain
+  int32_t picture = 0;    // dlg_pic.txt id
+  int32_t placement = 0;  // 0-3 plain message corners, 4 speaker left, 5+ right
+  int32_t trigger = 0;    // 0 revealed, 1 affordable, 2 worker arrives, 3 work done, 4 continuation
+  int32_t next = 0;       // ID of the object with the continuation
+  int32_t target = 0;     // ID of the object the arrow points at
+  int32_t seconds = 0;    // auto-close time of a plain message
+
+  bool operator==(const DialogRecord&) const = default;
+};
+
+// Payload of a bird: its velocity.
+struct BirdVelocity {
+  float x = 0;
+  float y = 0;
+};
+
+// A running HUD timer read from a saved level, turned back into a timer by
+// the controller.
+struct LevelTimer {
+  enum Kind : int32_t { Upgrade = 0, Obstacle = 1, Bonus = 2 };
+  int32_t kind = Upgrade;
+  int32_t Id = 0;
+  int32_t CurTime = 0;
+  int32_t MaxTime = 0;
+
+  bool operator==(const LevelTimer&) const = default;
+};
