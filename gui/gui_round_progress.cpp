@@ -1,0 +1,47 @@
+#include "gui/gui_round_progress.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+
+GUIRoundProgress::GUIRoundProgress(int id, float x, float y, float w, float h, Sprite* s, bool pause) {
+  Place(id, GUIControlType::RoundProgress, x, y, w, h, s);
+  paused = pause;
+}
+
+// Unlike the bar, a round timer finishes on reaching its end exactly.
+void GUIRoundProgress::Step(float dtMs) {
+  if (finished) return;
+  if (direction > 0) {
+    current += dtMs;
+    if (current >= total) {
+      current = total;
+      finished = true;
+    }
+  } else {
+    current -= dtMs;
+    if (current <= 0) {
+      current = 0;
+      finished = true;
+    }
+  }
+}
+
+int GUIRoundProgress::GetFrame() const {
+  if (!(total > 0)) return 0;
+  return std::clamp(TruncateToInt(std::floor(current / total * 9.0f)), 0, 8);
+}
+
+void GUIRoundProgress::Draw() {
+  if (!sprite) return;
+  constexpr float kThird = 0.33333334f;
+  Renderer::instance->SetTexture(sprite->texture);
+  const int k = GetFrame();
+  const float col = static_cast<float>(k % 3), row = static_cast<float>(k / 3);
+  const float du = std::fabs(sprite->u0 - sprite->u1), dv = std::fabs(sprite->v0 - sprite->v1);
+  const Rect uv(sprite->u0 + col * du * kThird, sprite->v0 + row * dv * kThird, sprite->u0 + (col + 1) * du * kThird,
+                sprite->v0 + (row + 1) * dv * kThird);
+  Renderer::instance->DrawQuad(rect, uv, color);
+}

@@ -1,0 +1,111 @@
+#include "gui/gui_tile_pic.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+
+namespace {
+
+constexpr float kThird = 0.33333334f;
+// However large the frame, a side is never cut into more pieces than this.
+constexpr float kMaxPieces = 4096.0f;
+
+// The grid of one frame: outer edges, piece size, texture thirds, and how
+// many whole pieces cover each side.
+struct TileGrid {
+  float x0, y0, x1, y1;  // y1 the top edge, y0 the bottom
+  float pw, ph;
+  float u0, v0, u1, v1, uA, uB, vA, vB;
+  int nx, ny;
+};
+
+int PiecesAcross(float length, float piece) {
+  return TruncateToInt(std::min(std::ceil(std::fabs(length) / piece), kMaxPieces));
+}
+
+void Piece(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, uint32_t c) {
+  r->DrawQuad(Rect(x0, y0, x1, y1), Rect(u0, v0, u1, v1), c);
+}
+
+void DrawCentre(Renderer* r, const TileGrid& g, bool repeated, uint32_t c) {
+  if (!repeated) {
+    Piece(r, g.x0 + g.pw, g.y1 - g.ph, g.x1 - g.pw, g.y0 + g.ph, g.uA, g.vA, g.uB, g.vB, c);
+    return;
+  }
+  // Whole pieces from the top-left inner corner; the last row and column
+  // may reach under the edges, which are drawn over them.
+  for (int row = 2; row <= g.ny - 1; ++row) {
+    for (int col = 2; col <= g.nx - 1; ++col) {
+      Piece(r, g.x0 + (col - 1) * g.pw, g.y1 - (row - 1) * g.ph, g.x0 + col * g.pw, g.y1 - row * g.ph, g.uA, g.vA,
+            g.uB, g.vB, c);
+    }
+  }
+}
+
+void DrawStretchedEdges(Renderer* r, const TileGrid& g, uint32_t c) {
+  Piece(r, g.x0 + g.pw, g.y1, g.x1 - g.pw, g.y1 - g.ph, g.uA, g.v0, g.uB, g.vA, c);  // top
+  Piece(r, g.x0, g.y1 - g.ph, g.x0 + g.pw, g.y0 + g.ph, g.u0, g.vA, g.uA, g.vB, c);  // left
+  Piece(r, g.x1 - g.pw, g.y1 - g.ph, g.x1, g.y0 + g.ph, g.uB, g.vA, g.u1, g.vB, c);  // right
+  Piece(r, g.x0 + g.pw, g.y0 + g.ph, g.x1 - g.pw, g.y0, g.uA, g.vB, g.uB, g.v1, c);  // bottom
+}
+
+void DrawRepeatedEdges(Renderer* r, const TileGrid& g, uint32_t c) {
+  for (int col = 2; col <= g.nx - 1; ++col) {
+    Piece(r, g.x0 + (col - 1) * g.pw, g.y1, g.x0 + col * g.pw, g.y1 - g.ph, g.uA, g.v0, g.uB, g.vA, c);
+  }
+  for (int row = 2; row <= g.ny - 1; ++row) {
+    Piece(r, g.x0, g.y1 - (row - 1) * g.ph, g.x0 + g.pw, g.y1 - row * g.ph, g.u0, g.vA, g.uA, g.vB, c);
+  }
+  for (int row = 2; row <= g.ny - 1; ++row) {
+    Piece(r, g.x1 - g.pw, g.y1 - (row - 1) * g.ph, g.x1, g.y1 - row * g.ph, g.uB, g.vA, g.u1, g.vB, c);
+  }
+  for (int col = 2; col <= g.nx - 1; ++col) {
+    Piece(r, g.x0 + (col - 1) * g.pw, g.y0 + g.ph, g.x0 + col * g.pw, g.y0, g.uA, g.vB, g.uB, g.v1, c);
+  }
+}
+
+void DrawCorners(Renderer* r, const TileGrid& g, uint32_t c) {
+  Piece(r, g.x0, g.y1, g.x0 + g.pw, g.y1 - g.ph, g.u0, g.v0, g.uA, g.vA, c);
+  Piece(r, g.x1 - g.pw, g.y1, g.x1, g.y1 - g.ph, g.uB, g.v0, g.u1, g.vA, c);
+  Piece(r, g.x0, g.y0 + g.ph, g.x0 + g.pw, g.y0, g.u0, g.vB, g.uA, g.v1, c);
+  Piece(r, g.x1 - g.pw, g.y0 + g.ph, g.x1, g.y0, g.uB, g.vB, g.u1, g.v1, c);
+}
+
+}  // namespace
+
+GUITilePic::GUITilePic(int id, float x, float y, float w, float h, int mode, Sprite* s)
+    : GUIPic(id, x, y, w, h, s), tileMode(mode) {
+  type = GUIControlType::TilePic;
+}
+
+void GUITilePic::Draw() {
+  if (!sprite || GetAlpha() == 0) return;
+  TileGrid g;
+  g.pw = sprite->width * kThird;
+  g.ph = sprite->height * kThird;
+  // A sprite without size (an atlas entry cut short) would divide by zero.
+  if (!(g.pw >= 1.0f) || !(g.ph >= 1.0f)) return;
+  g.u0 = sprite->u0, g.v0 = sprite->v0, g.u1 = sprite->u1, g.v1 = sprite->v1;
+  const float du = std::fabs(g.u0 - g.u1) * kThird;
+  const float dv = std::fabs(g.v0 - g.v1) * kThird;
+  g.uA = g.u0 + du, g.uB = g.u1 - du, g.vA = g.v0 + dv, g.vB = g.v1 - dv;
+  Rect frame = rect;
+  if (scale != 1.0f) {
+    frame = Rect(rect.GetCenter(), std::fabs(rect.x0 - rect.x1) * scale, -std::fabs(rect.y0 - rect.y1) * scale);
+  }
+  g.x0 = frame.x0, g.y0 = frame.y0, g.x1 = frame.x1, g.y1 = frame.y1;
+  g.nx = PiecesAcross(g.x0 - g.x1, g.pw);
+  g.ny = PiecesAcross(g.y0 - g.y1, g.ph);
+
+  Renderer* r = Renderer::instance;
+  r->SetTexture(sprite->texture);
+  DrawCentre(r, g, tileMode == 3, color);
+  if (tileMode == 0) {
+    DrawStretchedEdges(r, g, color);
+  } else {
+    DrawRepeatedEdges(r, g, color);
+  }
+  DrawCorners(r, g, color);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A resizable frame: the sprite cut into a 3 x 3 grid of equal thirds, the
+// corners drawn at their size, the edges and the centre stretched or
+// repeated in whole pieces. The frame is laid out with y1 as its top edge,
+// so it is given a positive height. It draws from the sprite's own texture
+// rectangle, not from uv.
+#include "gui/gui_pic.h"
+
+class GUITilePic : public GUIPic {
+ public:
+  // 0: edges and centre stretched; 3: edges and centre repeated; any other
+  // value: edges repeated, centre stretched.
+  GUITilePic(int id, float x, float y, float w, float h, int tileMode, Sprite* sprite);
+  // Nothing without a sprite, at alpha 0, or for pieces under one unit.
+  void Draw() override;
+
+  int tileMode = 0;
+
+ protected:
+  GUITilePic() = default;
+};
