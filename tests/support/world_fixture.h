@@ -35,6 +35,15 @@ class WorldTest : public TextureTest {
 
   // A file under content/ (text as it stands).
   void WriteContent(const std::string& relative, const std::string& text) { tmp.Write("content/" + relative, text); }
+  // A string file: UTF-16LE with a byte-order mark.
+  void WriteStrings(const std::string& relative, const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t unit : text) {
+      bytes.push_back(static_cast<char>(unit & 0xFF));
+      bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    WriteContent(relative, bytes);
+  }
   // A picture of that size (1280 x 768 is a packed background).
   void WritePicture(const std::string& name, uint32_t width, uint32_t height) {
     Write("pictures/" + name + ".png", Png(width, height));
