@@ -5,8 +5,7 @@
 
 GUIControl::~GUIControl() { ClearChangers(); }
 
-void GUIControl::Update(float dtMs) {
-  hasChangers = !changers.empty();
+void GUIControl::RunChangers(float dtMs) {
   const float dt = static_cast<float>(dtMs / 1000.0);
   size_t i = 0;
   while (i < changers.size()) {

@@ -40,8 +40,12 @@ class GUIControl {
   GUIControl& operator=(const GUIControl&) = delete;
 
   virtual void Draw() {}
-  // The changer pass; classes that override it call it first.
-  virtual void Update(float dtMs);
+  // The changer pass; classes that override it call it first. Inline, as
+  // most controls have no changers most of the time.
+  virtual void Update(float dtMs) {
+    hasChangers = !changers.empty();
+    if (hasChangers) RunChangers(dtMs);
+  }
   // Forget pressed and hovered states.
   virtual void ResetInput() {}
   virtual void SetFocus(bool) {}
@@ -84,4 +88,7 @@ class GUIControl {
   bool wantsChars = false;   // the list offers typed characters to it
   bool hasChangers = false;  // the changer list was not empty when the last Update began
   std::vector<GUIChanger*> changers;  // owned, run in order
+
+ private:
+  void RunChangers(float dtMs);
 };

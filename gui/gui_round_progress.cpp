@@ -31,7 +31,8 @@ void GUIRoundProgress::Step(float dtMs) {
 
 int GUIRoundProgress::GetFrame() const {
   if (!(total > 0)) return 0;
-  return std::clamp(TruncateToInt(std::floor(current / total * 9.0f)), 0, 8);
+  // Truncation is the floor for the non-negative quotient; NaN and below 0 give 0.
+  return std::min(TruncateToByte(current / total * 9.0f), uint8_t{8});
 }
 
 void GUIRoundProgress::Draw() {

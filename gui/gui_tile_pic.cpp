@@ -96,8 +96,9 @@ void GUITilePic::Draw() {
     frame = Rect(rect.GetCenter(), std::fabs(rect.x0 - rect.x1) * scale, -std::fabs(rect.y0 - rect.y1) * scale);
   }
   g.x0 = frame.x0, g.y0 = frame.y0, g.x1 = frame.x1, g.y1 = frame.y1;
-  g.nx = PiecesAcross(g.x0 - g.x1, g.pw);
-  g.ny = PiecesAcross(g.y0 - g.y1, g.ph);
+  // Only repeated pieces need counting.
+  g.nx = tileMode == 0 ? 0 : PiecesAcross(g.x0 - g.x1, g.pw);
+  g.ny = tileMode == 0 ? 0 : PiecesAcross(g.y0 - g.y1, g.ph);
 
   Renderer* r = Renderer::instance;
   r->SetTexture(sprite->texture);

@@ -1,7 +1,6 @@
 #include "engine/render/geometry.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 Point Rect::GetSize() const { return Point{std::fabs(x0 - x1), std::fabs(y0 - y1)}; }
@@ -81,17 +80,4 @@ ColorRGBA Lerp4(const ColorRGBA& from, const ColorRGBA& to, float t) {
   float out[4];
   Lerp4(a, b, t, out);
   return ColorRGBA{out[0], out[1], out[2], out[3]};
-}
-
-uint8_t TruncateToByte(float v) {
-  if (!(v > 0.0f)) return 0;  // NaN too
-  if (v >= 255.0f) return 255;
-  return static_cast<uint8_t>(v);
-}
-
-int TruncateToInt(float v) {
-  if (std::isnan(v)) return 0;
-  if (v <= static_cast<float>(INT_MIN)) return INT_MIN;
-  if (v >= static_cast<float>(INT_MAX)) return INT_MAX;
-  return static_cast<int>(v);
 }

@@ -66,6 +66,14 @@ inline uint32_t WithAlpha(uint32_t argb, uint8_t alpha) { return (argb & 0x00FFF
 
 // Truncation toward zero that never overflows: values past the range give
 // its ends and NaN gives 0, so a bad number from a file or a zero time can
-// never make an undefined conversion.
-uint8_t TruncateToByte(float v);
-int TruncateToInt(float v);
+// never make an undefined conversion. Inline: controls call them per frame.
+inline uint8_t TruncateToByte(float v) {
+  if (!(v > 0.0f)) return 0;  // NaN too
+  if (v >= 255.0f) return 255;
+  return static_cast<uint8_t>(v);
+}
+inline int TruncateToInt(float v) {
+  if (!(v > -2147483648.0f)) return v != v ? 0 : INT32_MIN;  // NaN gives 0
+  if (v >= 2147483648.0f) return INT32_MAX;
+  return static_cast<int>(v);
+}

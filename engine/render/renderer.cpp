@@ -164,21 +164,6 @@ void Renderer::DrawQuadTopLeft(const Rect& r, const float uv[4], uint32_t colour
   DrawQuad(quad, uv, colour);
 }
 
-void Renderer::DrawQuad(const Rect& r, const Rect& uv, uint32_t colour) {
-  const float t[4] = {uv.x0, uv.y0, uv.x1, uv.y1};
-  DrawQuad(r, t, colour);
-}
-
-void Renderer::DrawQuadTransposed(const Rect& r, const Rect& uv, uint32_t colour) {
-  const float t[4] = {uv.x0, uv.y0, uv.x1, uv.y1};
-  DrawQuadTransposed(r, t, colour);
-}
-
-void Renderer::DrawQuadTopLeft(const Rect& r, const Rect& uv, uint32_t colour) {
-  const float t[4] = {uv.x0, uv.y0, uv.x1, uv.y1};
-  DrawQuadTopLeft(r, t, colour);
-}
-
 void Renderer::DrawQuadCorners(const float p0[3], const float p1[3], const float p2[3],
                                const float p3[3], const float uv[4], uint32_t colour) {
   Vertex* q = AppendQuad();

@@ -85,9 +85,18 @@ class Renderer {
   void DrawQuadCorners(const float p0[3], const float p1[3], const float p2[3], const float p3[3],
                        const float uv[4], uint32_t colour);
   // The same three forms with the texture rectangle as a Rect (u0, v0, u1, v1).
-  void DrawQuad(const Rect& r, const Rect& uv, uint32_t colour);
-  void DrawQuadTransposed(const Rect& r, const Rect& uv, uint32_t colour);
-  void DrawQuadTopLeft(const Rect& r, const Rect& uv, uint32_t colour);
+  void DrawQuad(const Rect& r, const Rect& uv, uint32_t colour) {
+    const float t[4] = {uv.x0, uv.y0, uv.x1, uv.y1};
+    DrawQuad(r, t, colour);
+  }
+  void DrawQuadTransposed(const Rect& r, const Rect& uv, uint32_t colour) {
+    const float t[4] = {uv.x0, uv.y0, uv.x1, uv.y1};
+    DrawQuadTransposed(r, t, colour);
+  }
+  void DrawQuadTopLeft(const Rect& r, const Rect& uv, uint32_t colour) {
+    const float t[4] = {uv.x0, uv.y0, uv.x1, uv.y1};
+    DrawQuadTopLeft(r, t, colour);
+  }
   // colourA on the y0 edge, colourB on the y1 edge.
   void DrawGradientQuad(const Rect& r, uint32_t colourA, uint32_t colourB);
   // A 1280x768 picture packed into the bound 1024x1024 texture, with its side
