@@ -86,6 +86,11 @@ class LevelObject {
   // Box, colour, UV and sprite of another object.
   void AssignBox(const LevelObject& src);
 
+  // Level text (level_text.cpp): the object's keys, in the writer's order;
+  // the box and scroll speeds rounded to two decimals before a save.
+  void WriteText(std::string& out) const;
+  void RoundForSave();
+
   // Attaches a named particle effect at the centre, releasing one already
   // there; an effect the effect system lacks attaches nothing.
   void AttachEffect(const std::string& name);

@@ -1,0 +1,471 @@
+#include "game/world/level_text.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/data/format.h"
+#include "engine/data/ini_file.h"
+#include "engine/data/vfs.h"
+#include "engine/platform/platform.h"
+#include "engine/render/geometry.h"
+#include "engine/render/texture_manager.h"
+#include "game/world/level.h"
+#include "game/world/level_validation.h"
+#include "game/world/road_graph.h"
+#include "game/world/world_host.h"
+
+std::string GetLevelFileName() { return Format("lvl_%02d_%02d.dat", StageNum, LevelNum); }
+
+float RoundToDecimals(float v, int32_t n) {
+  const float f = PowInt(10.0f, n);
+  const float scaled = v * f;
+  if (!(std::fabs(scaled) < 2147483520.0f)) return v;  // the largest float below 2^31
+  return static_cast<float>(static_cast<int32_t>(std::floor(scaled + 0.5f))) / f;
+}
+
+void WriteDialogLine(const DialogRecord& r, std::string& out) {
+  out += Format("Dialog=(%d,%d,%d,%d,%d,%d,%d)\n", r.text, r.picture, r.placement, r.trigger, r.next, r.target,
+                r.seconds);
+}
+
+// ---- Writing ----
+
+namespace {
+
+// A shown collectible's StartTime is a time of the App clock: it is saved as
+// the time since then, so that a later run of the program can resume it.
+bool StartTimeIsAppClock(const LevelObject& object) {
+  return object.Class == ClassCollectible && !object.Has(FlagHidden);
+}
+
+void WriteList(const char* key, const std::vector<int32_t>& items, std::string& out) {
+  out += key;
+  out += "=(";
+  for (size_t k = 0; k < items.size(); ++k) out += Format(k == 0 ? "%d" : ",%d", items[k]);
+  out += ")\n";
+}
+
+void WriteWorkerTask(const WorkerTask& task, std::string& out) {
+  out += Format("WorkAngle=%i\n", task.WorkAngle);
+  out += Format("WorkAnim=%i\n", task.WorkAnim);
+  out += Format("WorkDest=(%.2f,%.2f)\n", task.WorkDest.x, task.WorkDest.y);
+  if (!task.WorkPath.empty()) WriteList("WorkPath", task.WorkPath, out);
+  if (!task.WorkRevPath.empty()) WriteList("WorkRevPath", task.WorkRevPath, out);
+}
+
+void WriteLinks(const int32_t (&links)[3], std::string& out) {
+  bool first = true;
+  for (int32_t link : links) {
+    if (link == 0) continue;
+    out += Format(first ? "Links=(%d" : ",%d", link);
+    first = false;
+  }
+  if (!first) out += ")\n";
+}
+
+}  // namespace
+
+void LevelObject::RoundForSave() {
+  Box.x = RoundToDecimals(Box.x, 2);
+  Box.y = RoundToDecimals(Box.y, 2);
+  Box.hw = RoundToDecimals(Box.hw, 2);
+  Box.hh = RoundToDecimals(Box.hh, 2);
+  Box.rotation = RoundToDecimals(Box.rotation, 2);
+  TexSpeed[0] = RoundToDecimals(TexSpeed[0], 2);
+  TexSpeed[1] = RoundToDecimals(TexSpeed[1], 2);
+}
+
+void LevelObject::WriteText(std::string& out) const {
+  out += Format("ID=%i\n", ID);
+  out += Format("Tex=%s\n", Tex);
+  out += Format("Class=%i\n", Class);
+  out += Format("ObjID=%i\n", ObjID);
+  if (Flags != 0) out += Format("Flags=%s\n", FormatFlags(Flags));
+  out += Format("Pos=(%d,%d)\n", TruncateToInt(Box.x), TruncateToInt(Box.y));
+  out += Format("Size=(%.2f,%.2f)\n", Box.hw, Box.hh);
+  if (Has(FlagTexScroll)) out += Format("TexSpeed=(%d,%d)\n", TruncateToInt(TexSpeed[0]), TruncateToInt(TexSpeed[1]));
+  out += Format("Rot=%.2f\n", Box.rotation);
+  if (Respawn[0] != 0 || Respawn[1] != 0) out += Format("Respawn=(%d,%d)\n", Respawn[0], Respawn[1]);
+  if (Anim) {
+    out += Format("Sprite=(%d,%d,%d,%d,%d,%d)\n", Anim->Columns, Anim->Rows, Anim->FrameMs, Anim->FirstFrame,
+                  Anim->EndFrame, Anim->RestFrame);
+  }
+  if (Dialog) WriteDialogLine(*Dialog, out);
+  if (Class == ClassRoad) WriteLinks(Links, out);
+  if (ObjLink != 0) out += Format("ObjLink=%d\n", ObjLink);
+  if (AlphaMode != 0) out += Format("AlphaState=(%d,%d)\n", AlphaMode, TruncateToInt(AlphaMs));
+  if (StartTime != 0) {
+    const uint32_t appTime = GetWorldHost().AppTimeMs();
+    const int32_t value =
+        StartTimeIsAppClock(*this) ? static_cast<int32_t>(appTime - static_cast<uint32_t>(StartTime)) : StartTime;
+    out += Format("StartTime=%i\n", value);
+  }
+  if (RespTime != 0) out += Format("RespTime=%d\n", RespTime);
+  if (Anim) out += Format("SpriteState=(%i,%i,%i)\n", Anim->Frame, TruncateToInt(Anim->Elapsed), Anim->Step);
+  const WorkerTask* task = Payload.Task();
+  if (task && !Has(FlagHidden)) WriteWorkerTask(*task, out);
+}
+
+bool Level::Save(std::string& out) {
+  WorldHost& host = GetWorldHost();
+  out.clear();
+  out.reserve(128 * (Objects.size() + Workers.size() + 1));
+  out += "[Level]\n";
+  out += Format("StageNum=%d\n", StageNum);
+  out += Format("LevelNum=%d\n", LevelNum);
+  out += Format("GameMode=%d\n", GameMode);
+  out += Format("Music=%d\n", Music);
+  out += Format("FogColor=%X\n", FogColor);
+  out += Format("FogHeight=%d\n", FogHeight);
+  if (Effect != 0) out += Format("Effect=%d\n", Effect);
+  out += Format("LevelTime=%d\n", LevelTime);
+  out += Format("Deadline=%d\n", Deadline);
+  out += Format("Redline=%d\n", Redline);
+  out += Format("PeriodTime=%d\n", PeriodTime);
+  out += Format("WorkerSpeed=%d\n", TruncateToInt(WorkerSpeed));
+  out += Format("StorageSpace=%d\n", StorageSpace);
+  out += Format("Resources=(%d,%d,%d,%d)\n", Resources[0], Resources[1], Resources[2], Resources[3]);
+  out += Format("Income=(%d,%d,%d,%d)\n", Income[0], Income[1], Income[2], Income[3]);
+  out += Format("QuestRes=(%d,%d,%d,%d)\n", QuestRes[0], QuestRes[1], QuestRes[2], QuestRes[3]);
+  out += Format("Difficulty=%d\n", Difficulty);
+  out += Format("GameState=%d\n", static_cast<int32_t>(GameStateRestored));
+  out += Format("GameTime=%d\n", GameTime);
+  out += Format("LevelTimeCur=%d\n", host.GetLevelTimerValue());
+  out += Format("PeriodTimeCur=%d\n", host.GetIncomeTimerValue());
+  const QuestCounters c = host.GetQuestCounters();
+  if (c.Collectibles[1] != 0) {
+    out += Format("Collectibles=(%d,%d,%d)\n", c.Collectibles[0], c.Collectibles[1], c.Collectibles[2]);
+  }
+  out += Format("QuestResCollect=(%d,%d,%d,%d)\n", c.QuestResCollect[0], c.QuestResCollect[1], c.QuestResCollect[2],
+                c.QuestResCollect[3]);
+  if (c.QuestObjects[0] != 0) out += Format("QuestObjects=(%d,%d)\n", c.QuestObjects[0], c.QuestObjects[1]);
+  if (const DialogRecord* message = host.CurrentMessage(); message && message->text > 0) {
+    WriteDialogLine(*message, out);
+  }
+  out += Format("WorkersFree=%d\n", WorkersFree);
+  out += Format("WorkerTypes=%d\n", WorkerTypes);
+  host.WriteCommandQueue(out);
+  for (LevelObject* object : Objects) {
+    if (object == MaskCompanion) continue;  // every load makes it again
+    object->RoundForSave();
+    out += "\n[Object]\n";
+    object->WriteText(out);
+  }
+  for (LevelObject* worker : Workers) {
+    worker->RoundForSave();
+    out += "\n[Worker]\n";
+    worker->WriteText(out);
+  }
+  host.WriteHudState(out);
+  return true;
+}
+
+// ---- Reading ----
+
+bool Level::LoadLevelFile() {
+  Vfs* vfs = Vfs::instance;
+  const std::string name = GetLevelFileName();
+  uint32_t size = 0;
+  const uint8_t* data = vfs ? vfs->ReloadFile(name.c_str(), &size) : nullptr;
+  if (!data) {
+    Clear();
+    return false;
+  }
+  const bool loaded = Load(reinterpret_cast<const char*>(data), size);
+  vfs->Release(data);
+  return loaded;
+}
+
+namespace {
+
+constexpr int kMaxSheetSide = 1024;  // cells across or down a sprite sheet
+
+// Reads one level text into the Level; the first fault it finds is kept in
+// `problem` and ends the reading.
+class LevelReader {
+ public:
+  LevelReader(Level& level, const char* data, uint32_t size) : level_(level), ini_(data, size) {}
+
+  bool HasLevelSection() {
+    ini_.SetSection(0);
+    return ini_.GetSectionCount() > 0 && ini_.GetSectionName() == "Level";
+  }
+  void ReadLevelKeys();
+  // False for a section name outside the seven.
+  bool ReadSections();
+  void FinishObjects();
+  void HandOver();
+
+  std::string problem;
+  SavedExtras extras;
+
+ private:
+  void Refuse(const std::string& why) {
+    if (problem.empty()) problem = why;
+  }
+  float Float(const char* key) {
+    const float v = ini_.GetFloat(key, 0.0f);
+    return std::isfinite(v) ? v : 0.0f;
+  }
+  Point FloatPair(const char* key) {
+    float v[2] = {};
+    ini_.GetFloatList(key, v, 2);
+    return {std::isfinite(v[0]) ? v[0] : 0.0f, std::isfinite(v[1]) ? v[1] : 0.0f};
+  }
+  // An int that lands in a 16-bit field: out of range refuses the text.
+  uint16_t Word(const char* key, int section) {
+    const int32_t v = ini_.GetInt(key, 0);
+    if (v < 0 || v > 0xFFFF) Refuse(Format("section %d: %s=%d is not 0..65535", section, key, v));
+    return static_cast<uint16_t>(std::clamp(v, 0, 0xFFFF));
+  }
+  std::vector<int32_t> IntList(const char* key) {
+    std::vector<int32_t> items(static_cast<size_t>(ini_.GetListCount(key)));
+    ini_.GetIntList(key, items.data(), static_cast<int>(items.size()));
+    return items;
+  }
+  void ReadObject(int section, bool worker);
+  void ReadBox(LevelObject& object);
+  void ReadSprite(LevelObject& object, int section);
+  void ReadWorkerTask(LevelObject& worker);
+  void ReadHudSection(const std::string& name);
+
+  Level& level_;
+  IniFile ini_;
+  int maskIndex_ = -1;
+};
+
+void LevelReader::ReadLevelKeys() {
+  Level& l = level_;
+  l.GameState = ini_.GetInt("GameState", 0);
+  if (l.GameState == GameStateRestored) {
+    if (ini_.HasKey("StageNum") && ini_.HasKey("LevelNum")) {
+      extras.stage = ini_.GetInt("StageNum", 0);
+      extras.level = ini_.GetInt("LevelNum", 0);
+    }
+    if (ini_.HasKey("Difficulty")) l.Difficulty = ini_.GetInt("Difficulty", 0);
+  }
+  l.GameMode = ini_.GetInt("GameMode", 0);
+  l.Music = ini_.GetInt("Music", 0);
+  l.FogColor = ini_.GetHex("FogColor", 0);
+  l.FogHeight = ini_.GetInt("FogHeight", 0);
+  l.Effect = ini_.GetInt("Effect", 0);
+  l.LevelTime = ini_.GetInt("LevelTime", 0);
+  l.Deadline = ini_.GetInt("Deadline", 0);
+  l.Redline = ini_.GetInt("Redline", 0);
+  l.PeriodTime = ini_.GetInt("PeriodTime", 10);
+  l.WorkerSpeed = static_cast<float>(ini_.GetInt("WorkerSpeed", 15));
+  l.StorageSpace = ini_.GetInt("StorageSpace", 20);
+  ini_.GetIntList("Resources", l.Resources, 4);
+  ini_.GetIntList("Income", l.Income, 4);
+  ini_.GetIntList("QuestRes", l.QuestRes, 4);
+  l.GameTime = ini_.GetInt("GameTime", 0);
+  l.LevelTimeCur = ini_.GetInt("LevelTimeCur", 0);
+  l.PeriodTimeCur = ini_.GetInt("PeriodTimeCur", 0);
+  ini_.GetIntList("Collectibles", extras.counters.Collectibles, 3);
+  ini_.GetIntList("QuestResCollect", extras.counters.QuestResCollect, 4);
+  ini_.GetIntList("QuestObjects", extras.counters.QuestObjects, 2);
+  int32_t dialog[7] = {};
+  ini_.GetIntList("Dialog", dialog, 7);
+  if (dialog[0] > 0) l.RestoredMessage = {dialog[0], dialog[1], dialog[2], dialog[3], dialog[4], dialog[5], dialog[6]};
+  l.WorkersFree = std::clamp(ini_.GetInt("WorkersFree", 0), 0, kRegularWorkerCount);
+  l.WorkerTypes = ini_.GetInt("WorkerTypes", 1);
+  if (ini_.HasKey("CommandQueue")) {
+    int32_t queue[3] = {};
+    ini_.GetIntList("CommandQueue", queue, 3);
+    for (int32_t id : queue) {
+      if (id != 0) extras.queue.push_back(id);
+    }
+  }
+}
+
+bool LevelReader::ReadSections() {
+  for (int n = 1; n < ini_.GetSectionCount() && problem.empty(); ++n) {
+    ini_.SetSection(n);
+    const std::string& name = ini_.GetSectionName();
+    if (name == "Object" || name == "Worker") {
+      ReadObject(n, name == "Worker");
+    } else if (name == "Trophy" || name == "Objective" || name == "Upgrade" || name == "Obstacle" || name == "Bonus") {
+      ReadHudSection(name);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void LevelReader::ReadHudSection(const std::string& name) {
+  const int32_t id = ini_.GetInt("Id", 0);
+  if (name == "Trophy") {
+    extras.trophies.push_back(id);
+  } else if (name == "Objective") {
+    extras.objectives.push_back(id);
+  } else {
+    const int32_t kind = name == "Upgrade" ? LevelTimer::Upgrade : name == "Obstacle" ? LevelTimer::Obstacle : LevelTimer::Bonus;
+    level_.Timers.push_back({kind, id, ini_.GetInt("CurTime", 0), ini_.GetInt("MaxTime", 0)});
+  }
+}
+
+void LevelReader::ReadBox(LevelObject& object) {
+  object.Box.Set(FloatPair("Pos"), FloatPair("Size"), Float("Rot"));
+  const Point speed = FloatPair("TexSpeed");
+  object.TexSpeed[0] = speed.x;
+  object.TexSpeed[1] = speed.y;
+}
+
+void LevelReader::ReadSprite(LevelObject& object, int section) {
+  int32_t sheet[6] = {};
+  ini_.GetIntList("Sprite", sheet, 6);
+  if (sheet[2] <= 0) return;  // no frame time: no animation
+  if (sheet[0] < 1 || sheet[0] > kMaxSheetSide || sheet[1] < 1 || sheet[1] > kMaxSheetSide) {
+    Refuse(Format("section %d: a sprite sheet of %d x %d cells", section, sheet[0], sheet[1]));
+    return;
+  }
+  auto anim = std::make_unique<SpriteAnim>();
+  anim->Columns = sheet[0];
+  anim->Rows = sheet[1];
+  anim->FrameMs = sheet[2];
+  anim->FirstFrame = sheet[3];
+  anim->EndFrame = sheet[4];
+  anim->RestFrame = sheet[5];
+  object.Anim = std::move(anim);
+}
+
+void LevelReader::ReadWorkerTask(LevelObject& worker) {
+  WorkerTask& task = worker.Payload.MakeTask();
+  task.WorkAngle = ini_.GetInt("WorkAngle", 0);
+  task.WorkAnim = ini_.GetInt("WorkAnim", 0);
+  task.WorkDest = FloatPair("WorkDest");
+  task.WorkPath = IntList("WorkPath");
+  task.WorkRevPath = IntList("WorkRevPath");
+}
+
+void LevelReader::ReadObject(int section, bool worker) {
+  const std::string& tex = ini_.GetString("Tex");
+  if (!IsBaseName(tex)) Refuse(Format("section %d: \"%s\" is not a plain resource name", section, tex));
+  LevelObjectList& list = worker ? level_.Workers : level_.Objects;
+  LevelObject& object = *list.Create(0, tex, {0, 0});
+  object.ID = Word("ID", section);
+  object.Class = Word("Class", section);
+  object.ObjID = Word("ObjID", section);
+  if (worker) {
+    object.Class = ClassWorker;
+  } else if (object.Class > ClassFog) {
+    Refuse(Format("section %d: an object of class %d", section, object.Class));
+  }
+  // Run-time flags that the reader itself decides.
+  object.Flags = ParseFlags(ini_.GetString("Flags")) & ~(FlagRemoved | FlagHasEffect | FlagAnimated);
+  ReadBox(object);
+  if (object.Has(FlagBackground) && !worker) maskIndex_ = static_cast<int>(level_.Objects.size()) - 1;
+  if (object.Has(FlagObjective)) ++level_.ObjectivesLeft;
+  ini_.GetIntList("Respawn", object.Respawn, 2);
+  if (object.Class == ClassRoad) ini_.GetIntList("Links", object.Links, 3);
+  object.ObjLink = ini_.GetInt("ObjLink", 0);
+  if (object.ObjLink < 0 || object.ObjLink > 0xFFFF) Refuse(Format("section %d: ObjLink=%d", section, object.ObjLink));
+  for (int32_t link : object.Links) {
+    if (link < 0 || link > 0xFFFF) Refuse(Format("section %d: a link to %d", section, link));
+  }
+  object.StartTime = ini_.GetInt("StartTime", 0);
+  if (ini_.HasKey("StartTime") && StartTimeIsAppClock(object)) {
+    object.StartTime = static_cast<int32_t>(GetWorldHost().AppTimeMs() - static_cast<uint32_t>(object.StartTime));
+  }
+  object.RespTime = ini_.GetInt("RespTime", 0);
+  ReadSprite(object, section);
+  if (object.Anim) object.Set(FlagAnimated);
+  if (object.Has(FlagHasDialog) && ini_.HasKey("Dialog")) {
+    int32_t d[7] = {};
+    ini_.GetIntList("Dialog", d, 7);
+    object.Dialog = std::make_unique<DialogRecord>(DialogRecord{d[0], d[1], d[2], d[3], d[4], d[5], d[6]});
+  } else {
+    object.Unset(FlagHasDialog);
+  }
+  if (object.Anim && ini_.HasKey("SpriteState")) {
+    int32_t state[3] = {};
+    ini_.GetIntList("SpriteState", state, 3);
+    object.Anim->Frame = state[0];
+    object.Anim->Elapsed = static_cast<float>(state[1]);
+    object.Anim->Step = state[2];
+    if (state[2] < -1 || state[2] > 1) Refuse(Format("section %d: an animation step of %d", section, state[2]));
+    if (object.Class == ClassCollectible && !object.Has(FlagHidden)) {
+      object.Anim->Step = 0;  // it stands until its timer restarts it
+      object.Anim->Elapsed = 0;
+    }
+  }
+  int32_t alpha[2] = {};
+  ini_.GetIntList("AlphaState", alpha, 2);
+  object.AlphaMode = alpha[0];
+  object.AlphaMs = static_cast<float>(alpha[1]);
+  if (worker) {
+    if (object.Anim) object.Anim->Step = 0;  // workers stand until play begins
+    ReadWorkerTask(object);
+  } else {
+    if (level_.WorkerLayer == 0 && object.Class == ClassRoad && object.ObjID == 1) {
+      level_.WorkerLayer = static_cast<int32_t>(level_.Objects.size()) + 1;
+    }
+    level_.NextId = std::max(level_.NextId, object.ID + 1);
+    if (object.Class == ClassRoad) {
+      auto* node = new RoadNode;
+      node->Index = static_cast<int32_t>(level_.Nodes.size());
+      node->Object = &object;
+      level_.Nodes.push_back(node);
+      object.Payload.SetNode(node);
+    }
+  }
+  if (!object.Has(FlagHidden)) {
+    if (object.Has(FlagBurning)) object.AttachEffect("fire");
+    if (object.Class == ClassFog && object.ObjID > 0) object.AttachEffect(Format("fog%02d", object.ObjID));
+  }
+}
+
+void LevelReader::FinishObjects() {
+  Level& l = level_;
+  l.ObjectsFromFile = static_cast<int32_t>(l.Objects.size());
+  if (maskIndex_ >= 0 && maskIndex_ < static_cast<int>(l.Objects.size()) && TextureManager::instance) {
+    const std::string name = Format("%s_mask", l.Objects[static_cast<size_t>(maskIndex_)]->Tex);
+    if (TextureManager::instance->GetTexture(name.c_str())) {
+      l.MaskCompanion = l.Objects.Create(static_cast<uint16_t>(l.NextId), name, {0, 0});
+      ++l.NextId;
+    }
+  }
+  for (LevelObject* object : l.Objects) object->ResolveLinks();
+}
+
+void LevelReader::HandOver() {
+  WorldHost& host = GetWorldHost();
+  if (extras.stage != 0 || extras.level != 0) {
+    StageNum = extras.stage;
+    LevelNum = extras.level;
+  }
+  host.SetQuestCounters(extras.counters);
+  for (int32_t trophy : extras.trophies) host.AddTrophy(trophy);
+  if (!extras.queue.empty()) host.RestoreQueue(extras.queue);
+  if (!extras.objectives.empty()) host.SetObjectives(extras.objectives);
+}
+
+}  // namespace
+
+bool Level::Load(const char* data, uint32_t size) {
+  Clear();
+  LevelReader reader(*this, data, size);
+  if (!reader.HasLevelSection()) {
+    ShowMessageBox(u"Level section not found", false);
+    return false;
+  }
+  reader.ReadLevelKeys();
+  if (!reader.ReadSections()) {
+    ShowMessageBox(u"Object section expected", false);
+    return false;
+  }
+  if (reader.problem.empty()) {
+    reader.FinishObjects();
+    reader.problem = ValidateLevel(*this, reader.extras);
+  }
+  if (!reader.problem.empty()) {
+    fprintf(stderr, "olvani: level text refused: %s\n", reader.problem.c_str());
+    Clear();
+    return false;
+  }
+  reader.HandOver();
+  return true;
+}

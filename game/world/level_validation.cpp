@@ -1,0 +1,117 @@
+#include "game/world/level_validation.h"
+
+#include <map>
+
+#include "engine/data/format.h"
+#include "game/world/game_data.h"
+#include "game/world/level.h"
+
+bool IsBaseName(const std::string& name) {
+  return name.find_first_of("/\\") == std::string::npos && name.find("..") == std::string::npos;
+}
+
+namespace {
+
+std::string CheckLevelValues(const Level& l, const SavedExtras& extras) {
+  if (l.GameMode < ModeObjectives || l.GameMode > ModeWalkers) return Format("GameMode %d is not 0..3", l.GameMode);
+  if ((extras.stage != 0 || extras.level != 0) &&
+      (extras.stage < 1 || extras.stage > 4 || extras.level < 1 || extras.level > 11)) {
+    return Format("stage %d, level %d is no level of the game", extras.stage, extras.level);
+  }
+  if (l.Difficulty < 0 || l.Difficulty > 2) return Format("Difficulty %d is not 0..2", l.Difficulty);
+  return "";
+}
+
+std::string CheckHudEntries(const Level& l, const SavedExtras& extras) {
+  for (const LevelTimer& t : l.Timers) {
+    if (t.kind == LevelTimer::Bonus) {
+      if (t.Id < 0 || t.Id >= kBonusCount) return Format("a bonus timer of bonus %d", t.Id);
+      continue;
+    }
+    const LevelObject* object = t.Id > 0 && t.Id <= 0xFFFF ? l.FindObject(static_cast<uint16_t>(t.Id)) : nullptr;
+    const uint16_t needed = t.kind == LevelTimer::Upgrade ? ClassBuilding : ClassResource;
+    if (!object || object->Class != needed) return Format("a timer of object %d, which has none", t.Id);
+  }
+  for (int32_t id : extras.queue) {
+    const LevelObject* site = id > 0 && id <= 0xFFFF ? l.FindObject(static_cast<uint16_t>(id)) : nullptr;
+    if (!site || site->Class != ClassRoad || !site->Linked) return Format("queued object %d is no work site", id);
+  }
+  for (int32_t id : extras.objectives) {
+    if (id <= 0 || id > 0xFFFF || !l.FindObject(static_cast<uint16_t>(id))) return Format("objective %d is no object", id);
+  }
+  return "";
+}
+
+std::string CheckPath(const Level& l, const std::vector<int32_t>& path, int n) {
+  for (int32_t index : path) {
+    if (!l.IsNodeIndex(index)) return Format("worker %d: node %d is not one of the %d nodes", n, index, static_cast<int32_t>(l.Nodes.size()));
+  }
+  return "";
+}
+
+// Workers of a worker level are the eight regular ones and one of each
+// special type, in that order, with an animation and a valid task.
+std::string CheckWorkers(const Level& l) {
+  const bool workerLevel = l.GameMode == ModeObjectives || l.GameMode == ModeQuest;
+  if (workerLevel && !l.Workers.empty() && l.Workers.size() != kSavedWorkerCount) {
+    return Format("%d workers instead of %d", static_cast<int32_t>(l.Workers.size()), kSavedWorkerCount);
+  }
+  for (size_t n = 0; n < l.Workers.size(); ++n) {
+    const LevelObject& w = *l.Workers[n];
+    const int i = static_cast<int>(n);
+    if (!w.Anim) return Format("worker %d has no Sprite", i);
+    const WorkerTask* task = w.Payload.Task();
+    if (!task) return Format("worker %d has no task", i);
+    for (const std::vector<int32_t>* path : {&task->WorkPath, &task->WorkRevPath}) {
+      std::string why = CheckPath(l, *path, i);
+      if (!why.empty()) return why;
+    }
+    if (!workerLevel) continue;
+    const int32_t type = n < kRegularWorkerCount ? 0 : static_cast<int32_t>(n) - kRegularWorkerCount + 1;
+    if (w.ObjID != type) return Format("worker %d is of type %d, not %d", i, w.ObjID, type);
+    const int32_t anims = type == 0 ? kWorkerAnimCount : 2;
+    if (task->WorkAnim < 0 || task->WorkAnim >= anims) return Format("worker %d: WorkAnim %d", i, task->WorkAnim);
+    if (task->WorkAngle < -1 || task->WorkAngle > 7) return Format("worker %d: WorkAngle %d", i, task->WorkAngle);
+  }
+  return "";
+}
+
+// Every ID that something names belongs to one object at most.
+std::string CheckNamedIds(const Level& l, const SavedExtras& extras) {
+  std::map<int32_t, int> carriers;
+  for (const LevelObject* object : l.Objects) ++carriers[object->ID];
+  std::vector<int32_t> named = extras.queue;
+  named.insert(named.end(), extras.objectives.begin(), extras.objectives.end());
+  named.push_back(l.RestoredMessage.next);
+  named.push_back(l.RestoredMessage.target);
+  for (const LevelTimer& t : l.Timers) {
+    if (t.kind != LevelTimer::Bonus) named.push_back(t.Id);
+  }
+  for (const LevelObject* object : l.Objects) {
+    named.push_back(object->ObjLink);
+    named.insert(named.end(), std::begin(object->Links), std::end(object->Links));
+    if (object->Dialog) {
+      named.push_back(object->Dialog->next);
+      named.push_back(object->Dialog->target);
+    }
+  }
+  for (int32_t id : named) {
+    auto found = carriers.find(id);
+    if (id != 0 && found != carriers.end() && found->second > 1) {
+      return Format("%d objects share the ID %d that another names", found->second, id);
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string ValidateLevel(const Level& level, const SavedExtras& extras) {
+  for (auto check : {CheckLevelValues, CheckHudEntries}) {
+    std::string why = check(level, extras);
+    if (!why.empty()) return why;
+  }
+  std::string why = CheckWorkers(level);
+  if (!why.empty()) return why;
+  return CheckNamedIds(level, extras);
+}

@@ -1,0 +1,139 @@
+// The level lint over the fixture level and every shipped level, and the
+// faults it must find.
+#include "level_lint.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "engine/data/string_table.h"
+#include "engine/render/effect_manager.h"
+#include "engine/render/font_manager.h"
+#include "engine/render/sprite_atlas.h"
+#include "game/world/game_data.h"
+#include "game/world/level.h"
+#include "support/texture_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
+
+std::string FixtureLevel() {
+  return ReadWholeFile(std::string(OLVANI_SOURCE_DIR) + "/tests/fixtures/levels/lvl_fixture.dat");
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const std::string& line : lines) all += line + "\n";
+  return all;
+}
+
+// The content as the game starts it, over the built tree.
+class LevelLint : public TextureTest {
+ protected:
+  void SetUp() override {
+    TextureTest::SetUp();
+    ASSERT_TRUE(fs::is_directory(kContent)) << kContent << " is not built";
+    Mount(kContent);
+    SpriteAtlas::Create()->LoadAtlases();
+    EffectManager::Create()->LoadAll();
+    StringTable::Create();
+    FontManager::Create();
+    ASSERT_TRUE(GameData::Load());
+    for (const char* file : {"briefings.txt", "dialogs.txt"}) StringTable::instance->Load(file);
+  }
+  void TearDown() override {
+    LevelInstance.Clear();
+    GameData::Clear();
+    delete FontManager::instance;
+    delete StringTable::instance;
+    delete EffectManager::instance;
+    TextureTest::TearDown();
+  }
+};
+
+}  // namespace
+
+TEST_F(LevelLint, TheFixtureLevelIsClean) {
+  const std::string text = FixtureLevel();
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(Joined(LintLevel("lvl_fixture.dat", text)), "");
+}
+
+TEST_F(LevelLint, EveryShippedLevelIsClean) {
+  int levels = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(kContent)) {
+    const std::string name = entry.path().filename().string();
+    if (!std::regex_match(name, std::regex("lvl_\\d\\d_\\d\\d\\.dat"))) continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Joined(LintLevel(name, ReadWholeFile(entry.path().string()))), "");
+    ++levels;
+  }
+  RecordProperty("levels", levels);
+}
+
+TEST_F(LevelLint, FindsTheFaultsOfTheReference) {
+  struct Case {
+    const char* pattern;
+    const char* with;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"LevelTime=300", "LevelTime=0", "not LevelTime > Deadline > Redline > 0"},
+      {"Redline=120", "Redline=250", "not LevelTime > Deadline > Redline > 0"},
+      {"Flags=o", "Flags=", "without an objective"},
+      {"GameMode=0", "GameMode=1", "without a QuestRes goal"},
+      {"ObjID=101", "ObjID=110", "no visible house"},
+      {"ObjID=101", "ObjID=999", "no buildings.txt record 999"},
+      {"ObjID=11\n", "ObjID=77\n", "no objects.txt record 77"},
+      {"Tex=tree", "Tex=no_such_tree", "no sprite or picture \"no_such_tree\""},
+      {"Tex=meadow_bg", "Tex=tree", "no 1280 x 768 picture"},
+      {"ID=33", "ID=31", "share the ID 31"},  // the reader's own rule
+      {"ID=50", "ID=1", "2 objects carry the ID 1"},
+      {"ObjLink=33", "ObjLink=34", "ObjLink 34 names no object"},
+      {"Links=\\(24\\)", "Links=(30)", "link 30 names no road object"},
+      {"Class=3\nObjID=1", "Class=3\nObjID=0", "no start node"},
+      {"Size=\\(55,75\\)", "Size=(0,75)", "a zero Size"},
+      {"Size=\\(48,18\\)\nRot=-12\n", "Rot=-12\n", "no Size"},
+      {"Flags=o", "Flags=ot", "flag letter 't' is not for authors"},
+      {"Flags=o", "Flags=o,i", "flag letter ',' is not for authors"},
+      {"Flags=i\nPos=\\(-440", "Flags=im\nDialog=(4,9,0,0,0,0,0)\nPos=(-440", "no text \"dialog_004\""},
+      {"Music=1", "Music=77", "no music \"level_music_77\""},
+      {"ObjID=1\nPos=\\(280", "ObjID=44\nPos=(280", "no effect \"fog44\""},
+      {"GameMode=0", "GameMode=0\nStageNum=2", "StageNum belongs in saved levels only"},
+      {"\\[Object\\]        ; 16", "[Trophy]\nId=3\n[Object]", "[Trophy] belongs in saved levels only"},
+      {"Flags=b", "Flags=", "the first object is not the background"},
+      {"ObjID=2\nFlags=o", "ObjID=14\nFlags=o", "needs special workers of type 1"},
+      {"Resources=\\(10,10,0,0\\)", "Resources=(10,10,0,0)\nQuestRes=(5,5,5,0)", "3 quest parts"},
+      {"Class=5", "Class=9", "the reader refuses it"},
+  };
+  const std::string fixture = FixtureLevel();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.with);
+    const std::string text = std::regex_replace(fixture, std::regex(c.pattern), c.with, std::regex_constants::format_first_only);
+    ASSERT_NE(text, fixture) << "the pattern does not match";
+    const std::string faults = Joined(LintLevel("lvl_fixture.dat", text));
+    EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+  }
+  // A shipped level needs its briefing.
+  EXPECT_NE(Joined(LintLevel("lvl_04_09.dat", fixture)).find("no text \"briefing_4_9\""), std::string::npos);
+}
+
+// Workers are drawn in a 64 x 64 box: every sheet the tables name is there,
+// in cells of that size.
+TEST_F(LevelLint, EveryWorkerSheetOfTheTablesExists) {
+  std::vector<const AnimRecord*> records;
+  for (const AnimRecord& r : WorkerAnims) records.push_back(&r);
+  for (int k = 2; k < kSpecialWorkerAnimCount; ++k) records.push_back(&SpecialWorkerAnims[k]);
+  for (const AnimRecord* r : records) {
+    SCOPED_TRACE(r->sprite);
+    Sprite* sheet = SpriteAtlas::instance->GetSprite(r->sprite);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->width, 64.0f * static_cast<float>(r->columns));
+    EXPECT_EQ(sheet->height, 64.0f * static_cast<float>(r->rows));
+    EXPECT_EQ(r->frames * 8, r->columns * r->rows);  // eight headings
+  }
+}
