@@ -36,6 +36,15 @@ class GlTest : public ::testing::Test {
   GraphicsDevice* device = nullptr;
 };
 
+// Each channel of got within `tolerance` of the RGB word (art, JPEG and
+// filtering move colours a little).
+inline void ExpectColour(const Rgb& got, uint32_t rgb, int tolerance, const char* what) {
+  SCOPED_TRACE(what);
+  EXPECT_NEAR(got.r, int(rgb >> 16 & 0xFF), tolerance);
+  EXPECT_NEAR(got.g, int(rgb >> 8 & 0xFF), tolerance);
+  EXPECT_NEAR(got.b, int(rgb & 0xFF), tolerance);
+}
+
 // Each channel within 2 of the expected value (software blending rounds).
 #define EXPECT_RGB_NEAR(got, wantR, wantG, wantB)      \
   do {                                                 \

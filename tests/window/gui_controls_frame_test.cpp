@@ -24,13 +24,6 @@
 
 namespace {
 
-void ExpectColour(const Rgb& got, uint32_t rgb, int tolerance, const char* what) {
-  SCOPED_TRACE(what);
-  EXPECT_NEAR(got.r, int(rgb >> 16 & 0xFF), tolerance);
-  EXPECT_NEAR(got.g, int(rgb >> 8 & 0xFF), tolerance);
-  EXPECT_NEAR(got.b, int(rgb & 0xFF), tolerance);
-}
-
 // Screen coordinates of the pixel column and row (top-left origin).
 float X(int px) { return static_cast<float>(px) - GlTest::Width / 2.0f; }
 float Y(int py) { return GlTest::Height / 2.0f - static_cast<float>(py); }

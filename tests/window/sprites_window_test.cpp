@@ -12,14 +12,6 @@
 
 namespace {
 
-// Each channel within `tolerance` (JPEG and filtering move colours a little).
-void ExpectColour(const Rgb& got, uint32_t rgb, int tolerance, const char* what) {
-  SCOPED_TRACE(what);
-  EXPECT_NEAR(got.r, int(rgb >> 16 & 0xFF), tolerance);
-  EXPECT_NEAR(got.g, int(rgb >> 8 & 0xFF), tolerance);
-  EXPECT_NEAR(got.b, int(rgb & 0xFF), tolerance);
-}
-
 class SpriteFrameTest : public GlTest {
  protected:
   void SetUp() override {
