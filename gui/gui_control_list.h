@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/render/geometry.h"
-
-class GUIControl;
+#include "gui/control_type_of.h"
+#include "gui/gui_control.h"
 
 class GUIControlList {
  public:
@@ -29,6 +29,14 @@ class GUIControlList {
   void BringToTop(GUIControl* c);
   // The lowest control with this id, or null.
   GUIControl* FindControl(int id) const;
+  // The lowest control with this id when it is of class T, else null: a
+  // layout is outside input, so what it made is checked before it is used
+  // as a T. A T is exactly its class (a list box is no GUITilePic here).
+  template <class T>
+  T* FindControlAs(int id) const {
+    GUIControl* c = FindControl(id);
+    return c && c->type == ControlTypeOf<T>::value ? static_cast<T*>(c) : nullptr;
+  }
   // Focuses the lowest control with this id when it is visible, enabled and
   // not passive; an unknown id clears the focus.
   void SetFocus(int id);

@@ -1,12 +1,27 @@
 #include "gui/gui_mode.h"
 
 #include "engine/app/app.h"
+#include "engine/data/value_table.h"
+#include "gui/changers.h"
+#include "gui/gui_text.h"
+
+namespace {
+
+// The info line: a band 1024 wide and 20 high, 250 units below the centre.
+constexpr float kInfoX = -512, kInfoY = -270, kInfoW = 1024, kInfoH = 20;
+constexpr float kInfoGrowth = 1.4f;
+constexpr float kInfoSeconds = 1.2f;
+
+}  // namespace
 
 void GUIMode::Update() { controls.UpdateAll(App::instance->frameMs); }
 
 void GUIMode::Draw() { controls.DrawAll(); }
 
-void GUIMode::Release() { controls.Clear(); }
+void GUIMode::Release() {
+  controls.Clear();
+  info = nullptr;
+}
 
 void GUIMode::Enter() {
   Mode::Enter();
@@ -18,6 +33,31 @@ int GUIMode::OnInput(int event, int param) { return controls.HandleInput(event, 
 
 void GUIMode::AddControl(GUIControl* c, int) { controls.Add(c, false); }
 
-void GUIMode::RemoveControl(GUIControl* c) { controls.Remove(c); }
+void GUIMode::RemoveControl(GUIControl* c) {
+  if (c && c == info) info = nullptr;
+  controls.Remove(c);
+}
 
-void GUIMode::ClearControls() { controls.DeleteAll(); }
+void GUIMode::ClearControls() {
+  controls.DeleteAll();
+  info = nullptr;
+}
+
+void GUIMode::ShowInfo(const WString& text) {
+  const float size = ValueTable::instance ? ValueTable::instance->GetFloat("fs_common_info", 20) : 20;
+  if (!info) {
+    info = new GUIText(0, kInfoX, kInfoY, kInfoW, kInfoH, 0, size);
+    info->SetAlign(1);
+    info->color = 0xFFFFFFFF;
+    controls.Add(info);
+  }
+  info->ClearChangers();
+  auto* grow = new FontSizeChanger(ChangerTiming::ByDuration, kInfoSeconds);
+  grow->from = size;
+  grow->to = size * kInfoGrowth;
+  grow->blocking = true;
+  info->AddChanger(grow);
+  info->AddChanger(new VisibleChanger(ChangerTiming::BySpeed, 0));
+  info->visible = true;
+  info->SetText(text);
+}

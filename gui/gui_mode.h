@@ -7,6 +7,7 @@
 #include "gui/gui_control_list.h"
 
 class GUIControl;
+class GUIText;
 
 class GUIMode : public Mode {
  public:
@@ -21,10 +22,17 @@ class GUIMode : public Mode {
   // The id of the control that acted, or 0.
   int OnInput(int event, int param) override;
 
+  // A one-line message centred in the lower part of the screen: shown at
+  // once, it grows to 1.4 times its size over 1.2 s and then hides; a new
+  // message restarts the animation with the new text.
+  void ShowInfo(const WString& text) override;
+
   // On top of controls; the second argument is not used.
   void AddControl(GUIControl* c, int unused = 0);
   void RemoveControl(GUIControl* c);
+  // Deletes every control, the info line too.
   void ClearControls();
 
   GUIControlList controls;
+  GUIText* info = nullptr;  // owned by controls; made by the first ShowInfo
 };

@@ -5,6 +5,7 @@
 
 #include "engine/app/input.h"
 #include "engine/data/constants.h"
+#include "engine/data/empty_strings.h"
 #include "engine/data/format.h"
 #include "engine/data/numbers.h"
 #include "engine/data/player_profiles.h"
@@ -320,11 +321,18 @@ void App::OnInput(int event, int param) {
     AddTyped(param);
     if (IsTyped("plovik")) {
       cheatMode = !cheatMode;
+      ShowCheatModeText();
     } else if (IsTyped("qzv")) {
       showStats = !showStats;
     }
   }
   if (current && fadeKind == FadeNone && !pending) current->OnInput(event, param);
+}
+
+void App::ShowCheatModeText() {
+  if (!current) return;
+  const char16_t* key = cheatMode ? u"plovik_on" : u"plovik_off";
+  current->ShowInfo(StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString);
 }
 
 bool App::IsSplashScreen(const Mode* mode) const {

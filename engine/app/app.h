@@ -93,6 +93,8 @@ class App {
   void DrawFrame();
   void DrawLoadingSign();
   void AddTyped(int character);
+  // The string-table text of "plovik_on" or "plovik_off" on the current screen.
+  void ShowCheatModeText();
   void ToggleFullScreen();
   bool IsSplashScreen(const Mode* mode) const;
 };

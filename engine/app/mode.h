@@ -2,6 +2,7 @@
 // The base class of every screen. A screen is one static object for the whole
 // run: it is loaded on its first Enter, entered and left through App::SetMode,
 // and released once at shut-down.
+#include "engine/platform/wstring.h"
 
 enum FadeKind {
   FadeNone = 0,
@@ -33,6 +34,9 @@ class Mode {
   virtual bool OnAppActivate(bool) { return false; }
   // The id of the control that acted, or 0.
   virtual int OnInput(int, int) { return 0; }
+  // A one-line message on the screen (the cheat-mode texts); screens with
+  // controls show it, the bare base ignores it.
+  virtual void ShowInfo(const WString&) {}
 
   bool loaded = false;
   // Where a subclass goes when its fade-out ends (the main menu uses null for quit).

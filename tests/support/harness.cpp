@@ -3,13 +3,17 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
+#include "engine/platform/utf.h"
 #include "engine/render/bmf_file.h"
 #include "engine/render/effect_manager.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_engine.h"
 #include "engine/sound/sound_manager.h"
+#include "gui/gui_control_list.h"
 #include "support/test_font.h"
 #include "support/texture_fixture.h"
 
@@ -52,6 +56,8 @@ Harness::~Harness() {
   delete TextureManager::instance;
   delete SoundManager::instance;
   delete Vfs::instance;
+  delete StringTable::instance;
+  delete ValueTable::instance;
   App::Destroy();
   renderer->ReleaseDevice();
   delete renderer;
@@ -138,6 +144,24 @@ void Harness::StartSound() {
   SoundEngineOptions quiet;
   quiet.startThread = false;
   SoundManager::Create(quiet);
+}
+
+void Harness::UseStrings(const std::string& lines) {
+  std::vector<uint8_t> bytes;
+  for (char16_t unit : Utf8ToUtf16(lines)) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  StringTable::Create()->Parse(bytes.data(), static_cast<uint32_t>(bytes.size()));
+}
+
+void Harness::UseValues(const std::string& lines) {
+  ValueTable::Create()->Parse(lines.data(), static_cast<uint32_t>(lines.size()));
+}
+
+int Harness::Send(GUIControlList& list, int event, float x, float y, int arg) {
+  SetPointer(x, y);
+  return list.HandleInput(event, arg);
 }
 
 void Harness::StartCapture() {

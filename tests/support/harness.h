@@ -14,6 +14,9 @@
 //     it, Mount() reads it through the real Vfs and loads every effect with
 //     the real EffectManager; UseTestFont() loads the test font as font
 //     index 0; StartSound() adds a real SoundManager on OpenAL's null backend;
+//     UseStrings()/UseValues() fill the real string and value tables;
+//   - Send() delivers one input event to a control list with the pointer
+//     at (x, y), as App::Tick and App::OnInput would;
 //   - `names`: every effect, sound and music name the code asked for, as
 //     "effect fire", "sound button_click", "music menu", in order.
 // Extend this harness (an App driver, message boxes, saves, a dump of the
@@ -30,6 +33,8 @@
 #include "engine/render/sprite_atlas.h"
 #include "support/quad_decoder.h"
 #include "support/temp_folder.h"
+
+class GUIControlList;
 
 class Harness {
  public:
@@ -60,6 +65,15 @@ class Harness {
   // The test font (support/test_font.h) as font index 0; mounts.
   void UseTestFont();
   void StartSound();
+  // "key = text" lines in UTF-8, added to the string table (made on first use).
+  void UseStrings(const std::string& lines);
+  // "key = number" lines, added to the value table (made on first use).
+  void UseValues(const std::string& lines);
+
+  // ---- Input ----
+  // Moves the pointer to (x, y), then hands the event to the list; the id
+  // the list reports.
+  int Send(GUIControlList& list, int event, float x, float y, int arg = 0);
 
   // ---- Drawing ----
   // Flushes, forgets what was recorded and puts the renderer in a known state.

@@ -4,7 +4,10 @@
 
 namespace {
 
-int WidthOf(char c) {
+// A CJK character (U+4E00), for line breaks between any two characters.
+constexpr char16_t kCjk = 0x4E00;
+
+int WidthOf(char16_t c) {
   switch (c) {
     case 'A': case 'W': return 32;
     case 'i': case '!': case '^': case '\\': case ' ': return 8;
@@ -17,16 +20,16 @@ int WidthOf(char c) {
 BmfFile MakeTestFont() {
   BmfFile font;
   font.textureName = kTestFontTextureName;
-  const std::string chars = "ABHWgix!^\\ 0123456789s";
+  const std::u16string chars = u"ABHWgix!^\\ 0123456789sc_" + std::u16string(1, kCjk);
   int x = 0, y = 0;
-  for (char c : chars) {
+  for (char16_t c : chars) {
     const int w = WidthOf(c);
     if (x + 2 * w > kTestFontTexture) {
       x = 0;
       y += 32;
     }
     BmfGlyphRecord r;
-    r.code = static_cast<unsigned char>(c);
+    r.code = c;
     r.x = x;
     r.y = y;
     r.w = w;
