@@ -46,3 +46,7 @@ int LevelObjectList::IndexOf(const LevelObject* object) const {
   auto at = std::find(items.begin(), items.end(), object);
   return at == items.end() ? -1 : static_cast<int>(at - items.begin());
 }
+
+void LevelObjectList::Swap(size_t a, size_t b) {
+  if (a < items.size() && b < items.size()) std::swap(items[a], items[b]);
+}

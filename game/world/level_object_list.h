@@ -32,6 +32,8 @@ class LevelObjectList {
   void Abandon() { items.clear(); }
   // The position of the object, or -1.
   int IndexOf(const LevelObject* object) const;
+  // Exchanges the places of two objects; nothing for a position out of range.
+  void Swap(size_t a, size_t b);
 
   size_t size() const { return items.size(); }
   bool empty() const { return items.empty(); }
