@@ -40,6 +40,9 @@ RoadNode* FindNearestUnvisitedNode();
 // object's node, target first and start last. False with an empty path when
 // there is no start node, no node for the target or no passable path.
 bool FindPath(int32_t slot, const LevelObject* target, std::vector<int32_t>& path);
+// The same search as a plain linear scan for the nearest node: the reference
+// that tests and the benchmark compare FindPath with.
+bool FindPathByScan(int32_t slot, const LevelObject* target, std::vector<int32_t>& path);
 // The first undone, unordered, unqueued obstacle on the shortest path that
 // ignores obstacles, seen from the start end; null when nothing blocks.
 LevelObject* FindPathBlocker(int32_t slot, const LevelObject* target);
