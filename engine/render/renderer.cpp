@@ -54,6 +54,8 @@ AspectMode AspectModeForDesktop(int desktopWidth, int desktopHeight) {
   return 0;
 }
 
+bool IsWideScreen() { return Renderer::instance && Renderer::instance->GetAspectMode() != 0; }
+
 Renderer* Renderer::Create() {
   if (!instance) new Renderer();
   return instance;

@@ -24,6 +24,8 @@ constexpr int AspectModeCount = 5;
 void GetAspectSize(AspectMode mode, float& width, float& height);
 // The mode for a desktop of this shape.
 AspectMode AspectModeForDesktop(int desktopWidth, int desktopHeight);
+// The renderer's logical screen is not 4:3 (false without a renderer).
+bool IsWideScreen();
 
 class Renderer {
  public:

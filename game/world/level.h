@@ -72,6 +72,22 @@ class Level {
   // Writes the running level (rounding its boxes first); always true.
   bool Save(std::string& out);
 
+  // Level play (level_play.cpp). After a level is read: the start nodes, the
+  // objects' start state and, for a new worker level, the thirteen hidden
+  // workers; false without a start node for slot 0.
+  bool Start();
+  // One world tick: every object, then every worker; then the objects and
+  // workers flagged removed are deleted.
+  void Update();
+  // Per frame, also while the world is frozen: texture scrolls and markers.
+  void UpdateVisuals();
+  void PauseWorkSounds(bool pause);
+  // The world in its layer order (level_draw.cpp), and the fog band.
+  void Draw();
+  void DrawFog();
+  void AddLayerEffect(const char* name, Point pos);
+  void AddOverlayEffect(const char* name, Point pos);
+
   int32_t GameMode = ModeObjectives;
   int32_t Difficulty = 0;
   int32_t LevelTime = 360;

@@ -102,6 +102,54 @@ class LevelObject {
   // record of the object whose ObjLink names it.
   Point GetIndicatorOffset() const;
 
+  // ---- Behaviour, once per world tick (object_behaviour.cpp) ----
+  // The behaviour of the level's GameMode, then the alpha animation.
+  void Update();
+  // Worker levels: the walk-work cycle of a worker on its way, respawns,
+  // fading worked objects, collectibles and replaying decorations.
+  void UpdatePlay();
+  // Click games: walkers, the walker spawner and the pop-up cycle.
+  void UpdateMiniGame();
+  // Starts a fade: mode +1/+2 in from alpha 0, -1/-2 out from clockMs (0
+  // means the whole 1275 ms), 0 steady. Respawn (1, 1) never fades.
+  void SetAlphaState(int32_t mode, int32_t clockMs);
+  // Schedules the next appearance on GameTime; a resource stands
+  // semi-transparent with its respawn clock until then.
+  void StartRespawn();
+  // FlagHidden and the texture's particles.
+  void SetVisible(bool shown);
+  void ToggleVisible();
+  // The dialog shown when the cost indicator first shows.
+  void TriggerShowDialog() { TriggerDialog(1); }
+  // Drops the attached effect: deleted now, or left to fade out.
+  void DetachEffect(bool now);
+  // The effect of a worked object: "build" towards a building, the gather
+  // effect of its record, or "collect"; fire on a burning linked object.
+  void AttachWorkEffect();
+  // The particles of the texture's obj_par entry, on or off.
+  void ShowObjParticles(bool on);
+  // Per frame: texture scroll by TexSpeed.
+  void UpdateTexScroll();
+  // The per-object state a level starts with.
+  void Start();
+
+  // ---- Geometry (object_geometry.cpp) ----
+  // Inside the ellipse of the half sizes, in the box's rotation.
+  bool HitTest(const Point& p) const;
+  // The building's picking ellipse, narrowed and lowered by its indicator.
+  bool HitTestBuilding(const Point& p) const;
+  // The corners' bounding box overlaps r (x0 left, y0 top, x1 right, y1 bottom).
+  bool IsInRect(const Rect& r) const;
+
+  // ---- Workers (worker_cycle.cpp) ----
+  // Keeps the animation inside the frames of the worker's heading.
+  void ApplyWorkAngle();
+
+  // ---- Drawing (level_draw.cpp) ----
+  // Pass 0 draws the object as it stands; pass 1 draws a hidden object as a
+  // half-transparent preview.
+  void Draw(int32_t pass);
+
   bool Has(uint32_t flag) const { return (Flags & flag) != 0; }
   void Set(uint32_t flag) { Flags |= flag; }
   void Unset(uint32_t flag) { Flags &= ~flag; }
@@ -138,3 +186,8 @@ class LevelObject {
   int32_t StartTime = 0;  // start of a respawn wait (GameTime) or a ride (App clock)
   uint32_t WorkSound = 0;  // source of the looping work sound, 0 none
 };
+
+// The point at fraction of the length of the chain first, first's linked
+// object, its linked object, ... (an object already in the chain ends it);
+// first's centre when the fraction is beyond the chain or it has no length.
+Point PositionAlongLinks(const LevelObject* first, float fraction);

@@ -50,3 +50,17 @@ int LevelObjectList::IndexOf(const LevelObject* object) const {
 void LevelObjectList::Swap(size_t a, size_t b) {
   if (a < items.size() && b < items.size()) std::swap(items[a], items[b]);
 }
+
+void LevelObjectList::UpdateAll() {
+  for (size_t i = 0; i < items.size(); ++i) items[i]->Update();
+}
+
+void LevelObjectList::DrawAll() {
+  for (LevelObject* object : items) {
+    if (!object->Has(FlagHidden)) object->Draw(0);
+  }
+}
+
+void LevelObjectList::UpdateTexScroll() {
+  for (LevelObject* object : items) object->UpdateTexScroll();
+}

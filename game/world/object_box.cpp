@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 
@@ -55,6 +56,17 @@ void ObjectBox::SetSizeFromTexture(const Sprite* sprite, float sx, float sy) {
   hw = 0.5f * sx * w;
   hh = 0.5f * sy * h;
   Set(Centre(), {hw, hh}, rotation);
+}
+
+void ObjectBox::Draw(const float uv[4], uint32_t colour) const {
+  if (!Renderer::instance) return;
+  float p[4][3];
+  for (int k = 0; k < 4; ++k) {
+    p[k][0] = x + corners[k].x;
+    p[k][1] = y + corners[k].y;
+    p[k][2] = 0;
+  }
+  Renderer::instance->DrawQuadCorners(p[0], p[1], p[2], p[3], uv, colour);
 }
 
 Point NormalizeVector(const Point& v) {

@@ -2,6 +2,8 @@
 // The transform of a level object: centre, half sizes, rotation in degrees and
 // the four corner offsets from the centre (top-left, top-right, bottom-right,
 // bottom-left), plus the small 2D vector helpers of the world.
+#include <cstdint>
+
 #include "engine/render/geometry.h"
 
 struct Sprite;
@@ -28,6 +30,9 @@ struct ObjectBox {
   // Half sizes from the sprite's texture image (64 for a missing one).
   void SetSizeFromTexture(const Sprite* sprite, float sx, float sy);
   Point Centre() const { return {x, y}; }
+  // One quad through centre + corner for the four corners (z 0), uv as
+  // u0, v0, u1, v1 from the top-left corner.
+  void Draw(const float uv[4], uint32_t colour) const;
 
  private:
   void ResetCorners();

@@ -21,6 +21,12 @@ class ParticleEffect {
   // which deletes it once its particles are gone; an effect without instance
   // goes at once. The holder is empty afterwards.
   static void Release(std::unique_ptr<ParticleEffect>& holder);
+  // Moves the running effect on; whether it is still alive. False without one.
+  bool Advance(float ms);
+  // Places the effect at position + offset, advances it by the frame time
+  // when asked, and draws it while it lives. False without an effect or
+  // once it has died.
+  bool Draw(bool advance);
 
   std::string Name;
   Point Position;
@@ -29,3 +35,11 @@ class ParticleEffect {
 };
 
 using ParticleEffectList = std::vector<std::unique_ptr<ParticleEffect>>;
+
+// Draws the effects in order; dead ones are deleted when asked. The frame
+// list does not own its effects, so it keeps dead ones. The blend mode is
+// left to the caller.
+void DrawParticleEffects(ParticleEffectList& list, bool advance, bool removeDead);
+void DrawParticleEffects(const std::vector<ParticleEffect*>& list, bool advance);
+// Advances the effects without drawing them and deletes the dead ones.
+void ReapParticleEffects(ParticleEffectList& list, float ms);

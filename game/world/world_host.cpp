@@ -2,6 +2,7 @@
 
 #include "engine/app/app.h"
 #include "engine/render/renderer.h"
+#include "game/world/level.h"
 
 namespace {
 
@@ -14,7 +15,18 @@ uint32_t WorldHost::AppTimeMs() const { return App::instance ? App::instance->la
 
 float WorldHost::FrameMs() const { return App::instance ? App::instance->frameMs : 0.0f; }
 
-bool WorldHost::IsWideScreen() const { return Renderer::instance && Renderer::instance->aspectMode != 0; }
+bool WorldHost::IsWideScreen() const { return ::IsWideScreen(); }
+
+float WorldHost::GetWorkerSpeed() const { return LevelInstance.WorkerSpeed; }
+
+Rect WorldHost::ViewRect() const {
+  float w = 1024, h = 768;
+  if (Renderer::instance) {
+    w = Renderer::instance->GetWidth();
+    h = Renderer::instance->GetHeight();
+  }
+  return Rect(-w / 2, h / 2, w / 2, -h / 2);
+}
 
 WorldHost& GetWorldHost() { return installedHost ? *installedHost : neutralHost; }
 

@@ -5,6 +5,8 @@
 
 #include "engine/render/geometry.h"
 
+class LevelObject;
+
 // A sprite sheet of Columns x Rows equal cells. Frame f is in column f / Rows
 // and row f % Rows (frames run down the columns).
 struct SpriteAnim {
@@ -20,6 +22,22 @@ struct SpriteAnim {
   float Elapsed = 0;
 
   bool operator==(const SpriteAnim&) const = default;
+
+  // The end of the played range: EndFrame, or every cell when it is 0.
+  int32_t End() const;
+  // Once per draw: Advance by the frame time, unless the world is frozen
+  // (paused without the start overlay, or a restored level under it).
+  void Update();
+  // The clock moves by ms; unless Step is 0, Frame moves one Step each time
+  // the clock passes FrameMs, going back to FirstFrame at the end of the
+  // range (a negative step never wraps). Bounded time for any ms.
+  void Advance(float ms);
+  // The current cell of the object's sprite as u0, v0, u1, v1 (Flip swaps
+  // the u values); the object's own UV rect without a sprite.
+  Rect GetFrameUV(const LevelObject& object) const;
+  // Sets the object's UV to the current cell and draws its box; with glow
+  // once at full alpha, then additively at the object's alpha.
+  void Draw(LevelObject& object, bool glow) const;
 };
 
 // What a worker is doing: its heading, animation, the point it walks to and
