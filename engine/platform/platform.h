@@ -4,7 +4,6 @@
 // engine/platform/posix/.
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/platform/wstring.h"
@@ -18,9 +17,28 @@ void SetTimeSource(TimeSource source);
 void SleepMs(uint32_t ms);
 
 // ---- Threads -----------------------------------------------------------
-// Starts entry(argument) on a new thread. The handle stays joinable: whoever
-// starts a thread joins it before the objects it uses are destroyed.
-std::thread StartThread(void (*entry)(void*), void* argument);
+// One short-lived thread that its owner starts and joins before the objects
+// it uses are destroyed (the destructor joins one still running). It is made
+// with the system's own call, so that a thread that cannot start is a false
+// result rather than an exception.
+class JoinableThread {
+ public:
+  constexpr JoinableThread() = default;
+  ~JoinableThread() { Join(); }
+  JoinableThread(const JoinableThread&) = delete;
+  JoinableThread& operator=(const JoinableThread&) = delete;
+
+  // Runs entry(argument) on a new thread; false when none can be made. A
+  // thread already running is joined first.
+  bool Start(void (*entry)(void*), void* argument);
+  // Waits for the thread to end; nothing when none runs.
+  void Join();
+  bool Joinable() const { return started_; }
+
+ private:
+  unsigned long handle_ = 0;  // the system's thread id
+  bool started_ = false;
+};
 
 // ---- Folders and files -------------------------------------------------
 // One directory enumeration, in sorted name order (byte-wise), so that "the

@@ -62,8 +62,13 @@ void Renderer::ReloadTexture(Texture* t) {
 
 void Renderer::DrawScreenFrame() {
   if (aspectMode != 4) return;
-  // Fetched once; while it is missing every call tries again.
-  if (!frameSprite && SpriteAtlas::instance) frameSprite = SpriteAtlas::instance->GetSprite("scrframe");
+  // Fetched once; while it is missing every call tries again, except while a
+  // loader thread reads the sprite and texture maps that the look-up changes.
+  const TextureManager* textures = TextureManager::instance;
+  const bool preloading = textures && textures->preloadInFlight;
+  if (!frameSprite && !preloading && SpriteAtlas::instance) {
+    frameSprite = SpriteAtlas::instance->GetSprite("scrframe");
+  }
   if (!frameSprite) return;
   const float uv[4] = {frameSprite->u0, frameSprite->v0, frameSprite->u1, frameSprite->v1};
   DrawFrameTiles(frameSprite->texture, uv, frameSprite->width, frameSprite->height);

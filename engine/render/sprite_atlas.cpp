@@ -62,6 +62,7 @@ void SpriteAtlas::LoadAtlases() {
     }
     for (const AtlasEntry& e : entries) {
       Sprite sprite;
+      sprite.name = e.name;
       sprite.textureName = e.textureName;
       sprite.u0 = e.x;
       sprite.v0 = e.y;
@@ -98,6 +99,7 @@ Sprite* SpriteAtlas::GetSprite(const std::string& name) {
     Texture* t = textures->GetTexture(name.c_str(), false);
     if (t == nullptr) return nullptr;
     Sprite whole;
+    whole.name = name;
     whole.textureName = name;
     whole.texture = t;
     whole.u1 = Ratio(static_cast<float>(t->imageWidth), t->textureWidth);

@@ -11,6 +11,7 @@
 struct Texture;
 
 struct Sprite {
+  std::string name;  // the sprite's own name
   std::string textureName;
   Texture* texture = nullptr;  // null until first use
   // The pixel rectangle x, y, w, h until first use; from then on texture

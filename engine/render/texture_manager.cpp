@@ -1,5 +1,6 @@
 #include "engine/render/texture_manager.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -135,7 +136,12 @@ Texture* TextureManager::DecodeAndCreate(const std::string& file, const std::str
   return nullptr;
 }
 
+void TextureManager::AssertNoPreload() const {
+  assert(!preloadInFlight && "a texture changed while a loader thread reads the texture map");
+}
+
 Texture* TextureManager::NewRecord(const std::string& name) {
+  AssertNoPreload();
   auto [entry, added] = textures.try_emplace(name, nullptr);
   if (added) {
     entry->second = new Texture;
@@ -175,6 +181,7 @@ Texture* TextureManager::CreateFromPixels(const char* name, int width, int heigh
 
 void TextureManager::Remove(Texture* t) {
   if (t == nullptr) return;
+  AssertNoPreload();
   for (auto it = textures.begin(); it != textures.end(); ++it) {
     if (it->second != t) continue;
     if (t->handle && Renderer::instance) Renderer::instance->ReleaseTexture(t);
@@ -187,6 +194,7 @@ void TextureManager::Remove(Texture* t) {
 void TextureManager::SetGroupMode() { groupMode = true; }
 
 void TextureManager::Unload(Texture* t) {
+  AssertNoPreload();
   if (t->handle && Renderer::instance) Renderer::instance->ReleaseTexture(t);
   t->handle = 0;
   t->flags |= TextureFlag::Unloaded;
@@ -208,6 +216,7 @@ void TextureManager::UnloadAll() {
 
 void TextureManager::Reload(Texture* t) {
   if (t == nullptr) return;
+  AssertNoPreload();
   t->flags &= ~uint32_t{TextureFlag::Unloaded};
   if (t->handle && Renderer::instance) Renderer::instance->ReleaseTexture(t);
   t->handle = 0;

@@ -81,6 +81,10 @@ class TextureManager {
   void Reload(Texture* t);
   // Loader thread: decodes the named texture into the preload slot.
   void Preload(const char* name);
+  // Set by the main thread for as long as a loader thread may run: the main
+  // thread then adds, reloads and removes no texture (debug builds assert
+  // it), and the renderer does not look its screen frame up again.
+  bool preloadInFlight = false;
   // Main thread, after the loader signalled: the preloaded texture joins the
   // map with its device texture; a failed or superseded one is deleted.
   void FinishPreload();
@@ -103,6 +107,8 @@ class TextureManager {
                            uint32_t size, int extension, bool mipmaps, Target target);
   Texture* NewRecord(const std::string& name);
   void Unload(Texture* t);
+  // The map changes only while no loader thread reads it.
+  void AssertNoPreload() const;
 
   std::map<std::string, Texture*> textures;  // owned; keyed by the requested name
   std::unique_ptr<Texture> preloadRecord;    // the one preload slot

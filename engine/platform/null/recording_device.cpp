@@ -100,8 +100,11 @@ void RecordingDevice::DrawIndexed(int mode, int vertexCount, const Vertex* verti
                                   const uint16_t* indices) {
   Log("DrawIndexed", {mode, vertexCount, indexCount});
   if (!keepLog) return;
-  draws.push_back(Draw{mode, std::vector<Vertex>(vertices, vertices + vertexCount),
-                       std::vector<uint16_t>(indices, indices + indexCount)});
+  Draw& draw = draws.emplace_back();
+  draw.mode = mode;
+  draw.vertices.assign(vertices, vertices + vertexCount);
+  draw.indices.assign(indices, indices + indexCount);
+  std::memcpy(draw.world, world, sizeof world);
 }
 
 void RecordingDevice::GetHalfPixelOffset(float& x, float& y) const {

@@ -14,6 +14,7 @@ class RecordingDevice : public GraphicsDevice {
     int mode = 0;
     std::vector<Vertex> vertices;
     std::vector<uint16_t> indices;
+    float world[16] = {};  // the world transform it was drawn with
   };
 
   RecordingDevice(int desktopWidth, int desktopHeight);

@@ -1,6 +1,9 @@
+#include <pthread.h>
 #include <time.h>
 
 #include <chrono>
+#include <thread>
+#include <type_traits>
 
 #include "engine/platform/platform.h"
 
@@ -23,4 +26,39 @@ void SetTimeSource(TimeSource source) { timeSource = source; }
 
 void SleepMs(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-std::thread StartThread(void (*entry)(void*), void* argument) { return std::thread(entry, argument); }
+namespace {
+
+static_assert(std::is_same_v<pthread_t, unsigned long>, "JoinableThread keeps a pthread_t");
+
+struct ThreadStart {
+  void (*entry)(void*);
+  void* argument;
+};
+
+void* RunThread(void* start) {
+  const ThreadStart what = *static_cast<ThreadStart*>(start);
+  delete static_cast<ThreadStart*>(start);
+  what.entry(what.argument);
+  return nullptr;
+}
+
+}  // namespace
+
+bool JoinableThread::Start(void (*entry)(void*), void* argument) {
+  Join();
+  auto* start = new ThreadStart{entry, argument};
+  pthread_t thread{};
+  if (pthread_create(&thread, nullptr, RunThread, start) != 0) {
+    delete start;
+    return false;
+  }
+  handle_ = thread;
+  started_ = true;
+  return true;
+}
+
+void JoinableThread::Join() {
+  if (!started_) return;
+  pthread_join(static_cast<pthread_t>(handle_), nullptr);
+  started_ = false;
+}

@@ -152,10 +152,19 @@ TEST(System, SeamsReplaceMessageBoxUserNameAndClock) {
   EXPECT_EQ(GetFileVersionText(), GetFileVersionText());  // cached
 }
 
-TEST(Threads, StartedThreadRunsAndJoins) {
+TEST(Threads, AStartedThreadRunsUntilJoinedAndCanBeStartedAgain) {
   int value = 0;
-  std::thread thread = StartThread([](void* p) { *static_cast<int*>(p) = 42; }, &value);
-  ASSERT_TRUE(thread.joinable());
-  thread.join();
+  JoinableThread thread;
+  EXPECT_FALSE(thread.Joinable());
+  thread.Join();  // none runs: nothing to wait for
+  ASSERT_TRUE(thread.Start([](void* p) { *static_cast<int*>(p) += 42; }, &value));
+  EXPECT_TRUE(thread.Joinable());
+  thread.Join();
+  EXPECT_FALSE(thread.Joinable());
   EXPECT_EQ(value, 42);
+  // A second start on a running thread waits for the first one.
+  ASSERT_TRUE(thread.Start([](void* p) { *static_cast<int*>(p) += 1; }, &value));
+  ASSERT_TRUE(thread.Start([](void* p) { *static_cast<int*>(p) += 1; }, &value));
+  thread.Join();
+  EXPECT_EQ(value, 44);
 }
