@@ -114,13 +114,14 @@ run_tests() {
   (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
      run_ctest "$logs/asan.log" -L unit) || status=1
 
-  say "thread sanitizer build of the sound tests"
+  say "thread sanitizer build of the sound tests and the splash screen's loader"
   configure "$BUILD-tsan" -DOLVANI_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
-  cmake --build "$BUILD-tsan" -j "$JOBS" --target olvani_sound_tests
+  cmake --build "$BUILD-tsan" -j "$JOBS" --target olvani_sound_tests olvani_screens_tests
   local tsan_failed=0
-  (cd "$BUILD-tsan" && ALSOFT_DRIVERS=null \
-     TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/sound/tsan.supp" \
-     ./tests/olvani_sound_tests >"$logs/tsan.log" 2>&1) || tsan_failed=1
+  (cd "$BUILD-tsan" && export ALSOFT_DRIVERS=null \
+     TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/sound/tsan.supp" &&
+     ./tests/olvani_sound_tests >"$logs/tsan.log" 2>&1 &&
+     ./tests/olvani_screens_tests --gtest_filter='SplashTest.*' >>"$logs/tsan.log" 2>&1) || tsan_failed=1
   if [ "$tsan_failed" = "1" ]; then
     say "thread sanitizer: FAILED"; tail -n 60 "$logs/tsan.log"; status=1
   fi

@@ -25,11 +25,16 @@ if(OLVANI_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# A static library of every .cpp below a folder, except the entry point. The
-# library links the one below it, so a top folder may call everything beneath.
-function(olvani_library name folder)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/engine/platform/main\\.cpp$")
+# A static library of every .cpp below one or more folders (a list), except
+# the entry point. The library links the one below it, so a top folder may
+# call everything beneath; folders that call each other share one library.
+function(olvani_library name folders)
+  set(sources "")
+  foreach(folder ${folders})
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  list(FILTER sources EXCLUDE REGEX "/screens/main\\.cpp$")
   if(NOT sources)
     return()
   endif()

@@ -21,6 +21,7 @@ void GUIMode::Draw() { controls.DrawAll(); }
 void GUIMode::Release() {
   controls.Clear();
   info = nullptr;
+  loaded = false;  // entered again in the same process, the screen loads afresh
 }
 
 void GUIMode::Enter() {

@@ -15,7 +15,8 @@ class GUIMode : public Mode {
   void Update() override;
   // The visible controls, bottom to top.
   void Draw() override;
-  // Deletes every control; once per used screen at shut-down.
+  // Deletes every control; once per used screen at shut-down. The screen
+  // then counts as not loaded.
   void Release() override;
   // Loads on first entry, fades in, and resets the controls' input state.
   void Enter() override;

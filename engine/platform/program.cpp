@@ -1,6 +1,5 @@
-// The entry point: one instance at a time, the save folder, the App and its
-// services, the window at the chosen aspect, the graphics device, then the
-// main loop until the App ends it.
+#include "engine/platform/program.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -35,9 +34,19 @@ void RunLoop(App* app) {
   } while (app->Tick());
 }
 
+// Everything in the reverse order of its making. The window (and with it the
+// OpenGL context) goes last: the shut-down still releases textures through it.
+void EndProgram(App* app) {
+  app->Shutdown();
+  App::Destroy();
+  DestroyMainWindow();
+  QuitVideo();
+  ReleaseInstanceLock();
+}
+
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunProgram(int argc, char** argv, Mode* firstScreen) {
   if (!AcquireInstanceLock()) return 0;  // another instance runs
   EnterGameFolder();
   InitSaveFolder("Kestrune\\Olvani");
@@ -57,15 +66,16 @@ int main(int argc, char** argv) {
   if (!app->InitGraphics()) return 0;
   if (fullScreen) RaiseMainWindow();
 
+  // Entered at once; a screen that cannot start ends the program. The
+  // services still go in order, so the sound thread is joined and the
+  // saves are written.
+  app->SetMode(firstScreen);
+  if (app->quit || !app->current) {
+    EndProgram(app);
+    return -1;
+  }
   app->ResetTimer();
   RunLoop(app);
-
-  app->Shutdown();
-  App::Destroy();
-  // The window (and with it the OpenGL context) goes last: the shut-down
-  // still releases textures through it.
-  DestroyMainWindow();
-  QuitVideo();
-  ReleaseInstanceLock();
+  EndProgram(app);
   return 0;
 }

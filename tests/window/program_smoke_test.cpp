@@ -1,8 +1,9 @@
 // The program itself under Xvfb: it starts from its run folder, opens its
-// window, runs its loop and ends cleanly, keeping the switches in the
-// settings; a second instance ends at once while the lock is held. Each run
-// gets its own runtime and data folders, so that locks and saves of other
-// runs never meet.
+// window and runs its loop until it is told to end (SDL turns the
+// termination signal into a close of the window), then ends cleanly, keeping
+// the switches in the settings; a second instance ends at once while the
+// lock is held. Each run gets its own runtime and data folders, so that
+// locks and saves of other runs never meet.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -28,14 +29,25 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Runs build/run/olvani with the arguments from another working folder;
-  // its exit code, or -1000 when it did not end normally.
-  int Run(const std::string& args) {
-    const std::string command = "cd '" + runtime.path() + "' && XDG_RUNTIME_DIR='" + runtime.path() +
-                                "' XDG_DATA_HOME='" + data.path() + "' timeout 60 '" OLVANI_RUN_DIR "/olvani' " +
-                                args + " 2>'" + runtime.path() + "stderr.txt'";
+  // its exit code, or -1000 when it did not end normally. With closeOnce
+  // set, the program is told to end once its player profiles exist (by then
+  // its window system is up); otherwise it has to end by itself.
+  int Run(const std::string& args, bool closeOnce = false) {
+    const std::string start = "XDG_RUNTIME_DIR='" + runtime.path() + "' XDG_DATA_HOME='" + data.path() +
+                              "' timeout 60 '" OLVANI_RUN_DIR "/olvani' " + args + " 2>'" + runtime.path() +
+                              "stderr.txt'";
+    std::string command = "cd '" + runtime.path() + "' && ";
+    if (closeOnce) {
+      command += start + " & pid=$!; for i in $(seq 600); do [ -e '" + ProfilesPath() +
+                 "' ] && break; sleep 0.1; done; kill -TERM $pid; wait $pid";
+    } else {
+      command += start;
+    }
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
   }
+
+  std::string ProfilesPath() const { return data.path() + "Kestrune/Olvani/Profiles.sav"; }
 
   std::string SettingsPath() const { return data.path() + "Kestrune/Olvani/Settings.sav"; }
 
@@ -60,7 +72,7 @@ class ProgramTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ProgramTest, StartsFromAnyFolderEndsCleanlyAndKeepsTheSwitches) {
-  ASSERT_EQ(Run("/fs /wn"), 0) << ReadWholeFile(runtime.path() + "stderr.txt");
+  ASSERT_EQ(Run("/fs /wn", true), 0) << ReadWholeFile(runtime.path() + "stderr.txt");
   uint32_t flags = 0;
   ASSERT_TRUE(SavedFlags(flags));
   EXPECT_EQ(flags & SettingFullScreen, 0u);  // "/wn" after "/fs" starts windowed

@@ -1,0 +1,6 @@
+// The entry point: the game's first screen is the splash screen, which loads
+// the shared resources and hands over to the main menu.
+#include "engine/platform/program.h"
+#include "screens/screen_state.h"
+
+int main(int argc, char** argv) { return RunProgram(argc, argv, ModeSplashInstance); }

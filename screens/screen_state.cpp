@@ -1,0 +1,36 @@
+#include "screens/screen_state.h"
+
+#include <cstdio>
+
+#include "screens/mode_menu.h"
+#include "screens/mode_splash.h"
+
+namespace {
+
+ModeSplash splashScreen;
+ModeMenu menuScreen;
+
+}  // namespace
+
+Mode* ModeSplashInstance = &splashScreen;
+Mode* ModeMenuInstance = &menuScreen;
+// Each screen still to come puts its object here.
+Mode* ModeStageInstance = nullptr;
+Mode* ModeMapInstance = nullptr;
+Mode* ModeMarketInstance = nullptr;
+Mode* ModeCastleInstance = nullptr;
+Mode* ModeTrophyInstance = nullptr;
+Mode* ModeComicsInstance = nullptr;
+Mode* ModeCreditsInstance = nullptr;
+Mode* ModeGameInstance = nullptr;
+
+int32_t ComicNumber = 0;
+bool ReturnedFromComic = false;
+int32_t NewItemIndex = -1;
+bool UnlockAll = false;
+
+bool IsScreenBuilt(const Mode* screen, const char* name) {
+  if (screen) return true;
+  std::fprintf(stderr, "olvani: the %s screen is not built yet; staying here\n", name);
+  return false;
+}

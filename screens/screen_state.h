@@ -1,0 +1,35 @@
+#pragma once
+// The screens of the game and the state they share across the process. Every
+// screen is one static object for the whole run, reached through its
+// instance pointer here, so that the level screens and the menus switch to
+// each other without including each other's headers. A screen that is not
+// built yet is null: IsScreenBuilt refuses it with a line on stderr, and
+// tests may put a stand-in there.
+#include <cstdint>
+
+class Mode;
+
+extern Mode* ModeSplashInstance;
+extern Mode* ModeMenuInstance;
+extern Mode* ModeStageInstance;
+extern Mode* ModeMapInstance;
+extern Mode* ModeMarketInstance;
+extern Mode* ModeCastleInstance;
+extern Mode* ModeTrophyInstance;
+extern Mode* ModeComicsInstance;
+extern Mode* ModeCreditsInstance;
+extern Mode* ModeGameInstance;
+
+// The story page the story pages screen shows next (0 is stage 1's opening).
+extern int32_t ComicNumber;
+// The stage select came back from a stage's closing page and scrolls on.
+extern bool ReturnedFromComic;
+// The castle item to present as newly bought, or -1.
+extern int32_t NewItemIndex;
+// Every level, stage and story page open (the typed unlock word in cheat
+// mode); never saved.
+extern bool UnlockAll;
+
+// True when the screen exists; otherwise says on stderr that the screen of
+// that name is not built yet, and the caller stays where it is.
+bool IsScreenBuilt(const Mode* screen, const char* name);

@@ -1,0 +1,226 @@
+#include "support/app_driver.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/app/input.h"
+#include "engine/data/player_profiles.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/utf.h"
+#include "engine/render/effect_manager.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/sound/sound_manager.h"
+#include "gui/gui_control.h"
+#include "gui/gui_control_list.h"
+#include "gui/gui_mode.h"
+
+namespace {
+
+GraphicsDevice* MakeDriverDevice() { return new RecordingDevice(1920, 1080); }
+
+const char* TypeName(GUIControlType type) {
+  switch (type) {
+    case GUIControlType::Base: return "base";
+    case GUIControlType::Pic: return "pic";
+    case GUIControlType::TilePic: return "tilepic";
+    case GUIControlType::Text: return "text";
+    case GUIControlType::Hint: return "hint";
+    case GUIControlType::Button: return "button";
+    case GUIControlType::CheckBox: return "checkbox";
+    case GUIControlType::ProgressBar: return "progress";
+    case GUIControlType::RoundProgress: return "round";
+    case GUIControlType::Slider: return "slider";
+    case GUIControlType::Scissor: return "scissor";
+    case GUIControlType::Particles: return "particles";
+    case GUIControlType::Listbox: return "listbox";
+    case GUIControlType::InputLine: return "input";
+    case GUIControlType::Dialog: return "dialog";
+  }
+  return "?";
+}
+
+std::string Number(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+  return text;
+}
+
+void DumpList(const GUIControlList& list, int depth, std::string& out) {
+  for (const GUIControl* c : list.controls) {
+    out += std::string(size_t(depth) * 2, ' ');
+    out += TypeName(c->type);
+    out += " " + std::to_string(c->id);
+    out += c->visible ? " visible" : " hidden";
+    if (c->enabled) out += " enabled";
+    out += " rect (" + Number(c->rect.x0) + "," + Number(c->rect.y0) + ")-(" + Number(c->rect.x1) + "," +
+           Number(c->rect.y1) + ")";
+    out += " alpha " + std::to_string(c->GetAlpha());
+    if (c->sprite) out += " sprite " + c->sprite->name;
+    out += "\n";
+  }
+}
+
+}  // namespace
+
+AppDriver::AppDriver(std::string contentRoot) : contentRoot_(std::move(contentRoot)) {
+  current = this;
+  now = 1000;
+  savedWorkingFolder_ = std::filesystem::current_path().string();
+  std::error_code error;
+  std::filesystem::current_path(contentRoot_, error);
+  EXPECT_FALSE(error) << "cannot enter " << contentRoot_;
+  SetTimeSource(&AppDriver::Now);
+  SetGraphicsDeviceFactory(&MakeDriverDevice);
+  SetMessageBoxHandler(&AppDriver::LogMessageBox);
+  SoundManager::observer = &AppDriver::NoteSound;
+  EffectManager::observer = &AppDriver::NoteEffect;
+}
+
+AppDriver::~AppDriver() {
+  Shutdown();
+  SoundManager::observer = nullptr;
+  EffectManager::observer = nullptr;
+  SetMessageBoxHandler(nullptr);
+  SetGraphicsDeviceFactory(nullptr);
+  SetTimeSource(nullptr);
+  std::error_code error;
+  std::filesystem::current_path(savedWorkingFolder_, error);
+  current = nullptr;
+}
+
+bool AppDriver::Boot(Mode* first, AspectMode aspect) {
+  App* app = App::Create();
+  booted_ = true;
+  if (!app->Init()) return false;
+  Renderer::instance->SetAspectMode(aspect);
+  if (!app->InitGraphics()) return false;
+  device = static_cast<RecordingDevice*>(Renderer::instance->GetGraphicsDevice());
+  app->SetMode(first);
+  if (app->quit || !app->current) return false;
+  app->ResetTimer();
+  return true;
+}
+
+void AppDriver::Shutdown() {
+  if (!booted_) return;
+  booted_ = false;
+  if (App::instance && PlayerProfiles::instance) App::instance->Shutdown();
+  App::Destroy();
+  device = nullptr;
+}
+
+bool AppDriver::Tick(int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!App::instance) return false;
+    if (device) device->ClearLog();
+    now += tickMs;
+    if (!App::instance->Tick()) return false;
+  }
+  return true;
+}
+
+bool AppDriver::TickUntil(const std::function<bool()>& done, int maxTicks) {
+  for (int i = 0; i < maxTicks; ++i) {
+    if (done()) return true;
+    if (!Tick()) return done();
+  }
+  return done();
+}
+
+bool AppDriver::RunUntilIdle(int maxTicks) {
+  return TickUntil([] { return App::instance->fadeKind == FadeNone && !App::instance->pending; }, maxTicks);
+}
+
+void AppDriver::WaitForInput() { RunUntilIdle(); }
+
+void AppDriver::Send(int event, int param) { App::instance->OnInput(event, param); }
+
+void AppDriver::MoveTo(float x, float y) {
+  App::instance->mouseX = x;
+  App::instance->mouseY = y;
+  Send(InputMouseMove);
+}
+
+void AppDriver::ClickAt(float x, float y) {
+  WaitForInput();
+  MoveTo(x, y);
+  Send(InputLButtonDown);
+  Tick();
+  Send(InputLButtonUp);
+  Tick();
+}
+
+bool AppDriver::Click(int id) {
+  WaitForInput();
+  const GUIControl* c = Find(id);
+  if (!c) return false;
+  const Point centre = c->GetCenter();
+  ClickAt(centre.x, centre.y);
+  return true;
+}
+
+void AppDriver::Key(int keyCode) {
+  WaitForInput();
+  Send(InputKeyDown, keyCode);
+  Send(InputKeyUp, keyCode);
+  Tick();
+}
+
+void AppDriver::Type(const std::u16string& text) {
+  WaitForInput();
+  for (char16_t unit : text) Send(InputChar, unit);
+  Tick();
+}
+
+void AppDriver::Wheel(int delta) {
+  WaitForInput();
+  Send(InputMouseWheel, delta);
+  Tick();
+}
+
+void AppDriver::Drag(float fromX, float fromY, float toX, float toY, int steps) {
+  WaitForInput();
+  MoveTo(fromX, fromY);
+  Send(InputLButtonDown);
+  Tick();
+  for (int i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    MoveTo(fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
+    Tick();
+  }
+  Send(InputLButtonUp);
+  Tick();
+}
+
+GUIControlList* AppDriver::ScreenControls() const {
+  auto* screen = dynamic_cast<GUIMode*>(Current());
+  return screen ? &screen->controls : nullptr;
+}
+
+GUIControl* AppDriver::Find(int id) const {
+  const GUIControlList* list = ScreenControls();
+  return list ? list->FindControl(id) : nullptr;
+}
+
+std::string AppDriver::DumpControls() const {
+  std::string out;
+  if (const GUIControlList* list = ScreenControls()) DumpList(*list, 0, out);
+  return out;
+}
+
+std::vector<DrawnQuad> AppDriver::FrameQuads() const {
+  return device ? DecodeQuads(*device) : std::vector<DrawnQuad>();
+}
+
+void AppDriver::NoteName(const char* kind, const char* name) {
+  if (current) current->names.push_back(std::string(kind) + " " + name);
+}
+
+void AppDriver::NoteSound(const char* name, bool music) { NoteName(music ? "music" : "sound", name); }
+
+void AppDriver::NoteEffect(const std::string& name) { NoteName("effect", name.c_str()); }
+
+bool AppDriver::LogMessageBox(const WString& text, bool question) {
+  if (current) current->messageBoxes.push_back((question ? "question: " : "error: ") + Utf16ToUtf8(text));
+  return false;
+}

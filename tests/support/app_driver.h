@@ -1,0 +1,121 @@
+#pragma once
+// The App driver of the one headless harness: the program's own App with all
+// its services, started as the entry point starts it and ticked one frame at
+// a time, for scenarios that run the screens end to end. A driver gives, for
+// its own lifetime:
+//   - the working folder: a folder holding "content/" (the built content
+//     tree, OLVANI_RUN_DIR, or a fixture of the test's making);
+//   - a save folder of its own (support/save_folder.h) and the login name
+//     "tester";
+//   - the recording graphics device; its log holds the last frame only, and
+//     FrameQuads() decodes it (support/quad_decoder.h);
+//   - a fake millisecond clock that each tick moves on by tickMs;
+//   - a scripted pointer, keys and typed characters, delivered through
+//     App::OnInput as the window would deliver them;
+//   - `names`: every sound, music and effect name asked for, in order, as
+//     "sound button_click", "music main_menu", "effect fire";
+//   - `messageBoxes`: every system message box, as "error: text" or
+//     "question: text" (questions are answered no);
+//   - a text dump of the control lists (DumpControls).
+// Screens are process-wide objects: each scenario runs in its own process
+// (ctest runs every test on its own), and Shutdown releases every screen
+// used, so a later driver in the same process starts them afresh.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "engine/platform/null/recording_device.h"
+#include "engine/platform/wstring.h"
+#include "engine/render/renderer.h"
+#include "support/quad_decoder.h"
+#include "support/save_folder.h"
+
+class GUIControl;
+class GUIControlList;
+
+class AppDriver {
+ public:
+  // contentRoot is the folder that holds "content/", ending in "/".
+  explicit AppDriver(std::string contentRoot);
+  ~AppDriver();
+  AppDriver(const AppDriver&) = delete;
+  AppDriver& operator=(const AppDriver&) = delete;
+
+  // App::Create, Init and InitGraphics on the recording device in the given
+  // aspect mode, then the first screen is set and the timer reset, as the
+  // entry point does. False when a step fails or the screen ends the program.
+  bool Boot(Mode* first, AspectMode aspect = 0);
+  // App::Shutdown (the current screen's Leave, every used screen's Release,
+  // the services) and App::Destroy; the destructor does it when still due.
+  void Shutdown();
+  App& app() const { return *App::instance; }
+
+  // ---- Time ----
+  uint32_t tickMs = 16;
+  static uint32_t Now() { return now; }
+  // Moves the clock on without a tick (a long load, a stall).
+  static void Advance(uint32_t ms) { now += ms; }
+  // Moves the clock on by tickMs and runs App::Tick, count times; stops
+  // early when the App ends. False when it has ended.
+  bool Tick(int count = 1);
+  // Ticks until done() holds (checked before each tick); false when it
+  // still does not after maxTicks or the App ended.
+  bool TickUntil(const std::function<bool()>& done, int maxTicks = 5000);
+  // Ticks until no fade runs and no switch is pending.
+  bool RunUntilIdle(int maxTicks = 5000);
+  Mode* Current() const { return App::instance ? App::instance->current : nullptr; }
+
+  // ---- Input ----
+  // Any event and parameter, at once (KeyBack, the parallax event 12).
+  void Send(int event, int param = 0);
+  // Moves the pointer (screen coordinates) and sends a move.
+  void MoveTo(float x, float y);
+  // Waits for input to reach the screen, then moves, presses, ticks,
+  // releases and ticks.
+  void ClickAt(float x, float y);
+  // Clicks the centre of the control Find gives; false when there is none.
+  bool Click(int id);
+  // Waits for input to reach the screen, then a key down and up and a tick.
+  void Key(int keyCode);
+  // Every code unit as a character event, then a tick; "\r" and "\b" are the
+  // Return and Backspace characters.
+  void Type(const std::u16string& text);
+  void Wheel(int delta);
+  // Press at from, moves in steps to to (a tick each), release.
+  void Drag(float fromX, float fromY, float toX, float toY, int steps);
+  // Ticks while a fade runs or a switch is pending, when input is dropped.
+  void WaitForInput();
+
+  // ---- What the screen holds ----
+  // The screen's own control list, or null when the screen has none.
+  GUIControlList* ScreenControls() const;
+  // The control with this id: in the topmost visible dialog's list first,
+  // then in the screen's own list. Null when neither has it.
+  GUIControl* Find(int id) const;
+  // One line per control, bottom first, indented by dialog:
+  // "button 1 visible rect (-100,20)-(100,60) alpha 255 sprite btn_play text Play".
+  std::string DumpControls() const;
+  // The quads of the last frame.
+  std::vector<DrawnQuad> FrameQuads() const;
+
+  std::vector<std::string> names;
+  std::vector<std::string> messageBoxes;
+  TempSaveFolder saves;
+  RecordingDevice* device = nullptr;
+
+ private:
+  static void NoteName(const char* kind, const char* name);
+  static void NoteSound(const char* name, bool music);
+  static void NoteEffect(const std::string& name);
+  static bool LogMessageBox(const WString& text, bool question);
+
+  static inline uint32_t now = 0;
+  static inline AppDriver* current = nullptr;
+  std::string contentRoot_;
+  std::string savedWorkingFolder_;
+  bool booted_ = false;
+};
