@@ -19,8 +19,9 @@
 //     at (x, y), as App::Tick and App::OnInput would;
 //   - `names`: every effect, sound and music name the code asked for, as
 //     "effect fire", "sound button_click", "music menu", in order.
-// Extend this harness (an App driver, message boxes, saves, a dump of the
-// control lists) rather than starting another one.
+// Its App driver (support/app_driver.h) runs the program's own App with all
+// its services, tick by tick, for scenarios across screens. Extend this
+// harness rather than starting another one.
 #include <gtest/gtest.h>
 
 #include <deque>
