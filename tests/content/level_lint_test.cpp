@@ -137,3 +137,15 @@ TEST_F(LevelLint, EveryWorkerSheetOfTheTablesExists) {
     EXPECT_EQ(r->frames * 8, r->columns * r->rows);  // eight headings
   }
 }
+
+TEST_F(LevelLint, EveryBirdSheetOfTheTablesExists) {
+  ASSERT_FALSE(BirdAnims.empty());
+  for (const AnimRecord& r : BirdAnims) {
+    SCOPED_TRACE(r.sprite);
+    Sprite* sheet = SpriteAtlas::instance->GetSprite(r.sprite);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(r.frames, r.columns * r.rows);
+    EXPECT_EQ(static_cast<int>(sheet->width) % r.columns, 0);
+    EXPECT_EQ(static_cast<int>(sheet->height) % r.rows, 0);
+  }
+}

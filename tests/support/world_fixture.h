@@ -5,6 +5,7 @@
 // ends with an empty level and empty game data tables.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "engine/data/string_table.h"
@@ -12,6 +13,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
+#include "game/world/road_graph.h"
 #include "support/recording_world_host.h"
 #include "support/texture_fixture.h"
 
@@ -59,6 +61,29 @@ class WorldTest : public TextureTest {
     SpriteAtlas::Create()->LoadAtlases();
     EffectManager::Create()->LoadAll();
     StringTable::Create();
+  }
+
+  // A road object of the level with its node, as the level reader makes
+  // them: reading order gives the node index; startSlot is its ObjID.
+  static LevelObject* AddRoad(uint16_t id, std::initializer_list<int32_t> links = {}, uint16_t startSlot = 0) {
+    LevelObject* road = AddObject(id, ClassRoad);
+    road->ObjID = startSlot;
+    int k = 0;
+    for (int32_t link : links) road->Links[k++] = link;
+    auto* node = new RoadNode;
+    node->Index = static_cast<int32_t>(LevelInstance.Nodes.size());
+    node->Object = road;
+    LevelInstance.Nodes.push_back(node);
+    road->Payload.SetNode(node);
+    return road;
+  }
+  // A plain object of the level, at x = its ID.
+  static LevelObject* AddObject(uint16_t id, uint16_t objClass = ClassPlain, int32_t objLink = 0) {
+    LevelObject* object = LevelInstance.Objects.Create(id, "", {static_cast<float>(id), 0});
+    object->Class = objClass;
+    object->ObjID = 0;
+    object->ObjLink = objLink;
+    return object;
   }
 
   RecordingWorldHost host;

@@ -18,24 +18,12 @@ using Path = std::vector<int32_t>;
 
 class RoadGraphTest : public WorldTest {
  protected:
-  // A road object with its node, in reading order.
   LevelObject* Road(uint16_t id, std::initializer_list<int32_t> links = {}, uint16_t startSlot = 0) {
-    LevelObject* road = LevelInstance.Objects.Create(id, "", {static_cast<float>(id), 0});
-    road->Class = ClassRoad;
-    road->ObjID = startSlot;
-    int k = 0;
-    for (int32_t link : links) road->Links[k++] = link;
-    auto* node = new RoadNode;
-    node->Index = static_cast<int32_t>(LevelInstance.Nodes.size());
-    node->Object = road;
-    LevelInstance.Nodes.push_back(node);
-    road->Payload.SetNode(node);
-    return road;
+    return AddRoad(id, links, startSlot);
   }
   // A worked object of objects.txt record 1 (regular workers) or 2 (type 2).
   LevelObject* Thing(uint16_t id, int32_t record = 1) {
-    LevelObject* object = LevelInstance.Objects.Create(id, "", {});
-    object->Class = ClassResource;
+    LevelObject* object = AddObject(id, ClassResource);
     object->ObjID = static_cast<uint16_t>(record);
     return object;
   }

@@ -53,27 +53,6 @@ void ExpectClearedLevel(const Level& level) {
   EXPECT_EQ(level.MaskCompanion, nullptr);
 }
 
-// A road object with its node, as the level reader makes it.
-LevelObject* AddRoad(uint16_t id, std::initializer_list<int32_t> links = {}) {
-  LevelObject* road = LevelInstance.Objects.Create(id, "", {});
-  road->Class = ClassRoad;
-  int k = 0;
-  for (int32_t link : links) road->Links[k++] = link;
-  auto* node = new RoadNode;
-  node->Index = static_cast<int32_t>(LevelInstance.Nodes.size());
-  node->Object = road;
-  LevelInstance.Nodes.push_back(node);
-  road->Payload.SetNode(node);
-  return road;
-}
-
-LevelObject* AddObject(uint16_t id, uint16_t objClass = ClassPlain, int32_t objLink = 0) {
-  LevelObject* object = LevelInstance.Objects.Create(id, "", {});
-  object->Class = objClass;
-  object->ObjLink = objLink;
-  return object;
-}
-
 void ResolveAll() {
   for (LevelObject* object : LevelInstance.Objects) object->ResolveLinks();
 }
