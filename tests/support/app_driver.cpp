@@ -70,7 +70,6 @@ AppDriver::AppDriver(std::string contentRoot) : contentRoot_(std::move(contentRo
   std::filesystem::current_path(contentRoot_, error);
   EXPECT_FALSE(error) << "cannot enter " << contentRoot_;
   SetTimeSource(&AppDriver::Now);
-  SetGraphicsDeviceFactory(&MakeDriverDevice);
   SetMessageBoxHandler(&AppDriver::LogMessageBox);
   SoundManager::observer = &AppDriver::NoteSound;
   EffectManager::observer = &AppDriver::NoteEffect;
@@ -89,12 +88,14 @@ AppDriver::~AppDriver() {
 }
 
 bool AppDriver::Boot(Mode* first, AspectMode aspect) {
+  SetGraphicsDeviceFactory(recordingDevice ? &MakeDriverDevice : nullptr);
   App* app = App::Create();
   booted_ = true;
   if (!app->Init()) return false;
+  PlayerProfiles::instance->settings.flags &= ~SettingFullScreen;
   Renderer::instance->SetAspectMode(aspect);
   if (!app->InitGraphics()) return false;
-  device = static_cast<RecordingDevice*>(Renderer::instance->GetGraphicsDevice());
+  if (recordingDevice) device = static_cast<RecordingDevice*>(Renderer::instance->GetGraphicsDevice());
   app->SetMode(first);
   if (app->quit || !app->current) return false;
   app->ResetTimer();
@@ -206,6 +207,15 @@ std::string AppDriver::DumpControls() const {
   std::string out;
   if (const GUIControlList* list = ScreenControls()) DumpList(*list, 0, out);
   return out;
+}
+
+void AppDriver::DrawFrameInPlace() {
+  Renderer* renderer = Renderer::instance;
+  if (device) device->ClearLog();
+  renderer->BeginScene();
+  if (Mode* screen = Current()) screen->Draw();
+  App::instance->DrawCursor();
+  renderer->Flush();
 }
 
 std::vector<DrawnQuad> AppDriver::FrameQuads() const {

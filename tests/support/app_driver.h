@@ -7,8 +7,9 @@
 //     tree, OLVANI_RUN_DIR, or a fixture of the test's making);
 //   - a save folder of its own (support/save_folder.h) and the login name
 //     "tester";
-//   - the recording graphics device; its log holds the last frame only, and
-//     FrameQuads() decodes it (support/quad_decoder.h);
+//   - the recording graphics device (or, for window tests, the real one);
+//     its log holds the last frame only, and FrameQuads() decodes it
+//     (support/quad_decoder.h);
 //   - a fake millisecond clock that each tick moves on by tickMs;
 //   - a scripted pointer, keys and typed characters, delivered through
 //     App::OnInput as the window would deliver them;
@@ -45,10 +46,14 @@ class AppDriver {
   AppDriver(const AppDriver&) = delete;
   AppDriver& operator=(const AppDriver&) = delete;
 
-  // App::Create, Init and InitGraphics on the recording device in the given
-  // aspect mode, then the first screen is set and the timer reset, as the
-  // entry point does. False when a step fails or the screen ends the program.
+  // App::Create, Init and InitGraphics in the given aspect mode, windowed
+  // (as "/wn" starts it), then the first screen is set and the timer reset,
+  // as the entry point does. False when a step fails or the screen ends the
+  // program.
   bool Boot(Mode* first, AspectMode aspect = 0);
+  // Set before Boot: false draws through the default device of the main
+  // window (window tests make the window first).
+  bool recordingDevice = true;
   // App::Shutdown (the current screen's Leave, every used screen's Release,
   // the services) and App::Destroy; the destructor does it when still due.
   void Shutdown();
@@ -101,6 +106,10 @@ class AppDriver {
   std::string DumpControls() const;
   // The quads of the last frame.
   std::vector<DrawnQuad> FrameQuads() const;
+  // Draws the current screen and the cursor once more, as a tick draws them
+  // (without a fade), and leaves the frame in the back buffer unpresented
+  // for window tests to read.
+  void DrawFrameInPlace();
 
   std::vector<std::string> names;
   std::vector<std::string> messageBoxes;

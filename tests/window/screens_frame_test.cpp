@@ -1,0 +1,102 @@
+// The program's screens on the built content through its own App and the
+// real OpenGL device in an Xvfb window of 1280 x 720 (the 16:9 screen): the
+// splash screen while it precaches, left as splash.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/image_encode.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_manager.h"
+#include "screens/mode_splash.h"
+#include "screens/screen_state.h"
+#include "support/app_driver.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+class ScreenFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
+    ASSERT_TRUE(InitVideo());
+    ASSERT_TRUE(CreateMainWindow(kWidth, kHeight, false, false));
+    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
+    driver->recordingDevice = false;
+    if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  }
+  void TearDown() override {
+    driver.reset();
+    DestroyMainWindow();
+    QuitVideo();
+  }
+
+  // The current screen drawn once more, read back before it is presented.
+  std::vector<uint8_t> Frame() {
+    driver->DrawFrameInPlace();
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    EXPECT_TRUE(Renderer::instance->GetGraphicsDevice()->ReadPixels(0, 0, kWidth, kHeight, pixels.data()));
+    return pixels;
+  }
+  static Rgb At(const std::vector<uint8_t>& frame, int x, int y) {
+    const uint8_t* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  }
+  static void Save(const std::vector<uint8_t>& frame, const std::string& name) {
+    PngPicture picture;
+    picture.samples = frame.data();
+    picture.width = kWidth;
+    picture.height = kHeight;
+    picture.pitch = size_t(kWidth) * 4;
+    picture.colorType = PngRgba;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePng(picture, png));
+    ASSERT_TRUE(WriteImageFile(std::string(OLVANI_ARTIFACT_DIR) + "/" + name + ".png", png));
+  }
+  static void ExpectNear(const Rgb& got, uint32_t rgb, int tolerance, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(got.r, int(rgb >> 16 & 0xFF), tolerance);
+    EXPECT_NEAR(got.g, int(rgb >> 8 & 0xFF), tolerance);
+    EXPECT_NEAR(got.b, int(rgb & 0xFF), tolerance);
+  }
+
+  std::unique_ptr<AppDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(ScreenFrameTest, TheSplashShowsTheTitleWithTheSpinnerWhileItPrecaches) {
+  auto* splash = static_cast<ModeSplash*>(ModeSplashInstance);
+  ASSERT_TRUE(driver->TickUntil([&] { return splash->precacheOn; }));
+  ASSERT_NE(splash->pictures[splash->pictureIndex], nullptr);
+  EXPECT_EQ(splash->pictures[splash->pictureIndex]->name, "splash1");
+  ASSERT_NE(splash->spinnerSprite, nullptr);
+  driver->Tick(8);  // the spinner has turned a little
+  const std::vector<uint8_t> frame = Frame();
+  Save(frame, "splash");
+  // The 16:9 screen shows the middle 720 rows of the 768: 24 cut at the top.
+  ExpectNear(At(frame, 40, 60), 0xE9854A, 24, "evening sky at the top left");
+  // The spinner: its centre 80 in from the right and 60 up from the bottom,
+  // with the orange arrow on its ring.
+  bool spinnerOrange = false;
+  for (int y = kHeight - 60 - 24; y <= kHeight - 60 + 24; ++y) {
+    for (int x = kWidth - 80 - 24; x <= kWidth - 80 + 24; ++x) {
+      const Rgb p = At(frame, x, y);
+      spinnerOrange |= p.r > 200 && p.g > 110 && p.g < 160 && p.b < 90;
+    }
+  }
+  EXPECT_TRUE(spinnerOrange);
+  // The precache ends in the main menu.
+  EXPECT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+}
