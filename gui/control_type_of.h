@@ -18,6 +18,9 @@ class GUIProgressBar;
 class GUIRoundProgress;
 class GUIScissor;
 class GUIParticles;
+class GUISlider;
+class GUIListbox;
+class GUIInputLine;
 template <>
 struct ControlTypeOf<GUIPic> {
   static constexpr GUIControlType value = GUIControlType::Pic;
@@ -57,4 +60,16 @@ struct ControlTypeOf<GUIScissor> {
 template <>
 struct ControlTypeOf<GUIParticles> {
   static constexpr GUIControlType value = GUIControlType::Particles;
+};
+template <>
+struct ControlTypeOf<GUISlider> {
+  static constexpr GUIControlType value = GUIControlType::Slider;
+};
+template <>
+struct ControlTypeOf<GUIListbox> {
+  static constexpr GUIControlType value = GUIControlType::Listbox;
+};
+template <>
+struct ControlTypeOf<GUIInputLine> {
+  static constexpr GUIControlType value = GUIControlType::InputLine;
 };

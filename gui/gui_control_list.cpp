@@ -5,6 +5,8 @@
 
 #include "engine/app/app.h"
 #include "engine/app/input.h"
+#include "engine/data/ini_file.h"
+#include "gui/control_factory.h"
 #include "gui/gui_control.h"
 
 void GUIControlList::AssertNotWalking() const {
@@ -171,4 +173,15 @@ GUIControl* GUIControlList::ControlUnderCursor() const {
     if (c->visible && c->enabled && RectContains(c->rect, cursor)) return c;
   }
   return nullptr;
+}
+
+void GUIControlList::LoadLayout(const std::string& path, bool clearFirst) {
+  if (clearFirst) DeleteAll();
+  IniFile ini(path.c_str());
+  if (!ReportMissingLayout(ini, path)) return;
+  for (int i = 0; i < ini.GetSectionCount(); ++i) {
+    ini.SetSection(i);
+    ReportUnknownSection(ini, path);
+    Add(CreateGUIControl(ini, nullptr));
+  }
 }

@@ -9,6 +9,7 @@
 // controls' own code never adds or removes controls, and debug builds
 // assert it.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/render/geometry.h"
@@ -57,6 +58,10 @@ class GUIControlList {
   // One input event; the id of the control that acted, or 0. The pointer
   // position is the one App read at the start of the tick.
   int HandleInput(int event, int arg);
+  // Appends the controls of a layout file on top, in file order (after
+  // deleting every control when clearFirst). A file that cannot be read
+  // gives no controls and one line on stderr.
+  void LoadLayout(const std::string& path, bool clearFirst);
 
   std::vector<GUIControl*> controls;  // owned, bottom first
   GUIControl* captured = nullptr;     // takes every pointer event until the release

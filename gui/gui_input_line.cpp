@@ -1,0 +1,64 @@
+#include "gui/gui_input_line.h"
+
+#include <cmath>
+
+#include "engine/app/input.h"
+#include "engine/render/font_manager.h"
+
+namespace {
+
+constexpr int kEnter = 13, kBackspace = 8, kDelete = 127;
+constexpr float kBlinkMs = 500.0f;
+
+}  // namespace
+
+GUIInputLine::GUIInputLine(int id, float x, float y, float w, float h, int mode, Sprite* frame, int length)
+    : GUITilePic(id, x, y, w, h, mode, frame), maxLength(length) {
+  type = GUIControlType::InputLine;
+  passive = false;
+  enabled = true;
+  wantsChars = true;
+  font = 1;
+  fontSize = 12;
+}
+
+void GUIInputLine::Update(float dtMs) {
+  caretTimer -= dtMs;
+  if (caretTimer < 0) {
+    caretTimer = kBlinkMs;
+    caretOn = !caretOn;
+  }
+}
+
+bool GUIInputLine::HandleEvent(int event, int ch) {
+  if (event != InputChar) return false;
+  if (ch == kEnter) return true;
+  if (ch == kBackspace || ch == kDelete) {
+    if (!text.empty()) text.pop_back();
+    return false;
+  }
+  if (ch < 32 || ch > 0xFFFF || ch == u'\\') return false;
+  if (static_cast<int>(text.size()) >= maxLength) return false;
+  if (ch == u' ' && text.empty()) return false;
+  FontManager* fonts = FontManager::instance;
+  if (!fonts) return false;
+  fonts->SelectFont(static_cast<uint32_t>(font));
+  const char16_t one[2] = {static_cast<char16_t>(ch), 0};
+  if (fonts->GetTextWidth(one, fontSize, false) == 0) return false;
+  text.push_back(one[0]);
+  return false;
+}
+
+void GUIInputLine::Draw() {
+  GUITilePic::Draw();
+  FontManager* fonts = FontManager::instance;
+  if (!fonts) return;
+  fonts->SelectFont(static_cast<uint32_t>(font));
+  fonts->BeginRichText();
+  const WString full = text + u"_";
+  const float w = fonts->GetTextWidth(full, fontSize, false);
+  const float x = rect.x0 + (std::fabs(rect.x0 - rect.x1) - w) * 0.5f;
+  const float y = rect.y1 - fontSize * 1.55f;
+  fonts->DrawRichText(x, y, fontSize, caretOn ? full : text, color);
+  fonts->EndRichText();
+}

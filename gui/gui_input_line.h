@@ -1,0 +1,32 @@
+#pragma once
+// A framed one-line text entry fed by typed characters, with a blinking
+// caret (the player name). It reports its id on Enter; screens read and
+// clear `text`. The text is drawn in the control's colour, white, centred
+// with room for the caret, so that it does not shift as the caret blinks.
+// It takes typed characters even while hidden (the list offers them to
+// every control that wants them).
+#include "engine/platform/wstring.h"
+#include "gui/gui_tile_pic.h"
+
+class GUIInputLine : public GUITilePic {
+ public:
+  // Not passive, visible, enabled, wants characters; font 1 at 12.
+  GUIInputLine(int id, float x, float y, float w, float h, int tileMode, Sprite* frame, int maxLength);
+
+  // Blinks the caret every 500 ms. An input line runs no changers.
+  void Update(float dtMs) override;
+  // Enter: true. Backspace and Delete take the last character away. A
+  // character is taken when the line has room, it is not a leading space
+  // and the line's own font can draw it; a backslash, which would break
+  // the name onto two lines wherever it is shown, is refused.
+  bool HandleEvent(int event, int arg) override;
+  void Draw() override;
+
+  int maxLength = 20;
+  bool caretOn = false;
+  float caretTimer = 0.0f;  // ms to the next toggle
+  WString text;
+
+ protected:
+  GUIInputLine() = default;
+};
