@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/platform/null/recording_device.h"
+#include "bench/bench_support.h"
 #include "engine/render/effect_manager.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
@@ -41,29 +41,6 @@ spin = -90, 90
 colors = FFFFFFFF FFFFC040 00FF4000
 )";
 
-class TextIO : public particlekit::IFileIO {
- public:
-  explicit TextIO(const char* text) : text_(text) {}
-  int Read(void* buffer, int count) override {
-    int n = std::min(count, static_cast<int>(text_.size()) - position_);
-    std::memcpy(buffer, text_.data() + position_, static_cast<size_t>(n));
-    position_ += n;
-    return n;
-  }
-  int Seek(int offset, int) override { return position_ = offset; }
-  int Tell() override { return position_; }
-
- private:
-  std::string text_;
-  int position_ = 0;
-};
-
-GraphicsDevice* MakeQuietDevice() {
-  auto* device = new RecordingDevice(1280, 800);
-  device->keepLog = false;
-  return device;
-}
-
 // The renderer over a device that draws nothing and keeps nothing.
 struct Scene {
   Scene() {
@@ -83,10 +60,6 @@ struct Scene {
 
 double effectsMicroseconds = 0;
 double straightMicroseconds = 0;
-
-double MicrosecondsPerFrame(std::chrono::steady_clock::duration spent, benchmark::IterationCount frames) {
-  return std::chrono::duration<double, std::micro>(spent).count() / static_cast<double>(frames);
-}
 
 void Effects(benchmark::State& state) {
   Scene scene;

@@ -22,6 +22,12 @@ constexpr float kWorkerLift = 8.0f;      // workers stand a little above their b
 
 Renderer* R() { return Renderer::instance; }
 
+// The controller's view, asked once per picture of the world rather than
+// once per object.
+const Rect* frameView = nullptr;
+
+Rect ViewRect() { return frameView ? *frameView : GetWorldHost().ViewRect(); }
+
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
 
 // The highlight of a revealed object's record: 0 glow, 1 dimmed, 2 dimmed
@@ -71,10 +77,13 @@ void DrawAnimated(LevelObject& o, int32_t pass) {
   anim.Update();
   if (o.Has(FlagShadow) && o.Sprite && Constants::instance) {
     const Constants& c = *Constants::instance;
+    // Scaled alike in both axes, the rotated corners scale with the sizes.
     ObjectBox shadow = o.Box;
     shadow.x -= c.shadowOffsetX;
     shadow.y -= c.shadowOffsetY;
-    shadow.Scale(c.shadowSize, c.shadowSize);
+    shadow.hw *= c.shadowSize;
+    shadow.hh *= c.shadowSize;
+    for (Point& corner : shadow.corners) corner = {corner.x * c.shadowSize, corner.y * c.shadowSize};
     const Rect cell = anim.GetFrameUV(o);
     const float uv[4] = {cell.x0, cell.y0, cell.x1, cell.y1};
     shadow.Draw(uv, static_cast<uint32_t>(c.shadowAlpha & 0xFF) << 24);
@@ -199,7 +208,7 @@ void DrawIndicators(Level& level) {
 void LevelObject::Draw(int32_t pass) {
   Renderer* r = R();
   if (!r) return;
-  if (!Has(FlagScreenTiled) && !IsInRect(GetWorldHost().ViewRect())) return;
+  if (!Has(FlagScreenTiled) && !IsInRect(ViewRect())) return;
   if (Class == ClassResource && Has(FlagRespawning) && Respawn[0] > 1 && Respawn[1] > 1) DrawRespawnClock(*this);
   r->SetTexture(Sprite ? Sprite->texture : nullptr);
   float uv[4];
@@ -230,6 +239,8 @@ void Level::Draw() {
   static std::vector<LevelObject*> fog, riders;  // main thread only; reused every frame
   fog.clear();
   riders.clear();
+  const Rect view = GetWorldHost().ViewRect();
+  frameView = &view;
   const bool advance = AdvanceEffects();
   const size_t n = Objects.size();
   for (size_t i = 0; i <= n; ++i) {
@@ -268,6 +279,7 @@ void Level::Draw() {
   DrawFrameEffects(advance);
   r->SetBlendMode(BlendAlpha);
   for (LevelObject* rider : riders) rider->Draw(0);
+  frameView = nullptr;
 }
 
 void Level::DrawFog() {

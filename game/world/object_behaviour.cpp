@@ -296,6 +296,36 @@ void ShowFromHiding(LevelObject& o, int32_t fadeMode) {
   o.SetAlphaState(fadeMode, 0);
 }
 
+// A walker leaves the spawner's road node for start node 0.
+void SpawnWalker(const LevelObject& spawner) {
+  LevelObject* walker = Level::CloneObject(*spawner.Linked);
+  ShowFromHiding(*walker, 1);
+  walker->Class = ClassWorker;
+  WorkerTask& task = walker->Payload.MakeTask();
+  if (!FindPath(0, spawner.Back, task.WorkRevPath)) {
+    delete walker;
+    return;
+  }
+  task.WorkPath.assign(task.WorkRevPath.rbegin(), task.WorkRevPath.rend());
+  task.WorkDest = LevelInstance.GetNodePosition(task.WorkPath.back());
+  walker->Box.x = task.WorkDest.x;
+  walker->Box.y = task.WorkDest.y;
+  LevelInstance.Workers.Add(walker);
+  LevelInstance.AddOverlayEffect("hh_spawn", spawner.Centre());
+  PlaySound("hh_spawn");
+}
+
+void UpdateWalkerSpawner(LevelObject& o) {
+  if (o.RespTime == 0) {
+    o.RespTime = SpawnWait(o);
+    o.Set(FlagBusy);
+    return;
+  }
+  if (!CountDown(o)) return;
+  if (GetWorldHost().LevelTimerFinished() || !o.Linked) return;
+  SpawnWalker(o);
+}
+
 void UpdatePopUp(LevelObject& o) {
   if (o.Has(FlagDone) && o.AlphaMode == 0) {
     // Caught and faded out: it waits hidden for its next appearance.
@@ -340,8 +370,7 @@ void LevelObject::UpdatePlay() {
     if (task && !task->WorkPath.empty()) UpdateWorkerCycle(*this, *task);
     return;
   }
-  const bool running = GetWorldHost().EndTimer() < 0;
-  if (Class == ClassResource && Has(FlagDone) && RespTime >= 0 && running) {
+  if (Class == ClassResource && Has(FlagDone) && RespTime >= 0 && GetWorldHost().EndTimer() < 0) {
     UpdateResourceRespawn(*this);
   } else if (Class == ClassResource && ObjID == 0 && Has(FlagDone) && !Has(FlagBusy) && !Has(FlagHidden)) {
     UpdateWorkedResourceFading(*this);
@@ -356,7 +385,11 @@ void LevelObject::UpdateMiniGame() {
   if (Class == ClassWorker) {
     UpdateWalker(*this);
   } else if (Class == ClassResource && !Has(FlagFree)) {
-    if (LevelInstance.GameMode == ModePopUp) UpdatePopUp(*this);
+    if (LevelInstance.GameMode == ModeWalkers) {
+      UpdateWalkerSpawner(*this);
+    } else if (LevelInstance.GameMode == ModePopUp) {
+      UpdatePopUp(*this);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // Where objects are: rides along link chains, the hit tests of picking and
 // the overlap test of view culling.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "game/world/game_data.h"
@@ -51,13 +52,10 @@ bool LevelObject::HitTestBuilding(const Point& p) const {
 }
 
 bool LevelObject::IsInRect(const Rect& r) const {
-  float minX = Box.x + Box.corners[0].x, maxX = minX;
-  float minY = Box.y + Box.corners[0].y, maxY = minY;
-  for (int k = 1; k < 4; ++k) {
-    minX = std::min(minX, Box.x + Box.corners[k].x);
-    maxX = std::max(maxX, Box.x + Box.corners[k].x);
-    minY = std::min(minY, Box.y + Box.corners[k].y);
-    maxY = std::max(maxY, Box.y + Box.corners[k].y);
-  }
-  return r.x1 >= minX && r.x0 <= maxX && r.y0 >= minY && r.y1 <= maxY;
+  // Opposite corners mirror each other about the centre, so two give the
+  // bounding box.
+  const Point* c = Box.corners;
+  const float ex = std::max(std::fabs(c[0].x), std::fabs(c[1].x));
+  const float ey = std::max(std::fabs(c[0].y), std::fabs(c[1].y));
+  return r.x1 >= Box.x - ex && r.x0 <= Box.x + ex && r.y0 >= Box.y - ey && r.y1 <= Box.y + ey;
 }

@@ -451,3 +451,70 @@ TEST_F(PlayTest, AWalkerThatGetsThroughLosesTheLevel) {
     }
   }
 }
+
+TEST_F(PlayTest, ABurrowSendsWalkersWhileTheLevelTimerRuns) {
+  AddEffects({"hh_spawn"});
+  h.StartSound();
+  h.MakeSprite("mole", 40, 30);
+  struct Case {
+    const char* what;
+    bool connected;
+    int32_t timerEndsAt;  // ms, 0 never
+    std::vector<int32_t> spawnsAt;
+  };
+  const Case cases[] = {
+      // The first wait of 1 s, then waits of 2 s from the tick after a spawn.
+      {"a walker after each wait", true, 0, {1025, 3050, 5075}},
+      {"none once the level timer has run out", true, 4000, {1025, 3050}},
+      {"none without a way to the start", false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelInstance.Clear();
+    h.names.clear();
+    host.levelTimerFinished = false;
+    LevelInstance.GameMode = ModeWalkers;
+    const int32_t quest[4] = {10, 0, 20, 0};
+    std::copy(std::begin(quest), std::end(quest), LevelInstance.QuestRes);
+    AddRoad(1, {0, 0}, {2}, 1);
+    AddRoad(2, {100, 0}, {c.connected ? 3 : 0});
+    AddRoad(3, {200, 0})->ObjLink = 4;
+    AddObject(4, "", ClassResource, 45, {200, 10})->ObjLink = 5;
+    AddObject(5, "mole", ClassPlain, 0, {0, 0})->Set(FlagHidden);
+    FinishReading();
+    ASSERT_TRUE(LevelInstance.Start());
+    host.frameMs = 25;
+    std::vector<int32_t> spawns;
+    size_t walkers = 0;
+    for (int32_t ms = 25; ms <= 6000; ms += 25) {
+      if (ms == c.timerEndsAt) host.levelTimerFinished = true;
+      Tick();
+      if (LevelInstance.Workers.size() > walkers) {
+        spawns.push_back(ms);
+        const LevelObject& walker = *LevelInstance.Workers.back();
+        EXPECT_EQ(walker.Class, ClassWorker);
+        EXPECT_EQ(walker.Tex, "mole");
+        EXPECT_FALSE(walker.Has(FlagHidden));
+      }
+      walkers = LevelInstance.Workers.size();
+    }
+    EXPECT_EQ(spawns, c.spawnsAt);
+    EXPECT_EQ(Logged(h.names, "sound hh_spawn"), !c.spawnsAt.empty());
+  }
+  // A walker starts at the burrow's node and heads for the start node.
+  LevelInstance.Clear();
+  LevelInstance.GameMode = ModeWalkers;
+  LevelInstance.QuestRes[0] = 1;
+  AddRoad(1, {0, 0}, {2}, 1);
+  AddRoad(2, {100, 0}, {3});
+  AddRoad(3, {200, 0})->ObjLink = 4;
+  AddObject(4, "", ClassResource, 45, {200, 10})->ObjLink = 5;
+  AddObject(5, "mole", ClassPlain, 0, {0, 0})->Set(FlagHidden);
+  FinishReading();
+  ASSERT_TRUE(LevelInstance.Start());
+  while (LevelInstance.Workers.empty()) Tick();
+  const WorkerTask& task = *LevelInstance.Workers[0]->Payload.Task();
+  EXPECT_EQ(task.WorkPath, (std::vector<int32_t>{0, 1}));  // the burrow's node is left already
+  EXPECT_FLOAT_EQ(task.WorkDest.x, 100);
+  EXPECT_EQ(LevelInstance.OverlayEffects.back()->Name, "hh_spawn");
+}

@@ -10,6 +10,7 @@
 #include "game/world/level.h"
 #include "game/world/road_graph.h"
 #include "support/play_fixture.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -42,34 +43,19 @@ class WorkerTest : public PlayTest {
     ObjectTable.push_back(Record(11, 5, 1));
   }
 
-  // The map of the fixture level: the house (two stages with a construction
-  // picture), the workers' home, a road that forks to the tree's site and to
-  // the boulder's site, the path and fog behind the boulder, and a second
-  // tree beyond. Nodes: 0 home, 1 fork, 2 tree site, 3 boulder site, 4 road
+  // The fixture level: the house (two stages with a construction picture),
+  // the workers' home, a road that forks to the tree's site and to the
+  // boulder's site, the path and fog behind the boulder, and a second tree
+  // beyond. Nodes: 0 home, 1 fork, 2 tree site, 3 boulder site, 4 road
   // beyond, 5 second tree's site.
   void BuildFixtureMap() {
-    AddObject(10, "house_1", ClassBuilding, 101, {-440, -190}, {90, 80})->ObjLink = 11;
-    AddObject(11, "house_build", ClassPlain, 0, {-440, -190}, {90, 80})->Set(FlagHidden);
-    LevelInstance.Objects.back()->ObjLink = 12;
-    AddObject(12, "house_2", ClassBuilding, 102, {-440, -190}, {90, 80})->Set(FlagHidden);
-    AddRoad(20, {-360, -250}, {21}, 1);
-    AddRoad(21, {-220, -200}, {22, 23});
-    AddRoad(22, {-200, -70}, {}, 0, {50, 60})->ObjLink = 30;
-    tree = AddObject(30, "tree", ClassResource, 2, {-190, -20}, {55, 75});
-    tree->Set(FlagObjective);
-    tree->Respawn[0] = 20;
-    tree->Respawn[1] = 30;
-    AddRoad(23, {0, -200}, {24}, 0, {50, 45})->ObjLink = 31;
-    boulder = AddObject(31, "boulder", ClassResource, 11, {0, -185}, {60, 48});
-    boulder->ObjLink = 32;
-    AddObject(32, "path_stones", ClassPlain, 0, {0, -205}, {48, 18})->Set(FlagHidden);
-    LevelInstance.Objects.back()->ObjLink = 40;
-    AddRoad(24, {210, -150}, {25});
-    AddRoad(25, {330, -60}, {}, 0, {50, 60})->ObjLink = 33;
-    AddObject(33, "tree", ClassResource, 2, {340, -10}, {55, 75})->Respawn[1] = 30;
-    fog = AddObject(40, "", ClassFog, 0, {280, -80}, {200, 160});
-    FinishReading();
+    const std::string text = ReadWholeFile(std::string(OLVANI_SOURCE_DIR) + "/tests/fixtures/levels/lvl_fixture.dat");
+    ASSERT_TRUE(LevelInstance.Load(text.data(), static_cast<uint32_t>(text.size())));
     ASSERT_TRUE(LevelInstance.Start());
+    tree = LevelInstance.FindObject(30);
+    boulder = LevelInstance.FindObject(31);
+    fog = LevelInstance.FindObject(40);
+    ASSERT_TRUE(tree && boulder && fog);
   }
 
   LevelObject* Site(uint16_t id) { return LevelInstance.FindObject(id); }
