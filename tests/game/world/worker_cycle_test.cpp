@@ -521,3 +521,81 @@ TEST_F(SiteTest, TheWellDiggerTurnsWhileItWorks) {
   EXPECT_EQ(digger->Payload.Task()->WorkAngle, (angle + 1) % 8);
   EXPECT_EQ(digger->Anim->Frame, digger->Anim->FirstFrame + 1);
 }
+
+TEST_F(WorkerTest, ClearingTheBoulderLiftsTheFogAndOpensTheWayBeyond) {
+  BuildFixtureMap();
+  host.startWork = 1;  // dig
+  RevealFrom(LevelInstance.StartNodes[0]);
+  LevelObject* path = LevelInstance.FindObject(32);
+  LevelObject* secondTree = LevelInstance.FindObject(33);
+  ASSERT_TRUE(boulder->Has(FlagPulsing));
+  EXPECT_FALSE(secondTree->Has(FlagPulsing));  // beyond the boulder
+  // As the controller's dispatch leaves the boulder.
+  boulder->Unset(FlagAvailable | FlagPulsing);
+  boulder->Set(FlagOrdered);
+  boulder->SetAlphaState(0, 0);
+  LevelObject* worker = SendWorker(0, {Node(23), Node(21), Node(20)});
+  EXPECT_LT(TicksToSite(worker), 1250);
+  EXPECT_EQ(worker->Tex, "w_work3");
+
+  // The last 1275 ms: the boulder dissolves into the path, the fog lifts.
+  host.workTimeLeft[31] = 1000;
+  Tick();
+  EXPECT_EQ(boulder->AlphaMode, -1);
+  EXPECT_FALSE(path->Has(FlagHidden));
+  EXPECT_EQ(path->AlphaMode, 1);
+  EXPECT_TRUE(fog->Has(FlagFinishing));
+  EXPECT_EQ(fog->AlphaMode, -1);
+
+  host.workTimeLeft[31] = 0;
+  Tick();
+  EXPECT_TRUE(boulder->Has(FlagDone));
+  EXPECT_TRUE(boulder->Has(FlagHidden));
+  EXPECT_FALSE(path->Has(FlagHidden));
+  EXPECT_TRUE(fog->Has(FlagHidden));
+  EXPECT_TRUE(Logged(h.names, "sound fog_hide"));
+  EXPECT_FALSE(Logged(host.calls, "achievement 15"));  // this fog carries an effect
+  EXPECT_EQ(worker->ObjLink, 31);
+
+  // The way is open: the flood now reaches the second tree.
+  RevealFrom(LevelInstance.StartNodes[0]);
+  EXPECT_TRUE(secondTree->Has(FlagPulsing) && secondTree->Has(FlagAvailable));
+  host.calls.clear();
+  TicksHome(worker);
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"deliver 31", "process queue"}));
+}
+
+TEST_F(SiteTest, AnObjectiveBehindIsDoneWithTheWork) {
+  struct Case {
+    const char* what;
+    uint16_t tClass;
+    bool counted;
+  };
+  const Case cases[] = {
+      {"a road opened", ClassPlain, true},
+      {"a building raised counts with its upgrade, not here", ClassBuilding, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelInstance.Clear();
+    h.names.clear();
+    host.startWork = 1;
+    BuildSite();
+    AddT(c.tClass, true)->Set(FlagObjective);
+    LevelInstance.ObjectivesLeft = 1;
+    FinishReading();
+    ASSERT_TRUE(LevelInstance.Start());  // the objective marker on T
+    ASSERT_TRUE(t->AttachedEffect);
+    LevelObject* worker = SendWorker(0, {1, 0});
+    EXPECT_LT(TicksToSite(worker), 1250);
+    Tick();
+    EXPECT_EQ(LevelInstance.ObjectivesLeft, c.counted ? 0 : 1);
+    EXPECT_EQ(t->Has(FlagObjective), !c.counted);
+    EXPECT_EQ(t->AttachedEffect == nullptr, c.counted);
+    EXPECT_EQ(Logged(h.names, "sound objective"), c.counted);
+    const bool doneEffect = !LevelInstance.OverlayEffects.empty() &&
+                            LevelInstance.OverlayEffects.back()->Name == "objective_done";
+    EXPECT_EQ(doneEffect, c.counted);
+    t = u = nullptr;
+  }
+}
