@@ -15,10 +15,8 @@
 #include "game/world/level.h"
 #include "game/world/level_object.h"
 #include "game/world/road_graph.h"
+#include "game/world/worker_cycle.h"
 #include "game/world/world_host.h"
-
-// The walk-work cycle of a worker on its way (worker_cycle.cpp).
-void UpdateWorkerCycle(LevelObject& worker, WorkerTask& task);
 
 namespace {
 
@@ -30,16 +28,17 @@ void PlaySound(const char* name) {
   if (SoundManager::instance) SoundManager::instance->PlaySound(name);
 }
 
-int32_t SaturatingAdd(int64_t a, int64_t b) {
-  return static_cast<int32_t>(std::clamp<int64_t>(a + b, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
+// Ms values from content and saves held to the range of the clocks.
+int32_t Saturate(int64_t v) {
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // A wait of base x unit ms plus a random part below range x unit ms; sums
 // that would leave the 32-bit range are held at its limit.
 int32_t RandomWait(int64_t base, int64_t range, int64_t unit) {
   const int64_t spread = std::clamp<int64_t>(range * unit, 0, std::numeric_limits<int32_t>::max());
-  return SaturatingAdd(base * unit, GameRandom::Below(static_cast<int32_t>(spread)));
+  return Saturate(base * unit + GameRandom::Below(static_cast<int32_t>(spread)));
 }
 
 uint32_t AlphaByte(float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f)); }
@@ -285,7 +284,7 @@ int32_t SpawnWait(const LevelObject& o) {
 
 // Counts RespTime down by the frame time; true when it has reached 0.
 bool CountDown(LevelObject& o) {
-  o.RespTime = SaturatingAdd(o.RespTime, -static_cast<int64_t>(GetWorldHost().FrameMs()));
+  o.RespTime = Saturate(int64_t{o.RespTime} - static_cast<int64_t>(GetWorldHost().FrameMs()));
   if (o.RespTime > 0) return false;
   o.RespTime = 0;
   return true;
@@ -346,7 +345,7 @@ void UpdatePopUp(LevelObject& o) {
     return;
   }
   if (o.AlphaMode > 0) {
-    o.RespTime = SaturatingAdd(int64_t{LevelInstance.StorageSpace} * 100, 0);
+    o.RespTime = Saturate(int64_t{LevelInstance.StorageSpace} * 100);
   } else {
     o.RespTime = SpawnWait(o);
     o.Set(FlagBusy);
@@ -423,7 +422,7 @@ void LevelObject::StartRespawn() {
   }
   StartTime = LevelInstance.GameTime;
   const int64_t min = Respawn[0], max = Respawn[1];
-  RespTime = SaturatingAdd(LevelInstance.GameTime, RandomWait(min, max > min ? max - min : 0, 1000));
+  RespTime = Saturate(int64_t{LevelInstance.GameTime} + RandomWait(min, max > min ? max - min : 0, 1000));
   if (Class != ClassResource) return;
   SetVisible(true);
   Set(FlagRespawning);

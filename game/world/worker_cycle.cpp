@@ -17,9 +17,8 @@
 #include "game/world/level.h"
 #include "game/world/level_object.h"
 #include "game/world/road_graph.h"
+#include "game/world/worker_cycle.h"
 #include "game/world/world_host.h"
-
-void UpdateWorkerCycle(LevelObject& worker, WorkerTask& task);
 
 namespace {
 
