@@ -13,13 +13,11 @@
 #include "engine/render/sprite_atlas.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
-#include "support/texture_fixture.h"
+#include "support/built_content_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
 
 std::string FixtureLevel() {
   return ReadWholeFile(std::string(OLVANI_SOURCE_DIR) + "/tests/fixtures/levels/lvl_fixture.dat");
@@ -31,27 +29,12 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-// The content as the game starts it, over the built tree.
-class LevelLint : public TextureTest {
+// The content as the game starts it, with the level strings.
+class LevelLint : public BuiltContentTest {
  protected:
   void SetUp() override {
-    TextureTest::SetUp();
-    ASSERT_TRUE(fs::is_directory(kContent)) << kContent << " is not built";
-    Mount(kContent);
-    SpriteAtlas::Create()->LoadAtlases();
-    EffectManager::Create()->LoadAll();
-    StringTable::Create();
-    FontManager::Create();
-    ASSERT_TRUE(GameData::Load());
+    BuiltContentTest::SetUp();
     for (const char* file : {"briefings.txt", "dialogs.txt"}) StringTable::instance->Load(file);
-  }
-  void TearDown() override {
-    LevelInstance.Clear();
-    GameData::Clear();
-    delete FontManager::instance;
-    delete StringTable::instance;
-    delete EffectManager::instance;
-    TextureTest::TearDown();
   }
 };
 
@@ -118,8 +101,8 @@ TEST_F(LevelLint, FindsTheFaultsOfTheReference) {
     const std::string faults = Joined(LintLevel("lvl_fixture.dat", text));
     EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
   }
-  // A shipped level needs its briefing.
-  EXPECT_NE(Joined(LintLevel("lvl_04_09.dat", fixture)).find("no text \"briefing_4_9\""), std::string::npos);
+  // A shipped level needs its briefing (no stage 5 has one).
+  EXPECT_NE(Joined(LintLevel("lvl_05_01.dat", fixture)).find("no text \"briefing_5_1\""), std::string::npos);
 }
 
 // Workers are drawn in a 64 x 64 box: every sheet the tables name is there,
