@@ -24,8 +24,9 @@ std::string List(const int* values, int count) {
   return out + ")";
 }
 
-int Rank(Placed::Role role) {
-  switch (role) {
+int Rank(const Placed& p) {
+  if (p.cls == 4) return 5;  // collectibles: over the sites and fog for clicks
+  switch (p.role) {
     case Placed::Background: return 0;
     case Placed::Flat: return 1;
     case Placed::Upright:
@@ -47,16 +48,18 @@ bool LevelWriter::Arrange(const std::string& recipePath) {
   // Draw order: the background, flat things, upright things from the back
   // (highest foot) to the front, then the road nodes with the first home
   // first (the workers are drawn after the object that follows it, so over
-  // every picture), then the fog pieces, which also cover sites for clicks.
+  // every picture), then the fog pieces, which also cover sites for clicks,
+  // and last the collectibles, so that a click on one never sends a worker
+  // to a site beneath it.
   for (const Placed& p : recipe_.objects) order_.push_back(&p);
   const Placed* firstHome = nullptr;
   for (const Placed& p : recipe_.objects) {
     if (p.role == Placed::Road && p.obj == 1 && !firstHome) firstHome = &p;
   }
   std::stable_sort(order_.begin(), order_.end(), [&](const Placed* a, const Placed* b) {
-    if (Rank(a->role) != Rank(b->role)) return Rank(a->role) < Rank(b->role);
+    if (Rank(*a) != Rank(*b)) return Rank(*a) < Rank(*b);
     if (a->role == Placed::Road) return a == firstHome && b != firstHome;
-    if (Rank(a->role) == 2) return a->y - a->hh > b->y - b->hh;
+    if (Rank(*a) == 2) return a->y - a->hh > b->y - b->hh;
     return false;
   });
   if (!firstHome) fault(0, "no home node of slot 0 (\"home NAME X Y\")");
