@@ -8,18 +8,29 @@
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "game/world/level.h"
+#include "gui/gui_text.h"
 #include "screens/screen_state.h"
+
+bool ModeMenu::Load() {
+  if (!GUIMode::Load()) return true;
+  controls.LoadLayout("menu.ini", false);
+  RefreshPlayer();
+  return true;
+}
 
 void ModeMenu::Enter() {
   GUIMode::Enter();
+  if (App::instance->quit) return;
   if (SoundManager::instance) SoundManager::instance->PlayMusic("main_menu");
   RefreshPlayer();
 }
 
 void ModeMenu::RefreshPlayer() {
   const PlayerProfiles* profiles = PlayerProfiles::instance;
-  const int32_t last = profiles ? profiles->progress.lastStage : 0;
+  if (!profiles) return;
+  if (GUIText* label = controls.FindControlAs<GUIText>(kPlayerName)) label->SetText(profiles->CurrentName());
   // A stage from the file outside 1..4 would index past the level records.
+  const int32_t last = profiles->progress.lastStage;
   StageNum = last >= 2 ? std::min(last, 4) : 1;
 }
 

@@ -4,6 +4,9 @@
 
 class ModeMenu : public GUIMode {
  public:
+  static constexpr int kPlayerName = 19;
+
+  bool Load() override;
   void Enter() override;
   void OnFadeDone(FadeKind kind) override;
   int OnInput(int event, int param) override;

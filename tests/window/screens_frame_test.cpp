@@ -1,6 +1,7 @@
 // The program's screens on the built content through its own App and the
 // real OpenGL device in an Xvfb window of 1280 x 720 (the 16:9 screen): the
-// splash screen while it precaches, left as splash.png.
+// splash screen while it precaches and the main menu, left as splash.png
+// and menu.png.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -99,4 +100,18 @@ TEST_F(ScreenFrameTest, TheSplashShowsTheTitleWithTheSpinnerWhileItPrecaches) {
   EXPECT_TRUE(spinnerOrange);
   // The precache ends in the main menu.
   EXPECT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+}
+
+TEST_F(ScreenFrameTest, TheMainMenuShowsItsSignpostThePlayerAndTheCornerButtons) {
+  ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+  ASSERT_TRUE(driver->RunUntilIdle());
+  driver->Tick(30);
+  const std::vector<uint8_t> frame = Frame();
+  Save(frame, "menu");
+  // Pixels from the top-left corner of the 1280 x 720 screen: the centre is
+  // (640, 360) and y runs down.
+  ExpectNear(At(frame, 700, 290), 0xB9773D, 24, "wood of the play plank");
+  ExpectNear(At(frame, 200, 640), 0xFBECCB, 16, "parchment of the player's board");
+  ExpectNear(At(frame, 1218, 658 - 26), 0x9A5A2C, 24, "disc of the options button at the bottom right");
+  ExpectNear(At(frame, 1218, 658), 0x9A5A2C, 24, "the hub of its cogwheel");
 }
