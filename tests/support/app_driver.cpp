@@ -10,11 +10,9 @@
 #include "engine/render/effect_manager.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/sound/sound_manager.h"
-#include "gui/gui_button.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_mode.h"
-#include "gui/gui_text.h"
 
 namespace {
 
@@ -58,12 +56,6 @@ void DumpList(const GUIControlList& list, int depth, std::string& out) {
            Number(c->rect.y1) + ")";
     out += " alpha " + std::to_string(c->GetAlpha());
     if (c->sprite) out += " sprite " + c->sprite->name;
-    if (c->type == GUIControlType::Text || c->type == GUIControlType::Hint) {
-      out += " text " + Utf16ToUtf8(static_cast<const GUIText*>(c)->text);
-    } else if (c->type == GUIControlType::Button) {
-      const auto* button = static_cast<const GUIButton*>(c);
-      if (!button->caption.empty()) out += " text " + Utf16ToUtf8(button->caption);
-    }
     out += "\n";
   }
 }
