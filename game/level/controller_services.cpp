@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/data/empty_strings.h"
+#include "game/world/level.h"
 
 const WString& GameText(WStringView key) {
   return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
@@ -25,4 +26,9 @@ int32_t MarketQueueCapacity() {
   if (IsEasyDifficulty()) return 3;
   const int32_t* bought = progress->MarketLevel(1, 1);
   return bought ? std::clamp(*bought, 0, 3) : 0;
+}
+
+bool IsWorkerLevel() {
+  const int32_t mode = LevelInstance.GameMode;
+  return mode == ModeObjectives || mode == ModeQuest;
 }

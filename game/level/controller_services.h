@@ -13,6 +13,8 @@ void PlayGameSound(const char* name);
 ProgressRecord* PlayerProgress();
 // The player's easy difficulty is on.
 bool IsEasyDifficulty();
+// The level is one of workers (objectives or quest), not a click game.
+bool IsWorkerLevel();
 // Sites the command queue may hold: the bought queue upgrade (at most 3), or
 // 3 with the easy difficulty.
 int32_t MarketQueueCapacity();

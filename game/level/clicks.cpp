@@ -1,0 +1,285 @@
+// A click on a world object turned into play: a walker caught or a target
+// popped in the click games, a collectible collected, a building's upgrade
+// started, or a worker sent to a site; a site that cannot be worked says why,
+// points at the remedy and waits in the command queue when there is room.
+#include <algorithm>
+
+#include "engine/data/format.h"
+#include "game/level/controller_services.h"
+#include "game/level/game_logic.h"
+#include "game/world/game_data.h"
+#include "game/world/level.h"
+#include "game/world/road_graph.h"
+
+namespace {
+
+Point Plus(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+
+// Where a target's OK and NO icons stand.
+Point IconPoint(const LevelObject* target) { return Plus(target->Centre(), target->GetIndicatorOffset()); }
+
+// A building whose next stage brings the worker type.
+LevelObject* FindWorkerTypeBuilding(int32_t type) {
+  for (LevelObject* object : LevelInstance.Objects) {
+    const NextStage stage = FindNextStage(object);
+    if (stage && stage.record->kind == BuildingRecord::KindWorkerType && stage.record->value == type) return object;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+WString GameLogic::MissingResources(const int32_t (&cost)[4], LevelObject*& source) {
+  WString list;
+  source = nullptr;
+  for (int r = 0; r < kResourceCount; ++r) {
+    const int32_t have = LevelInstance.Resources[r];
+    if (have >= cost[r]) continue;
+    list += FormatW(u"%d%c", cost[r] - have, ResourceGlyph(r));
+    Hud().FlashResourceIcon(r);
+    if (!source) source = FindResourceSource(r);
+  }
+  return list;
+}
+
+void GameLogic::OnObjectClick(LevelObject* object) {
+  if (EndTimer >= 0 && !(object && object->Class == ClassCollectible)) return;
+  SelectedSite = nullptr;
+  HoveredObject = nullptr;
+  const int32_t mode = LevelInstance.GameMode;
+  if (mode == ModePopUp || mode == ModeWalkers) {
+    if (object) CatchInMiniGame(object);
+    return;
+  }
+  if (!object) {
+    Hud().HideHint();
+    return;
+  }
+  switch (object->Class) {
+    case ClassCollectible:
+      Collect(object);
+      break;
+    case ClassBuilding:
+      ClickBuilding(object);
+      break;
+    case ClassRoad:
+      if (object->Linked) ClickSite(object);
+      break;
+    default:
+      break;
+  }
+}
+
+void GameLogic::CatchInMiniGame(LevelObject* object) {
+  LevelObject* caught = nullptr;
+  if (object->Class == ClassRoad) {
+    LevelObject* target = object->Linked;
+    if (!target || target->Has(FlagHidden) || target->Has(FlagDone)) return;
+    PlayGameSound("collect_click");
+    LevelInstance.AddOverlayEffect("hh_click", target->Centre());
+    target->SetAlphaState(-2, target->GetAlpha() * 5);
+    caught = target;
+  } else if (object->Class == ClassWorker && !object->Has(FlagDone)) {
+    PlayGameSound("collect_click");
+    object->AttachEffect("hh_click");
+    object->SetAlphaState(-1, 0);
+    caught = object;
+  } else {
+    return;
+  }
+  caught->Set(FlagDone);
+  QuestObjects[1] += 1;
+  Hud().UpdateQuestProgress(-caught->ObjID, QuestObjects[1]);
+}
+
+void GameLogic::Collect(LevelObject* collectible) {
+  collectible->Set(FlagOrdered);
+  collectible->SetAlphaState(-1, 1275);
+  if (collectible->Has(FlagAnimated) && collectible->Anim) collectible->Anim->Step = 0;
+  Collectibles[2] += 1;
+  PlayGameSound("collect_click");
+  LevelInstance.AddOverlayEffect("collectible", collectible->Centre());
+  Hud().UpdateQuestProgress(-collectible->ObjID, Collectibles[2]);
+}
+
+void GameLogic::ClickBuilding(LevelObject* building) {
+  SelectedSite = building;
+  HoveredObject = building;
+  const NextStage stage = FindNextStage(building);
+  if (!stage || !Hud().IsUpgradeTimerDone(building->ID)) return;
+  const Point offset = building->GetIndicatorOffset();
+  const Point icon = Plus(building->Centre(), Point{offset.x * 0.5f, offset.y * 0.5f});
+  LevelObject* source = nullptr;
+  const WString missing = MissingResources(stage.record->cost, source);
+  if (!missing.empty()) {
+    if (source) Hud().PointAt(source);
+    Hud().ShowHint(GameText(u"insuf_res") + u"\\" + missing, building->Box);
+    Hud().ShowCommandIcon(false, icon, building->ID);
+    return;
+  }
+  StartUpgrade(building);
+  ClearHover();
+  building->TriggerDialog(2);
+  Hud().ShowCommandIcon(true, icon, building->ID);
+}
+
+void GameLogic::ClickSite(LevelObject* site) {
+  LevelObject* target = site->Linked;
+  const bool ordered = target->Has(FlagOrdered);
+  const LevelObject* after = target->Linked;
+  if (ordered && after && after->Class == ClassResource) {
+    if (site->Has(FlagQueued)) {
+      Unqueue(site);
+    } else if (QueueHasRoom()) {
+      Enqueue(site);
+    }
+  }
+  if (ordered && !target->Has(FlagRespawning)) return;
+  SelectedSite = site;
+  HoveredObject = site;
+  if (!ordered && SelectedSiteState == SiteReady) {
+    Hud().PointAt(nullptr);
+    SendWorker();
+    SelectedSite = nullptr;
+    Hud().ShowCommandIcon(true, IconPoint(target), site->ID);
+    return;
+  }
+  RefuseSite(site, target);
+}
+
+void GameLogic::RefuseSite(LevelObject* site, LevelObject* target) {
+  if (target == state.RefusedSite) {
+    state.RefusedClickCount += 1;
+    if (state.RefusedClickCount >= 5) AwardAchievement(12);
+  } else {
+    state.RefusedSite = target;
+    state.RefusedClickCount = 1;
+  }
+  const ObjectRecord* record = WorkRecord(target);
+  const int32_t type = record ? record->workerSlot : 0;
+  WString hint;
+  LevelObject* arrow = nullptr;
+  bool queueable = true;
+  switch (SelectedSiteState) {
+    case SiteUnavailable: {
+      LevelObject* blocker = FindPathBlocker(type, site);
+      if (!QueueHasRoom() || blocker) {
+        hint = GameText(u"path_blocked");
+        arrow = blocker;
+        queueable = false;
+      }
+      break;
+    }
+    case SiteUnaffordable: {
+      static const int32_t kFree[4] = {};
+      const WString missing = MissingResources(record ? record->cost : kFree, arrow);
+      hint = GameText(u"insuf_res") + u"\\" + missing;
+      break;
+    }
+    case SiteNeedsWorkerType:
+      arrow = FindWorkerTypeBuilding(type);
+      hint = GameText(u"no_free_workers");
+      break;
+    default:
+      if (QueueHasRoom()) break;
+      if (IsWorkerArriving()) {
+        state.PendingSite = site;
+        return;
+      }
+      if (FindNextStage(state.HouseBuilding)) arrow = state.HouseBuilding;
+      hint = GameText(u"no_free_workers");
+      break;
+  }
+  if (site->Has(FlagQueued)) {
+    // A click on a queued site that is still refused takes it out again.
+    hint.clear();
+    Unqueue(site);
+  } else {
+    if (queueable && QueueHasRoom()) {
+      Enqueue(site);
+      Hud().PointAt(nullptr);
+    } else {
+      Hud().ShowCommandIcon(false, IconPoint(target), site->ID);
+    }
+    if (arrow) Hud().PointAt(arrow);
+  }
+  if (!hint.empty()) Hud().ShowHint(hint, target->Box);
+}
+
+void GameLogic::SendWorker() {
+  LevelObject* site = SelectedSite;
+  LevelObject* target = site ? site->Linked : nullptr;
+  const ObjectRecord* record = WorkRecord(target);
+  LevelObject* worker = record ? FindFreeWorker(record->workerSlot) : nullptr;
+  WorkerTask* task = worker ? worker->Payload.Task() : nullptr;
+  SelectedSiteState = SiteNoWorker;
+  if (!task) return;
+  if (!FindPath(record->workerSlot, site, task->WorkPath)) {
+    task->WorkPath.clear();
+    return;
+  }
+  if (!target->Has(FlagFree) && !PayCost(target)) {
+    task->WorkPath.clear();
+    return;
+  }
+  task->WorkRevPath.assign(task->WorkPath.rbegin(), task->WorkPath.rend());
+  target->Unset(FlagAvailable | FlagPulsing);
+  target->Set(FlagOrdered);
+  target->SetAlphaState(0, 0);
+  task->WorkDest = LevelInstance.GetNodePosition(task->WorkPath.back());
+  worker->Box.x = task->WorkDest.x;
+  worker->Box.y = task->WorkDest.y;
+  worker->Set(FlagBusy);
+  worker->SetVisible(true);
+  worker->SetWorkerAnim(0);
+  PlayGameSound("worker_out");
+  Hud().ShowFreeWorkers(CountFreeWorkers());
+  SelectedSite = nullptr;
+}
+
+void GameLogic::ProcessQueue() {
+  if (state.ExtraWorkerEnded) return;
+  Hud().ShowFreeWorkers(CountFreeWorkers());
+  LevelObject* const selected = SelectedSite;
+  if (LevelObject* pending = state.PendingSite) {
+    SelectedSite = pending;
+    CheckSiteState();
+    OnObjectClick(pending);
+    state.PendingSite = nullptr;
+    SelectedSite = selected;
+    CheckSiteState();
+  }
+  auto& queue = state.CommandQueue;
+  for (size_t i = 0; i < queue.size();) {
+    LevelObject* site = queue[i];
+    const LevelObject* target = site->Linked;
+    if (!target) {
+      Unqueue(site);
+      continue;
+    }
+    if (target->Has(FlagRespawning)) {
+      ++i;
+      continue;
+    }
+    if (target->Has(FlagOrdered) || target->Has(FlagBusy)) {
+      // A site that leads on to another resource keeps its place.
+      if (target->Linked && target->Linked->Class == ClassResource) {
+        ++i;
+      } else {
+        Unqueue(site);
+      }
+      continue;
+    }
+    SelectedSite = site;
+    CheckSiteState();
+    if (SelectedSiteState != SiteReady) {
+      ++i;
+      continue;
+    }
+    Unqueue(site);
+    OnObjectClick(site);
+    break;
+  }
+  SelectedSite = selected;
+  CheckSiteState();
+}

@@ -1,0 +1,187 @@
+// The economy of an objectives or quest level: the four resources capped by
+// the storage, payments, income, deliveries, the score of work and the start
+// of a building's upgrade.
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/data/constants.h"
+#include "engine/data/format.h"
+#include "game/level/controller_services.h"
+#include "game/level/game_logic.h"
+#include "gui/gui_progress_bar.h"
+#include "game/world/game_data.h"
+#include "game/world/level.h"
+#include "game/world/road_graph.h"
+
+const ObjectRecord* WorkRecord(const LevelObject* target) { return target ? target->Record.Object() : nullptr; }
+
+bool CanAfford(const LevelObject* object) {
+  const ObjectRecord* record = WorkRecord(object);
+  if (!record) return true;
+  for (int r = 0; r < kResourceCount; ++r) {
+    if (record->cost[r] != 0 && LevelInstance.Resources[r] - record->cost[r] < 0) return false;
+  }
+  return true;
+}
+
+NextStage FindNextStage(const LevelObject* building) {
+  NextStage stage;
+  if (!building || building->Class != ClassBuilding) return stage;
+  stage.construction = building->Linked;
+  stage.next = stage.construction ? stage.construction->Linked : nullptr;
+  if (stage.next && stage.next->Class == ClassBuilding) stage.record = stage.next->Record.Building();
+  if (!stage.record) stage = NextStage();
+  return stage;
+}
+
+Point GameLogic::HomePoint() const {
+  if (state.HouseBuilding) return state.HouseBuilding->Centre();
+  const RoadNode* home = LevelInstance.StartNodes[0];
+  return home && home->Object ? home->Object->Centre() : Point();
+}
+
+// Resources never go below 0 or above the storage; what income and deliveries
+// bring beyond it is counted as lost.
+void GameLogic::AddCapped(int kind, int32_t amount, bool countLost) {
+  Level& level = LevelInstance;
+  const int64_t sum = std::max<int64_t>(int64_t{level.Resources[kind]} + amount, 0);
+  if (countLost) {
+    const int64_t over = std::max<int64_t>(sum - level.StorageSpace, 0);
+    state.ResourcesLost[kind] = static_cast<int32_t>(std::min<int64_t>(state.ResourcesLost[kind] + over, INT32_MAX));
+    Hud().SetLostCounter(kind, state.ResourcesLost[kind]);
+  }
+  level.Resources[kind] = static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::max(level.StorageSpace, 0)));
+  Hud().SetResourceCounter(kind, level.Resources[kind]);
+}
+
+void GameLogic::TestFullStorage() {
+  const ProgressRecord* progress = PlayerProgress();
+  if (!progress || progress->HasAchievement(20)) return;
+  for (int r = 0; r < kResourceCount; ++r) {
+    if (LevelInstance.Resources[r] < LevelInstance.StorageSpace) return;
+  }
+  AwardAchievement(20);
+}
+
+bool GameLogic::PayCost(LevelObject* object) {
+  if (!CanAfford(object)) return false;
+  if (const ObjectRecord* record = WorkRecord(object)) {
+    for (int r = 0; r < kResourceCount; ++r) {
+      if (record->cost[r] == 0) continue;
+      LevelInstance.Resources[r] -= record->cost[r];
+      Hud().SetResourceCounter(r, LevelInstance.Resources[r]);
+      Hud().FlashResourceCounter(r, true);
+    }
+  }
+  UpdateUpgradeArrows();
+  return true;
+}
+
+void GameLogic::AddResources(int32_t n) {
+  for (int r = 0; r < kResourceCount; ++r) {
+    AddCapped(r, n, false);
+    Hud().FlashResourceCounter(r, false);
+  }
+  TestFullStorage();
+  UpdateUpgradeArrows();
+}
+
+void GameLogic::CollectIncome() {
+  Level& level = LevelInstance;
+  bool paid = false;
+  for (int r = 0; r < kResourceCount; ++r) {
+    if (level.Income[r] == 0) continue;
+    paid = true;
+    for (const LevelObject* b : level.Objects) {
+      const BuildingRecord* record = b->Class == ClassBuilding ? b->Record.Building() : nullptr;
+      if (record && record->income[r] != 0 && !b->Has(FlagHidden)) {
+        Hud().ShowResourceGain(record->income[r], r, b->Centre());
+      }
+    }
+    AddCapped(r, level.Income[r], true);
+    if (Constants::instance && Constants::instance->countBldIncome) {
+      QuestResCollect[r] += level.Income[r];
+      Hud().UpdateQuestProgress(r, QuestResCollect[r]);
+    }
+  }
+  if (paid) PlayGameSound("daily_income");
+  TestFullStorage();
+  UpdateUpgradeArrows();
+}
+
+void GameLogic::DeliverResources(LevelObject* object) {
+  if (!object) return;
+  WString text;
+  if (const ObjectRecord* record = WorkRecord(object)) {
+    for (int r = 0; r < kResourceCount; ++r) {
+      if (record->yield[r] == 0) continue;
+      const int32_t amount = record->yield[r] + state.ExtraResources + state.YieldBonus;
+      if (text.empty()) text.push_back(u'+');
+      text += FormatW(u"%d%c", amount, ResourceGlyph(r));
+      AddCapped(r, amount, true);
+      QuestResCollect[r] += amount;
+      Hud().UpdateQuestProgress(r, QuestResCollect[r]);
+      Hud().FlashResourceCounter(r, false);
+    }
+  }
+  TestFullStorage();
+  UpdateUpgradeArrows();
+  if (!text.empty()) Hud().ShowFloatingText(text, HomePoint());
+  if (object->Has(FlagObjective)) {
+    LevelInstance.ObjectivesLeft -= 1;
+    object->Unset(FlagObjective);
+  }
+}
+
+bool GameLogic::ScoreWork(LevelObject* object) {
+  if (!object) return false;
+  const ObjectRecord* record = WorkRecord(object);
+  int32_t points = 0;
+  if (record) {
+    for (int32_t cost : record->cost) points += cost;
+    points = 10 * (points + std::abs(record->workTime));
+  }
+  if (points > 0) {
+    Score += points;
+    Hud().ShowScorePopup(points, object->Centre());
+  }
+  if (object->Has(FlagQuestObject)) {
+    QuestObjects[1] += 1;
+    Hud().UpdateQuestProgress(-object->ObjID, QuestObjects[1]);
+  }
+  Hud().HideMessageArrowFor(object->ID);
+  if (object->ObjID == 29) AwardAchievement(13);
+  if (object->ObjID == 69) AwardAchievement(14);
+  return record && record->carry != 0;
+}
+
+void GameLogic::StartUpgrade(LevelObject* building) {
+  const NextStage stage = FindNextStage(building);
+  if (!stage || !Hud().IsUpgradeTimerDone(building->ID)) return;
+  Level& level = LevelInstance;
+  for (int r = 0; r < kResourceCount; ++r) {
+    if (level.Resources[r] < stage.record->cost[r]) return;
+  }
+  for (int r = 0; r < kResourceCount; ++r) {
+    level.Resources[r] -= stage.record->cost[r];
+    Hud().SetResourceCounter(r, level.Resources[r]);
+  }
+  building->Set(FlagDone);
+  Hud().StartUpgradeTimer(building->ID, stage.record->upgradeTime);
+  PlayGameSound("upgrade_start");
+  UpdateUpgradeArrows();
+}
+
+void GameLogic::UpdateUpgradeArrows() {
+  const Level& level = LevelInstance;
+  for (const LevelObject* b : level.Objects) {
+    if (b->Has(FlagHidden) || b->Has(FlagBusy) || b->AlphaMode != 0) continue;
+    const NextStage stage = FindNextStage(b);
+    if (!stage) continue;
+    const GUIProgressBar* timer = Hud().FindUpgradeTimer(b->ID);
+    const bool visible = !timer || !timer->visible || timer->finished;
+    bool affordable = true;
+    for (int r = 0; r < kResourceCount; ++r) affordable = affordable && level.Resources[r] >= stage.record->cost[r];
+    Hud().SetUpgradeArrow(b->ID, visible, visible && affordable);
+  }
+}

@@ -1,0 +1,201 @@
+// The end of a level start: the markers, the controller's state derived from
+// the level's objects and the player's market purchases, the HUD's counters
+// and quest panel, the birds, and then the briefing of a new level or the
+// timers of a restored one.
+#include <cstdio>
+
+#include "engine/data/format.h"
+#include "engine/render/sprite_atlas.h"
+#include "game/level/controller_services.h"
+#include "game/level/game_logic.h"
+#include "game/world/game_data.h"
+#include "game/world/level.h"
+#include "game/world/road_graph.h"
+#include "gui/gui_progress_bar.h"
+
+namespace {
+
+void MakeMarkers() {
+  if (!SelectionMarker) SelectionMarker = new LevelObject("selection");
+  if (!QueueMarker) {
+    QueueMarker = new LevelObject("queue");
+    auto anim = std::make_unique<SpriteAnim>();
+    anim->Columns = 2;
+    anim->Rows = 2;
+    anim->FrameMs = 100;
+    anim->EndFrame = 4;
+    QueueMarker->Anim = std::move(anim);
+    QueueMarker->Set(FlagAnimated);
+    QueueMarker->ApplySprite();
+  }
+}
+
+// Starting help bought in the market: 4 of a resource, 8, or 8 and one more
+// of its income, capped by the storage like every gain.
+void AddMarketHelp(GameLogic& logic) {
+  const ProgressRecord* progress = PlayerProgress();
+  if (!progress) return;
+  for (int r = 0; r < kResourceCount; ++r) {
+    const int32_t* bought = progress->MarketLevel(2, r + 1);
+    const int32_t level = bought ? *bought : 0;
+    if (level < 1 || level > 3) continue;
+    logic.AddStartingHelp(r, level == 1 ? 4 : 8);
+    if (level == 3) LevelInstance.Income[r] += 1;
+  }
+}
+
+// The two sprites of every special worker that can come, looked up once so
+// that they are ready when the worker first walks.
+void WarmSpecialWorkerSprites() {
+  SpriteAtlas* atlas = SpriteAtlas::instance;
+  if (!atlas) return;
+  for (int t = 1; t < kWorkerTypeCount; ++t) {
+    if (!LevelInstance.StartNodes[t]) continue;
+    atlas->GetSprite(SpecialWorkerAnims[2 * t].sprite);
+    atlas->GetSprite(SpecialWorkerAnims[2 * t + 1].sprite);
+  }
+}
+
+}  // namespace
+
+void GameLogic::AddStartingHelp(int kind, int32_t amount) { AddCapped(kind, amount, false); }
+
+void GameLogic::ScanObjects(bool restored) {
+  Level& level = LevelInstance;
+  for (LevelObject* object : level.Objects) {
+    if (!restored && object->Class == ClassCollectible) {
+      if (Collectibles[1] == 0) Collectibles[0] = object->ObjID;
+      Collectibles[1] += 1;
+    }
+    if (object->Has(FlagQuestObject)) {
+      if (!restored) QuestObjects[0] += 1;
+      state.QuestObjectKind = object->ObjID;
+    }
+    if (object->Class != ClassBuilding) continue;
+    const BuildingRecord* record = object->Record.Building();
+    const bool visible = !object->Has(FlagHidden);
+    if (record && !restored && visible) {
+      for (int r = 0; r < kResourceCount; ++r) level.Income[r] += record->income[r];
+    }
+    if (FindNextStage(object)) Hud().AddUpgradeControls(*object);
+    if (!record || !visible) continue;
+    if (record->kind == BuildingRecord::KindWorkers) {
+      level.WorkersHired = 0;
+      level.AddHiredWorkers(record->value + level.WorkersFree);
+      state.HouseBuilding = object;
+    } else if (record->kind == BuildingRecord::KindWorkerType && record->value > 0 && record->value < kWorkerTypeCount) {
+      level.WorkerTypes |= 1 << record->value;
+    } else if (record->kind == BuildingRecord::KindStorage) {
+      state.YieldBonus = object->ObjID % 10;
+    }
+  }
+}
+
+void GameLogic::ResetBonusState() {
+  state.WorkSpeedFactor = 1.0f;
+  state.ExtraResources = 0;
+  state.RunSpeedBonus = 0;
+  state.ExtraWorkerAdded = false;
+  state.ExtraWorkerEnded = false;
+  state.TimerStopped = false;
+  state.ActiveBonusCount = 0;
+}
+
+void GameLogic::FillQuestPanel() {
+  const Level& level = LevelInstance;
+  if (IsWorkerLevel()) {
+    for (int r = 0; r < kResourceCount; ++r) {
+      if (level.QuestRes[r] > 0) Hud().AddQuest(r, level.QuestRes[r], QuestResCollect[r]);
+    }
+  }
+  if (Collectibles[1] != 0) Hud().AddQuest(-Collectibles[0], Collectibles[1], Collectibles[2]);
+  if (QuestObjects[0] > 0) Hud().AddQuest(-state.QuestObjectKind, QuestObjects[0], QuestObjects[1]);
+}
+
+void GameLogic::PrepareLevel() {
+  Level& level = LevelInstance;
+  MakeMarkers();
+  state.PendingSite = nullptr;
+  state.QueueCapacity = MarketQueueCapacity();
+  const bool restored = level.GameState == GameStateRestored;
+  state.HouseBuilding = nullptr;
+  state.YieldBonus = 0;
+  if (!restored) {
+    for (int32_t& n : Collectibles) n = 0;
+    for (int32_t& n : QuestResCollect) n = 0;
+    for (int32_t& n : QuestObjects) n = 0;
+  }
+  for (int32_t& lost : state.ResourcesLost) lost = 0;
+  if (!restored) AddMarketHelp(*this);
+  ScanObjects(restored);
+  WarmSpecialWorkerSprites();
+  for (int r = 0; r < kResourceCount; ++r) {
+    Hud().SetResourceCounter(r, level.Resources[r]);
+    Hud().SetIncomeCounter(r, level.Income[r]);
+    Hud().SetLostCounter(r, state.ResourcesLost[r]);
+  }
+  HoveredObject = nullptr;
+  SelectedSite = nullptr;
+  UpdateUpgradeArrows();
+  SpawnBird(0);
+  SpawnBird(1);
+  Hud().SetWorkerRowAnchor(HomePoint());
+  Hud().ShowFreeWorkers(IsWorkerLevel() ? CountFreeWorkers() : 0);
+  Hud().SetLevelTitle(StageNum, LevelNum);
+  Hud().SetScore(0);
+  ResetBonusState();
+  if (level.GameMode == ModePopUp) QuestObjects[0] = static_cast<int32_t>(level.WorkerSpeed);
+  FillQuestPanel();
+  if (!restored) Hud().CollectObjectives();
+  Hud().SetBriefing(GameText(FormatW(u"briefing_%d_%d", StageNum, LevelNum)));
+  if (!restored) {
+    Hud().ShowBriefing();
+    SaveGame();
+    return;
+  }
+  RestoreTimers();
+  if (level.RestoredMessage.text > 0) Hud().ShowMessage(level.RestoredMessage);
+  UpdateUpgradeArrows();
+  if (IsWorkerLevel()) RevealFrom(level.StartNodes[0]);
+  Hud().ShowStartOverlay();
+}
+
+void GameLogic::RestoreTimers() {
+  Level& level = LevelInstance;
+  for (const LevelTimer& saved : level.Timers) {
+    GUIProgressBar* bar = nullptr;
+    LevelObject* object = saved.Id > 0 && saved.Id <= UINT16_MAX ? level.FindObject(static_cast<uint16_t>(saved.Id))
+                                                                  : nullptr;
+    switch (saved.kind) {
+      case LevelTimer::Upgrade:
+        if (object && (bar = Hud().FindUpgradeTimer(saved.Id))) {
+          bar->visible = true;
+          bar->Start(saved.MaxTime, 0, 1);
+        }
+        break;
+      case LevelTimer::Obstacle:
+        if (object) {
+          StartWorkSound(object);
+          const Point centre = object->Centre();
+          const Point offset = object->GetIndicatorOffset();
+          bar = Hud().ShowWorkProgress(saved.Id, saved.MaxTime / 1000, Point{centre.x + offset.x, centre.y + offset.y});
+        }
+        break;
+      case LevelTimer::Bonus:
+        if (saved.Id >= 0 && saved.Id < kBonusCount) {
+          Hud().ActivateBonus(saved.Id);
+          if ((bar = Hud().FindBonusTimer(saved.Id))) bar->Start(saved.MaxTime, 0, -1);
+        }
+        break;
+      default:
+        break;
+    }
+    if (bar) {
+      bar->Advance(static_cast<float>(saved.CurTime));
+    } else {
+      fprintf(stderr, "olvani: saved level: timer of kind %d for %d has nothing to run on; dropped\n", saved.kind,
+              saved.Id);
+    }
+  }
+  level.Timers.clear();
+}
