@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "engine/app/app.h"
@@ -123,8 +124,11 @@ bool GameLogic::LoadLevel() {
   ResumeSavedGame = false;
   std::vector<uint8_t> text;
   if (!ReadSavedGame(text)) return false;
-  const bool read = LevelInstance.Load(reinterpret_cast<const char*>(text.data()), static_cast<uint32_t>(text.size()));
-  return read && StartLevel();
+  if (!LevelInstance.Load(reinterpret_cast<const char*>(text.data()), static_cast<uint32_t>(text.size()))) {
+    fprintf(stderr, "olvani: the saved level cannot be continued; it is deleted\n");
+    return false;
+  }
+  return StartLevel();
 }
 
 // What every level starts with: a running level, the camera at rest, no

@@ -81,6 +81,8 @@ void FakeHud::ResetHud() {
   trophies.clear();
   objectives.clear();
   briefingShown = false;
+  winTexts.reset();
+  resultsShown = 0;
   ClearWorldControls();
   for (auto& timer : bonusTimers) timer->visible = false;
 }

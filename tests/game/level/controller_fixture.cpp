@@ -15,6 +15,9 @@ void ControllerTest::SetUp() {
   StringTable::Create();
   ValueTable::Create();
   GameData::Clear();
+  // Every worker sheet: 8 headings of 4 frames.
+  for (AnimRecord& anim : WorkerAnims) anim = AnimRecord{"worker", 4, 4, 8, 50};
+  for (AnimRecord& anim : SpecialWorkerAnims) anim = AnimRecord{"worker", 4, 4, 8, 50};
   logic.Attach(&hud);
   logic.Reset();
   hud.log.clear();

@@ -1,0 +1,492 @@
+// The level's flow: entering, loading and resuming, the order of the frame
+// update, picking and clicking, the time-scale keys, the cheat words, the
+// level's end and the camera.
+#include <cmath>
+#include <functional>
+
+#include "controller_fixture.h"
+#include "engine/app/input.h"
+#include "engine/render/effect_manager.h"
+#include "gui/gui_progress_bar.h"
+#include "support/message_box_log.h"
+
+namespace {
+
+// One start node, a site with a tree (the objective) and a house with a next
+// stage; the words of the flow tests are filled in by each.
+const char* const kLevel = R"([Level]
+GameMode=%MODE%
+LevelTime=300
+Deadline=200
+Redline=120
+StorageSpace=20
+Resources=(10,10,0,0)
+QuestRes=(%QUEST%,0,0,0)
+Effect=%EFFECT%
+
+[Object]
+ID=20
+Class=3
+ObjID=1
+Pos=(-360,-250)
+Size=(8,8)
+Links=(21)
+
+[Object]
+ID=21
+Class=3
+Pos=(-220,-200)
+Size=(50,60)
+ObjLink=30
+
+[Object]
+ID=30
+Class=1
+ObjID=2
+Flags=o
+Pos=(-190,-20)
+Size=(55,75)
+
+[Object]
+ID=10
+Class=2
+ObjID=101
+Pos=(200,100)
+Size=(90,80)
+ObjLink=11
+
+[Object]
+ID=11
+Flags=i
+Pos=(200,100)
+Size=(90,80)
+ObjLink=12
+
+[Object]
+ID=12
+Class=2
+ObjID=102
+Flags=i
+Pos=(200,100)
+Size=(90,80)
+)";
+
+std::string LevelText(int mode = 0, int quest = 0, int effect = 0) {
+  std::string text = kLevel;
+  auto put = [&text](const std::string& key, int value) { text.replace(text.find(key), key.size(), std::to_string(value)); };
+  put("%MODE%", mode);
+  put("%QUEST%", quest);
+  put("%EFFECT%", effect);
+  return text;
+}
+
+class FlowTest : public ControllerTest {
+ public:
+  void SetUp() override {
+    h.AddEffect("rain", kRunningEffect);
+    h.AddEffect("firework", kRunningEffect);
+    ControllerTest::SetUp();
+    AddStrings(u"briefing_1_1 = Chop the tree.\nscore = Score\nnew_record = Record\n");
+    ObjectRecord& tree = AddObjectRecord(2, u"Tree");
+    tree.yield[1] = 3;
+    tree.workTime = 2;
+    tree.carry = 1;
+    AddBuildingRecord(101, u"Hut", BuildingRecord::KindWorkers, 1);
+    AddBuildingRecord(102, u"House", BuildingRecord::KindWorkers, 2).upgradeTime = 4;
+  }
+  void WriteLevelFile(const std::string& text) {
+    h.WriteContent("levels/lvl_01_01.dat", text);
+    h.Mount();
+  }
+  // Enters the level of the file as the in-game screen does, and closes
+  // the briefing; the first click then starts play.
+  void EnterAndStart(const std::string& text) {
+    WriteLevelFile(text);
+    logic.Enter();
+    ASSERT_TRUE(hud.briefingShown);
+    logic.OnBriefingClosed();
+    hud.startOverlay = false;
+    logic.BeginPlay();
+  }
+  static constexpr const char* kRunningEffect =
+      "[effect]\nversion = 1\n[emitter]\nname = e\nspeed = 0\nsize = 10\nlife = 10\n";
+  MessageBoxLog boxes;
+};
+
+TEST_F(FlowTest, EnteringALevelOrFailingTo) {
+  struct Row {
+    const char* name;
+    std::function<void(FlowTest&)> setup;
+    bool starts;
+    bool boxShown;
+  } rows[] = {
+      {"no level file", [](FlowTest&) {}, false, false},
+      {"a good file", [](FlowTest& t) { t.WriteLevelFile(LevelText()); }, true, false},
+      {"no start node", [](FlowTest& t) {
+         std::string text = LevelText();
+         text.replace(text.find("ObjID=1\n"), 8, "ObjID=0\n");
+         t.WriteLevelFile(text);
+       }, false, false},
+      {"resume without a save", [](FlowTest& t) { t.logic.ResumeSavedGame = true; }, false, false},
+      {"resume a save that is no level", [](FlowTest& t) {
+         const std::string junk = "Pos=(1,2)\n[Object]\n";
+         WriteSavedGame(junk.data(), static_cast<uint32_t>(junk.size()));
+         t.logic.ResumeSavedGame = true;
+       }, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    logic.Reset();
+    DeleteSavedGame();
+    hud.log.clear();
+    boxes.texts.clear();
+    logic.Score = 5;
+    row.setup(*this);
+    logic.Enter();
+    EXPECT_FALSE(logic.ResumeSavedGame);
+    EXPECT_EQ(Contains(hud.log, "ShowBriefing"), row.starts);
+    EXPECT_EQ(Contains(hud.log, "LeaveToMainMenu"), !row.starts);
+    // A level that starts is saved at once; one that cannot leaves no save.
+    EXPECT_EQ(SavedGameExists(), row.starts);
+    EXPECT_EQ(!boxes.texts.empty(), row.boxShown);
+    if (!row.starts) {
+      EXPECT_EQ(logic.Score, 0);
+    }
+  }
+}
+
+TEST_F(FlowTest, ALevelStartsInTheRightOrder) {
+  WriteLevelFile(LevelText(0, 0, 1));
+  logic.Enter();
+  std::vector<std::string> calls;
+  for (const std::string& line : hud.log) {
+    for (const char* step : {"ResetHud", "PrepareHud", "SetupLevelTimer 300", "SetLevelTitle 1.1", "ShowBriefing"}) {
+      if (line == step) calls.push_back(line);
+    }
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"ResetHud", "PrepareHud", "SetupLevelTimer 300", "SetLevelTitle 1.1",
+                                             "ShowBriefing"}));
+  EXPECT_EQ(LevelInstance.GameState, GameStateNotStarted);
+  EXPECT_EQ(Narrow(hud.briefing), "Chop the tree.");
+  EXPECT_TRUE(Contains(TakeNames(), "music main_menu"));
+  ASSERT_EQ(logic.WeatherEffects.size(), 1u);
+  EXPECT_EQ(logic.WeatherEffects[0]->Name, "rain");
+  EXPECT_GE(logic.WeatherEffects[0]->Instance->time, 10.0f);  // already in full flow
+  logic.OnBriefingClosed();
+  EXPECT_TRUE(hud.startOverlay);
+  EXPECT_TRUE(Find(30)->Has(FlagPulsing));  // revealed from the start node
+}
+
+TEST_F(FlowTest, WeatherByTheLevelsEffectNumber) {
+  h.AddEffect("snow", kRunningEffect);
+  h.AddEffect("sand", kRunningEffect);
+  h.AddEffect("leaves", kRunningEffect);
+  struct Row {
+    int effect;
+    const char* name;
+    float x, y;
+  } rows[] = {{0, "", 0, 0}, {1, "rain", 100, 400}, {2, "snow", 0, 400}, {3, "sand", -680, 0},
+              {4, "leaves", 500, 0}, {5, "", 0, 0}};
+  for (const Row& row : rows) {
+    WriteLevelFile(LevelText(0, 0, row.effect));
+    logic.Enter();
+    ASSERT_EQ(logic.WeatherEffects.size(), row.name[0] ? 1u : 0u) << row.effect;
+    if (!row.name[0]) continue;
+    const ParticleEffect& weather = *logic.WeatherEffects[0];
+    EXPECT_EQ(weather.Name, row.name);
+    EXPECT_FLOAT_EQ(weather.Position.x, row.x);
+    EXPECT_FLOAT_EQ(weather.Position.y, row.y);
+  }
+}
+
+TEST_F(FlowTest, TheFrameUpdateDoesOnlyWhatTheStateAllows) {
+  EnterAndStart(LevelText());
+  Level& level = LevelInstance;
+  Frames(3);
+  EXPECT_EQ(level.GameTime, 300);
+  hud.paused = true;
+  Frames(3);
+  EXPECT_EQ(level.GameTime, 300);
+  hud.paused = false;
+  hud.startOverlay = true;
+  Frames(3);
+  EXPECT_EQ(level.GameTime, 300);
+  hud.startOverlay = false;
+  hud.messageDim = true;
+  Frames(3);
+  EXPECT_EQ(level.GameTime, 300);
+  hud.messageDim = false;
+  // The end phase waits: game time stands, the controller's tick goes on.
+  logic.StartUpgrade(Find(10));
+  logic.EndTimer = 0;
+  level.GameState = GameStateOver;
+  Frames(2);
+  EXPECT_EQ(level.GameTime, 300);
+  EXPECT_FLOAT_EQ(hud.FindUpgradeTimer(10)->current, 2000);  // ten times faster
+  EXPECT_FLOAT_EQ(logic.EndTimer, 0);                        // it waits for the upgrade
+  Frames(3);
+  EXPECT_GT(logic.EndTimer, 0);
+  EXPECT_TRUE(logic.ResultComputed);
+}
+
+TEST_F(FlowTest, APickedObjectIsHoveredOnceAndTheTopOneWins) {
+  EnterAndStart(LevelText());
+  Find(30)->Set(FlagAvailable | FlagPulsing);
+  const Point site = Find(21)->Centre();
+  EXPECT_TRUE(logic.PickObject(site));
+  EXPECT_EQ(logic.HoveredObject, Find(21));
+  EXPECT_FALSE(logic.PickObject(site));  // no change
+  EXPECT_TRUE(logic.PickObject(Find(10)->Centre()));
+  EXPECT_EQ(logic.HoveredObject, Find(10));
+  EXPECT_FALSE(logic.PickObject(Point{500, 300}));
+  EXPECT_EQ(logic.HoveredObject, nullptr);
+  // A done site is not pickable unless its target respawns.
+  Find(30)->Set(FlagDone);
+  EXPECT_FALSE(logic.PickObject(site));
+  Find(30)->Set(FlagRespawning);
+  EXPECT_TRUE(logic.PickObject(site));
+  // A plain road is never pickable, nor a hidden or busy object.
+  LevelObject* road = Find(20);
+  EXPECT_FALSE(logic.PickObject(road->Centre()));
+  Find(10)->Set(FlagBusy);
+  EXPECT_FALSE(logic.PickObject(Find(10)->Centre()));
+  // While a character dialog dims the screen nothing is picked.
+  Find(10)->Unset(FlagBusy);
+  hud.messageDim = true;
+  EXPECT_FALSE(logic.PickObject(Find(10)->Centre()));
+}
+
+TEST_F(FlowTest, ClickGamesPickTheirOwnThings) {
+  EnterAndStart(LevelText(ModePopUp));
+  EXPECT_TRUE(logic.PickObject(Find(21)->Centre()));  // every road object
+  EXPECT_FALSE(logic.PickObject(Find(10)->Centre()));  // buildings are not
+  logic.Reset();
+  EnterAndStart(LevelText(ModeWalkers));
+  LevelObject* walker = Level::CloneObject(*Find(30));
+  walker->Class = ClassWorker;
+  walker->Flags = 0;
+  LevelInstance.Workers.Add(walker);
+  EXPECT_TRUE(logic.PickObject(walker->Centre()));
+  walker->Set(FlagDone);
+  EXPECT_FALSE(logic.PickObject(walker->Centre()));
+  EXPECT_FALSE(logic.PickObject(Find(21)->Centre()));
+}
+
+TEST_F(FlowTest, TheTimeScaleKeysWorkInCheatModeOnly) {
+  struct Row {
+    float before;
+    int key;
+    float after;
+  } rows[] = {{1.0f, KeySubtract, 0.9f}, {1.5f, KeySubtract, 1.0f}, {0.5f, KeySubtract, 0.5f},
+              {0.9f, KeyAdd, 1.0f},      {1.0f, KeyAdd, 1.5f},      {3.5f, KeyMultiply, 1.0f},
+              {0.6f, KeySubtract, 0.5f}, {1.5f, KeyEscape, 1.5f}};
+  App& app = *App::instance;
+  app.cheatMode = true;
+  for (const Row& row : rows) {
+    app.timeScale = row.before;
+    logic.OnKey(row.key);
+    EXPECT_FLOAT_EQ(app.timeScale, row.after) << row.before << " " << row.key;
+  }
+  app.cheatMode = false;
+  app.timeScale = 1.0f;
+  logic.OnKey(KeyAdd);
+  EXPECT_FLOAT_EQ(app.timeScale, 1.0f);
+}
+
+TEST_F(FlowTest, CheatWordsNeedTheCheatMode) {
+  EnterAndStart(LevelText());
+  App& app = *App::instance;
+  auto type = [&app, this](const char* word) {
+    for (const char* c = word; *c; ++c) app.OnInput(InputChar, *c);
+    logic.CheatWords(0);
+  };
+  type("res");
+  EXPECT_EQ(LevelInstance.Resources[0], 10);
+  app.cheatMode = true;
+  type("res");
+  EXPECT_EQ(LevelInstance.Resources[0], 20);  // 20 more, capped by the storage
+  EXPECT_EQ(Narrow(hud.info), "Resource added");
+  type("trophy");
+  EXPECT_TRUE(logic.TrophyCheat);
+  type("win");
+  EXPECT_EQ(Narrow(hud.info), "Cheat win");
+  EXPECT_FLOAT_EQ(logic.EndTimer, -1);
+  Frames(1);
+  EXPECT_EQ(LevelInstance.GameState, GameStateOver);
+  EXPECT_TRUE(logic.ResultComputed);
+  ASSERT_TRUE(hud.winTexts);
+  EXPECT_EQ(hud.winTexts->starValue, 2);
+  app.cheatMode = false;
+}
+
+TEST_F(FlowTest, TheEndPhaseWaitsThenOpensTheResultsAndAClickSkipsTheWait) {
+  struct Row {
+    const char* name;
+    int32_t forced;
+    float dialogMs;
+  } rows[] = {{"won", LevelWon, 3000}, {"lost", LevelLost, 500}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    logic.Reset();
+    EnterAndStart(LevelText());
+    Worker(0)->Set(FlagBusy);
+    logic.SetResult(row.forced);
+    Frames(1);
+    EXPECT_FLOAT_EQ(logic.EndTimer, 0);
+    Frames(5);
+    EXPECT_FLOAT_EQ(logic.EndTimer, 0);  // a worker is still out
+    EXPECT_FALSE(logic.ResultComputed);
+    Worker(0)->Unset(FlagBusy);
+    Frames(1);
+    EXPECT_TRUE(logic.ResultComputed);
+    const int frames = static_cast<int>(row.dialogMs / 100) - 2;
+    Frames(frames);
+    EXPECT_EQ(hud.resultsShown, 0);
+    Frames(1);
+    EXPECT_EQ(hud.resultsShown, 1);
+    Frames(5);
+    EXPECT_EQ(hud.resultsShown, 1);  // once
+  }
+  // A click early in the end phase of a won level opens them at once; one
+  // while the end still waits does not.
+  logic.Reset();
+  EnterAndStart(LevelText());
+  Worker(0)->Set(FlagBusy);
+  logic.SetResult(LevelWon);
+  Frames(1);
+  logic.OnMouseDown();
+  EXPECT_FLOAT_EQ(logic.EndTimer, 0);
+  Worker(0)->Unset(FlagBusy);
+  Frames(1);
+  EXPECT_FLOAT_EQ(logic.EndTimer, 100);
+  logic.OnMouseDown();
+  EXPECT_FLOAT_EQ(logic.EndTimer, 2999);
+  Frames(1);
+  EXPECT_EQ(hud.resultsShown, 1);
+}
+
+TEST_F(FlowTest, ALevelIsLostWhenItsTimeRunsOut) {
+  struct Row {
+    int mode;
+    bool easy;
+    bool lost;
+  } rows[] = {{ModeObjectives, false, true}, {ModeQuest, false, true}, {ModeObjectives, true, false}};
+  for (const Row& row : rows) {
+    logic.Reset();
+    Progress().flags = row.easy ? ProgressEasyDifficulty : 0;
+    EnterAndStart(LevelText(row.mode, row.mode == ModeQuest ? 5 : 0));
+    Frames(3001);  // 300 s and a frame: the timer has run out, the level goes on
+    EXPECT_TRUE(hud.IsLevelTimerFinished());
+    EXPECT_LT(logic.EndTimer, 0) << row.mode;
+    if (row.mode == ModeQuest) {
+      logic.QuestResCollect[0] = 5;
+    } else {
+      LevelInstance.ObjectivesLeft = 0;
+    }
+    Frames(2);
+    EXPECT_TRUE(logic.ResultComputed) << row.mode;
+    EXPECT_EQ(logic.Lost, row.lost) << row.mode;
+    ASSERT_TRUE(hud.winTexts);
+    EXPECT_EQ(hud.winTexts->starValue, row.lost ? 0 : 1);
+    EXPECT_EQ(Narrow(hud.winTexts->score), row.lost ? "" : "Record:\\^1");
+    EXPECT_EQ(Progress().LevelRec(1, 1)->stars[0], row.lost ? 0 : 1);
+  }
+}
+
+TEST_F(FlowTest, ClickGamesEndWonAtGradeZeroWhenAWalkerGetsThrough) {
+  EnterAndStart(LevelText(ModeWalkers));
+  logic.QuestObjects[1] = 25;
+  // What the walker's behaviour does when it reaches the start node.
+  logic.EndTimer = 0;
+  logic.Lost = true;
+  Frames(1);
+  EXPECT_TRUE(logic.ResultComputed);
+  EXPECT_FALSE(logic.Lost);
+  EXPECT_EQ(LevelInstance.Difficulty, 0);
+  ASSERT_TRUE(hud.winTexts);
+  EXPECT_EQ(hud.winTexts->starValue, 1);
+  EXPECT_EQ(hud.winTexts->points, 25 * 100);
+  EXPECT_EQ(Progress().LevelRec(1, 1)->stars[0], 1);
+}
+
+TEST_F(FlowTest, APopUpLevelEndsWhenEveryTargetIsCaught) {
+  std::string text = LevelText(ModePopUp);
+  text.replace(text.find("StorageSpace=20"), 15, "WorkerSpeed=3\nStorageSpace=20");
+  EnterAndStart(text);
+  EXPECT_EQ(logic.QuestObjects[0], 3);
+  logic.QuestObjects[1] = 2;
+  Frames(1);
+  EXPECT_LT(logic.EndTimer, 0);
+  logic.QuestObjects[1] = 3;
+  Frames(2);
+  EXPECT_TRUE(logic.ResultComputed);
+  EXPECT_EQ(hud.winTexts->starValue, 1);
+}
+
+TEST_F(FlowTest, ASavedLevelResumesAsItWasSaved) {
+  EnterAndStart(LevelText());
+  logic.StartUpgrade(Find(10));
+  Frames(12);
+  logic.AwardAchievement(13);
+  logic.SaveGame();
+  std::vector<uint8_t> first;
+  ASSERT_TRUE(ReadSavedGame(first));
+  const std::string saved(first.begin(), first.end());
+  EXPECT_NE(saved.find("[Upgrade]\nId=10\nCurTime=1200\nMaxTime=4000\n"), std::string::npos);
+  EXPECT_NE(saved.find("[Trophy]\nId=13\n"), std::string::npos);
+
+  logic.Reset();
+  logic.ResumeSavedGame = true;
+  logic.Enter();
+  EXPECT_FALSE(hud.briefingShown);
+  EXPECT_TRUE(hud.startOverlay);
+  EXPECT_EQ(LevelInstance.GameState, GameStateRestored);
+  EXPECT_EQ(hud.FindUpgradeTimer(10)->GetTimeLeft(), 2800);
+  EXPECT_EQ(hud.trophies, std::deque<int32_t>{13});  // once, not twice
+  // The first click starts the workers' animations again, as they were.
+  hud.startOverlay = false;
+  logic.BeginPlay();
+  logic.SaveGame();
+  std::vector<uint8_t> second;
+  ASSERT_TRUE(ReadSavedGame(second));
+  EXPECT_EQ(std::string(second.begin(), second.end()), saved);
+}
+
+TEST_F(FlowTest, ASaveWhoseTimerRanOutResumesFinished) {
+  EnterAndStart(LevelText());
+  Frames(3001);
+  ASSERT_TRUE(hud.IsLevelTimerFinished());
+  logic.SaveGame();
+  logic.Reset();
+  logic.ResumeSavedGame = true;
+  logic.Enter();
+  EXPECT_TRUE(hud.IsLevelTimerFinished());
+  EXPECT_EQ(hud.GetLevelTimerValue(), 0);
+}
+
+TEST_F(FlowTest, AnEndedLevelIsNeverSavedAgain) {
+  EnterAndStart(LevelText());
+  logic.SetResult(LevelWon);
+  Frames(2);
+  ASSERT_TRUE(logic.ResultComputed);
+  EXPECT_FALSE(SavedGameExists());
+  logic.SaveGame();
+  EXPECT_FALSE(SavedGameExists());
+}
+
+TEST_F(FlowTest, TheCameraShowsTheLogicalScreen) {
+  EnterAndStart(LevelText());
+  EXPECT_FALSE(logic.SetupCamera());
+  const Rect& view = logic.ViewRect;
+  EXPECT_FLOAT_EQ(view.x0, -512);
+  EXPECT_FLOAT_EQ(view.y0, 384);  // the top edge is the larger y
+  EXPECT_FLOAT_EQ(view.x1, 512);
+  EXPECT_FLOAT_EQ(view.y1, -384);
+  logic.CameraOffset = Point{100, 0};
+  logic.CameraScale = 1;
+  EXPECT_TRUE(logic.SetupCamera());
+  EXPECT_FLOAT_EQ(logic.ViewRect.x0, -100 - 1024);
+  EXPECT_FLOAT_EQ(logic.ViewRect.y0, 768);
+}
+
+}  // namespace
