@@ -4,6 +4,7 @@
 
 #include "engine/app/app.h"
 #include "engine/data/format.h"
+#include "engine/render/renderer.h"
 #include "game/level/game_logic.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
@@ -46,7 +47,9 @@ FakeHud::~FakeHud() = default;
 void FakeHud::Frame(float dtMs) {
   if (App::instance) App::instance->frameMs = dtMs;
   GameLogic& logic = GameLogicInstance;
+  LevelInstance.UpdateVisuals();
   logic.Update();
+  Draw();
   if (messageDim) return;
   if (logic.EndTimer < 0) {
     if (paused || startOverlay) return;
@@ -65,6 +68,14 @@ void FakeHud::Frame(float dtMs) {
     it->second->Advance(dtMs * logic.GetTimerSpeed());
     it = it->second->finished ? workBars.erase(it) : std::next(it);
   }
+}
+
+void FakeHud::Draw() {
+  if (!Renderer::instance) return;
+  Renderer::instance->BeginScene();
+  GameLogicInstance.Draw();
+  GameLogicInstance.DrawTopEffects();
+  Renderer::instance->EndScene();
 }
 
 void FakeHud::PrepareHud() {

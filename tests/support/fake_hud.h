@@ -21,9 +21,11 @@ class FakeHud : public GameHud {
   FakeHud();
   ~FakeHud() override;
 
-  // One frame as the in-game screen plays it: the controller's update, the
-  // level and bonus timers while the level runs, then the work bars.
+  // One frame as the in-game screen plays it: the world's visuals, the
+  // controller's update and drawing (into the renderer, when there is one),
+  // the level and bonus timers while the level runs, then the work bars.
   void Frame(float dtMs);
+  void Draw();
 
   // ---- GameHud ----
   bool IsPaused() const override { return paused; }

@@ -105,6 +105,7 @@ void ControllerTest::Frames(int count, float ms) {
   for (int i = 0; i < count; ++i) {
     App::instance->lastTime += static_cast<uint32_t>(ms);
     hud.Frame(ms);
+    h.device->ClearLog();  // what was drawn is kept only by tests that look
   }
 }
 
