@@ -71,10 +71,6 @@ void ForEachRecord(const TableTokens& tokens, size_t columns, const std::functio
   while (tokens.size() - index >= columns) read(index);
 }
 
-void ReadInts(const TableTokens& tokens, size_t& index, int32_t* out, int count) {
-  for (int k = 0; k < count; ++k) out[k] = NextTokenInt(tokens, index);
-}
-
 // A value the code uses as an index or divisor, brought into range with one
 // line on stderr.
 int32_t Checked(const char* file, int32_t id, const char* what, int32_t value, int32_t low, int32_t high) {
@@ -82,6 +78,13 @@ int32_t Checked(const char* file, int32_t id, const char* what, int32_t value, i
   const int32_t used = std::clamp(value, low, high);
   fprintf(stderr, "olvani: %s: record %d: %s %d is not %d..%d; %d is used\n", file, id, what, value, low, high, used);
   return used;
+}
+
+// Costs, yields and income are amounts: a negative one would pay out
+// without a cap or take resources below 0, so it counts as 0.
+void ReadAmounts(const char* file, int32_t id, const char* what, const TableTokens& tokens, size_t& index,
+                 int32_t* out) {
+  for (int k = 0; k < 4; ++k) out[k] = Checked(file, id, what, NextTokenInt(tokens, index), 0, INT32_MAX);
 }
 
 const WString& NameOf(const char* pattern, int32_t id) {
@@ -97,8 +100,8 @@ void ReadBuilding(const TableTokens& tokens, size_t& index) {
   r.indicatorOffset = NextTokenInt(tokens, index);
   r.kind = NextTokenInt(tokens, index);
   r.value = NextTokenInt(tokens, index);
-  ReadInts(tokens, index, r.cost, 4);
-  ReadInts(tokens, index, r.income, 4);
+  ReadAmounts("buildings.txt", r.id, "cost", tokens, index, r.cost);
+  ReadAmounts("buildings.txt", r.id, "income", tokens, index, r.income);
   if (r.kind == BuildingRecord::KindWorkerType && (r.value < 1 || r.value >= kWorkerTypeCount)) {
     fprintf(stderr, "olvani: buildings.txt: record %d: worker type %d is not 1..5; the stage gives none\n", r.id,
             r.value);
@@ -122,8 +125,8 @@ void ReadObject(const TableTokens& tokens, size_t& index) {
   r.workSound = NextTokenInt(tokens, index);
   r.workerSlot = Checked(file, r.id, "worker slot", NextTokenInt(tokens, index), 0, kWorkerTypeCount - 1);
   r.highlight = NextTokenInt(tokens, index);
-  ReadInts(tokens, index, r.cost, 4);
-  ReadInts(tokens, index, r.yield, 4);
+  ReadAmounts(file, r.id, "cost", tokens, index, r.cost);
+  ReadAmounts(file, r.id, "yield", tokens, index, r.yield);
   r.name = NameOf("ObjName%03d", r.id);
   ObjectTable.push_back(std::move(r));
 }

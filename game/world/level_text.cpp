@@ -354,8 +354,9 @@ void LevelReader::ReadObject(int section, bool worker) {
   } else if (object.Class > ClassFog) {
     Refuse(Format("section %d: an object of class %d", section, object.Class));
   }
-  // Run-time flags that the reader itself decides.
-  object.Flags = ParseFlags(ini_.GetString("Flags")) & ~(FlagRemoved | FlagHasEffect | FlagAnimated);
+  // Run-time flags that the reader itself decides; the queue is rebuilt from
+  // the CommandQueue key alone.
+  object.Flags = ParseFlags(ini_.GetString("Flags")) & ~(FlagRemoved | FlagHasEffect | FlagAnimated | FlagQueued);
   ReadBox(object);
   if (object.Has(FlagBackground) && !worker) maskIndex_ = static_cast<int>(level_.Objects.size()) - 1;
   if (object.Has(FlagObjective)) ++level_.ObjectivesLeft;

@@ -489,4 +489,14 @@ TEST_F(FlowTest, TheCameraShowsTheLogicalScreen) {
   EXPECT_FLOAT_EQ(logic.ViewRect.y0, 768);
 }
 
+TEST_F(FlowTest, TheQueueComesOnlyFromTheSavedQueue) {
+  // A site flagged as queued in the text, with no CommandQueue key.
+  std::string text = LevelText();
+  text.replace(text.find("ID=21\nClass=3\n"), 15, "ID=21\nClass=3\nFlags=q\n");
+  WriteLevelFile(text);
+  logic.Enter();
+  EXPECT_FALSE(Find(21)->Has(FlagQueued));
+  EXPECT_TRUE(logic.state.CommandQueue.empty());
+}
+
 }  // namespace

@@ -189,6 +189,11 @@ TEST_F(GameDataTest, ValuesUsedAsIndexesOrDivisorsAreBroughtIntoRange) {
       {"worker_anim.txt", "w 4 0 8 60", "columns 0 is not 1.."},
       {"worker_anim.txt", "w 4 4 -3 60", "rows -3 is not 1.."},
       {"birds_anim.txt", "b 4 4 8 0", "frame time 0 is not 1.."},
+      // Amounts never pay out or take below 0.
+      {"buildings.txt", "130 0 0 0 0 0 -4 0 0 0 0 0 0", "cost -4 is not 0..2147483647; 0 is used"},
+      {"buildings.txt", "130 0 0 0 0 0 0 0 0 0 0 -1 0", "income -1 is not 0.."},
+      {"objects.txt", "1 0 0 0 0 0 0 0 0 0 0 0 -2 0 0 0 0 0", "cost -2 is not 0.."},
+      {"objects.txt", "1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 -3 0 0", "yield -3 is not 0.."},
       {"buildings.txt", "130 0 0 5 9 0 0 0 0 0 0 0 0", "worker type 9 is not 1..5; the stage gives none"},
       {"buildings.txt", "130 0 0 5 0 0 0 0 0 0 0 0 0", "worker type 0 is not 1..5"},
   };
