@@ -84,8 +84,11 @@ LevelObject* ControllerTest::Add(uint16_t id, uint16_t cls, uint16_t objId, Poin
 LevelObject* ControllerTest::Road(uint16_t id, uint16_t slot, Point at, std::initializer_list<int32_t> links,
                                   int32_t objLink) {
   LevelObject* road = Add(id, ClassRoad, slot, at, 0, objLink);
+  EXPECT_LE(links.size(), 3u) << "a road object links to three others at most";
   int k = 0;
-  for (int32_t link : links) road->Links[k++] = link;
+  for (int32_t link : links) {
+    if (k < 3) road->Links[k++] = link;
+  }
   auto* node = new RoadNode;
   node->Index = static_cast<int32_t>(LevelInstance.Nodes.size());
   node->Object = road;

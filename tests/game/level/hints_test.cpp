@@ -29,11 +29,11 @@ class HintsTest : public ControllerTest {
     bigger.income[0] = 1;
     bigger.upgradeTime = 10;
     AddBuildingRecord(101, u"House", BuildingRecord::KindWorkers, 2);
-    Road(1, 1, Point{-300, -200}, {2, 3, 4, 5});
+    Road(1, 1, Point{-300, -200}, {2, 3, 4});
     Road(2, 0, Point{-200, -200}, {}, 10);
     Road(3, 0, Point{-200, -100}, {}, 11);
     Road(4, 0, Point{-200, -300}, {}, 12);
-    Road(5, 0, Point{-100, -100}, {}, 13);
+    Road(5, 0, Point{-100, -100}, {1}, 13);
     const uint32_t open = FlagAvailable | FlagPulsing;
     Add(10, ClassResource, 3, Point{-200, -160}, open);
     Add(11, ClassResource, 20, Point{-200, -60}, open | FlagObjective, 15);  // a plot that becomes a field
@@ -110,6 +110,39 @@ TEST_F(HintsTest, TheIndicatorTintsByTheCoveredShare) {
   }
   EXPECT_EQ(IndicatorColour(false, 0.0f, true), 0x80FF0000u);
   EXPECT_EQ(IndicatorColour(false, 0.999f, false), 0x80FFFE00u);
+}
+
+TEST_F(HintsTest, QueueBadgesShowTheirPlaceInTheQueue) {
+  h.MakeSprite("queue", 96, 96);
+  h.MakeSprite("selection", 96, 96);
+  logic.PrepareLevel();
+  for (uint16_t site : {2, 3, 4}) {
+    Find(site)->Set(FlagQueued);
+    logic.state.CommandQueue.push_back(Find(site));
+  }
+  // Each badge shows the marker's frame moved on by its place: 1, 2, 3.
+  auto frames = [this]() {
+    logic.SetupCamera();
+    h.StartCapture();
+    for (LevelObject* site : LevelInstance.Objects) {
+      if (site->Has(FlagQueued)) logic.DrawQueueBadge(site);
+    }
+    std::vector<int> seen;
+    for (const DrawnQuad& q : h.Quads()) {
+      if (h.TextureName(q.texture) != "queue") continue;
+      seen.push_back(static_cast<int>(q.uv.x0 * 2 + 0.5f) * 2 + static_cast<int>(q.uv.y0 * 2 + 0.5f));
+    }
+    return seen;
+  };
+  EXPECT_EQ(frames(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(QueueMarker->Anim->Frame, 0);  // put back after each badge
+  logic.OnObjectClick(nullptr);
+  Find(2)->Unset(FlagQueued);
+  logic.state.CommandQueue.erase(logic.state.CommandQueue.begin());
+  EXPECT_EQ(frames(), (std::vector<int>{1, 2}));
+  // A site flagged queued but not in the queue shows no badge.
+  Find(2)->Set(FlagQueued);
+  EXPECT_EQ(frames(), (std::vector<int>{1, 2}));
 }
 
 }  // namespace
