@@ -63,9 +63,13 @@ void FakeHud::Frame(float dtMs) {
       logic.EndBonus(i);
     }
   }
+  AdvanceWorkBars(dtMs);
+}
+
+void FakeHud::AdvanceWorkBars(float dtMs) {
   // Work bars run in the end phase too, ten times faster.
   for (auto it = workBars.begin(); it != workBars.end();) {
-    it->second->Advance(dtMs * logic.GetTimerSpeed());
+    it->second->Advance(dtMs * GameLogicInstance.GetTimerSpeed());
     it = it->second->finished ? workBars.erase(it) : std::next(it);
   }
 }

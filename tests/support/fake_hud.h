@@ -26,6 +26,7 @@ class FakeHud : public GameHud {
   // the level and bonus timers while the level runs, then the work bars.
   void Frame(float dtMs);
   void Draw();
+  void AdvanceWorkBars(float dtMs);
 
   // ---- GameHud ----
   bool IsPaused() const override { return paused; }

@@ -1,0 +1,146 @@
+// The fixture level played through the controller and drawn by the real
+// OpenGL device with the built content: in play, with rain, the two birds
+// and the cost indicator over the open tree; then in its end phase, darkened,
+// with a firework. The frames are left as build/test-artifacts/level_play.png
+// and level_end.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/data/constants.h"
+#include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
+#include "engine/data/vfs.h"
+#include "engine/render/effect_manager.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_manager.h"
+#include "game/level/game_logic.h"
+#include "game/world/game_data.h"
+#include "game/world/level.h"
+#include "gl_fixture.h"
+#include "support/fake_hud.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+struct Counted {
+  int pixels = 0;
+  int brightness = 0;  // average of r + g + b
+};
+
+// Pixels of the rectangle (top-left origin) that pass the test, and the
+// average brightness of the whole rectangle.
+template <class Test>
+Counted Count(const std::vector<uint8_t>& frame, int left, int top, int right, int bottom, Test test) {
+  Counted counted;
+  long long sum = 0;
+  int all = 0;
+  for (int y = std::max(0, top); y < std::min(GlTest::Height, bottom); ++y) {
+    for (int x = std::max(0, left); x < std::min(GlTest::Width, right); ++x) {
+      const uint8_t* p = &frame[(static_cast<size_t>(y) * GlTest::Width + x) * 4];
+      counted.pixels += test(p) ? 1 : 0;
+      sum += p[0] + p[1] + p[2];
+      ++all;
+    }
+  }
+  counted.brightness = all ? static_cast<int>(sum / all) : 0;
+  return counted;
+}
+
+// Pixel column and row of a world point (the 16:9 screen at one pixel per unit).
+int Px(float x) { return static_cast<int>(x) + GlTest::Width / 2; }
+int Py(float y) { return GlTest::Height / 2 - static_cast<int>(y); }
+
+class LevelFramesTest : public GlTest {
+ protected:
+  void SetUp() override {
+    GlTest::SetUp();
+    if (IsSkipped()) return;
+    (new Vfs)->Init((std::string(OLVANI_RUN_DIR) + "/content/").c_str(), nullptr);
+    TextureManager::Create();
+    SpriteAtlas::Create()->LoadAtlases();
+    EffectManager::Create()->LoadAll();
+    StringTable::Create();
+    ValueTable::Create();
+    Constants::Create(nullptr);
+    App::Create();
+    ASSERT_TRUE(GameData::Load());
+    App::instance->lastTime = 100000;
+    logic.Attach(&hud);
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    logic.Reset();
+    logic.Attach(nullptr);
+    ReleaseMarkers();
+    GameData::Clear();
+    App::Destroy();
+    delete Constants::instance;
+    delete ValueTable::instance;
+    delete StringTable::instance;
+    delete EffectManager::instance;
+    delete SpriteAtlas::instance;
+    delete TextureManager::instance;
+    delete Vfs::instance;
+  }
+  // The fixture level, with rain, started and in play.
+  void Play() {
+    std::string text = ReadWholeFile(std::string(OLVANI_SOURCE_DIR) + "/tests/fixtures/levels/lvl_fixture.dat");
+    text.insert(text.find("[Level]\n") + 8, "Effect=1\n");
+    logic.Reset();
+    ASSERT_TRUE(LevelInstance.Load(text.data(), static_cast<uint32_t>(text.size())));
+    ASSERT_TRUE(logic.StartLevel());
+    logic.OnBriefingClosed();
+    hud.startOverlay = false;
+    logic.BeginPlay();
+  }
+  void Frames(int count) {
+    for (int i = 0; i < count; ++i) {
+      App::instance->lastTime += 100;
+      renderer->Clear(0xFF000000);
+      hud.Frame(100);
+    }
+  }
+
+  GameLogic& logic = GameLogicInstance;
+  FakeHud hud;
+};
+
+}  // namespace
+
+TEST_F(LevelFramesTest, ALevelInPlayAndInItsEndPhase) {
+  Play();
+  Frames(120);
+  SaveFrame("level_play");
+  const std::vector<uint8_t> play = ReadFrame();
+
+  // The tree is open and affordable: the green marker turns over it.
+  const LevelObject* tree = LevelInstance.FindObject(30);
+  ASSERT_TRUE(tree && tree->Has(FlagPulsing));
+  auto green = [](const uint8_t* p) { return p[1] > 200 && p[0] < 90 && p[2] < 90; };
+  const int tx = Px(tree->Box.x), ty = Py(tree->Box.y);
+  EXPECT_GT(Count(play, tx - 60, ty - 60, tx + 60, ty + 60, green).pixels, 150);
+  // Rain streaks fall over the whole screen: pale blue pixels at the top and the bottom.
+  auto drop = [](const uint8_t* p) { return p[2] > 170 && p[2] > p[0] + 10 && p[1] > 150; };
+  EXPECT_GT(Count(play, 0, 0, Width, 120, drop).pixels, 40);
+  EXPECT_GT(Count(play, 0, Height - 200, Width, Height, drop).pixels, 40);
+  // Both birds have flown in from their edges.
+  ASSERT_EQ(logic.state.Birds.size(), 2u);
+  for (const LevelObject* bird : logic.state.Birds) {
+    EXPECT_LT(std::abs(bird->Box.y), Height / 2.0f - 20) << "a bird is on screen";
+  }
+
+  // The level is won: the world darkens and a firework bursts.
+  logic.SetResult(LevelWon);
+  Frames(8);
+  ASSERT_GT(logic.EndTimer, 384);
+  ASSERT_FALSE(logic.EndEffects.empty());
+  SaveFrame("level_end");
+  const std::vector<uint8_t> end = ReadFrame();
+  EXPECT_LT(Count(end, 0, 0, Width, Height, green).brightness,
+            Count(play, 0, 0, Width, Height, green).brightness * 2 / 3);
+  auto spark = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 560; };
+  EXPECT_GT(Count(end, 0, 0, Width, Height, spark).pixels, 30);
+}
