@@ -85,7 +85,8 @@ run_fuzzers() { # build folder -> number of failed targets
     [ -x "$fuzzer" ] || continue
     local name; name=$(basename "$fuzzer"); name=${name#fuzz_}
     mkdir -p "$work/$name"
-    [ -d "$ROOT/fuzz/corpus/$name" ] && cp -r "$ROOT/fuzz/corpus/$name/." "$work/$name/"
+    # -L: a seed may be a link to a shipped file (the layouts).
+    [ -d "$ROOT/fuzz/corpus/$name" ] && cp -rL "$ROOT/fuzz/corpus/$name/." "$work/$name/"
     if (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$work/$name") >"$work/$name.log" 2>&1; then
       say "fuzz $name: ok" >&2
     else

@@ -2,7 +2,8 @@
 // The one type code that each concrete control class stands for, so that
 // GUIControlList::FindControlAs can check a control before it is used as
 // that class. A class without an entry here cannot be looked up by class:
-// the lookup does not compile.
+// the lookup does not compile. Every dialog class shares the code Dialog,
+// so only GUIDialog itself has an entry.
 #include "gui/gui_control.h"
 
 template <class T>
@@ -21,6 +22,7 @@ class GUIParticles;
 class GUISlider;
 class GUIListbox;
 class GUIInputLine;
+class GUIDialog;
 template <>
 struct ControlTypeOf<GUIPic> {
   static constexpr GUIControlType value = GUIControlType::Pic;
@@ -72,4 +74,8 @@ struct ControlTypeOf<GUIListbox> {
 template <>
 struct ControlTypeOf<GUIInputLine> {
   static constexpr GUIControlType value = GUIControlType::InputLine;
+};
+template <>
+struct ControlTypeOf<GUIDialog> {
+  static constexpr GUIControlType value = GUIControlType::Dialog;
 };

@@ -10,9 +10,12 @@
 #include "engine/render/effect_manager.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/sound/sound_manager.h"
+#include "gui/gui_button.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
+#include "gui/gui_dialog.h"
 #include "gui/gui_mode.h"
+#include "gui/gui_text.h"
 
 namespace {
 
@@ -45,6 +48,20 @@ std::string Number(float v) {
   return text;
 }
 
+// What a control says: a text's text, a button's caption, a dialog's result.
+std::string Words(const GUIControl& c) {
+  switch (c.type) {
+    case GUIControlType::Text:
+    case GUIControlType::Hint: return " text \"" + Utf16ToUtf8(static_cast<const GUIText&>(c).text) + "\"";
+    case GUIControlType::Button: {
+      const WString& caption = static_cast<const GUIButton&>(c).caption;
+      return caption.empty() ? "" : " caption \"" + Utf16ToUtf8(caption) + "\"";
+    }
+    case GUIControlType::Dialog: return " result " + std::to_string(static_cast<const GUIDialog&>(c).result);
+    default: return "";
+  }
+}
+
 void DumpList(const GUIControlList& list, int depth, std::string& out) {
   for (const GUIControl* c : list.controls) {
     out += std::string(size_t(depth) * 2, ' ');
@@ -56,7 +73,10 @@ void DumpList(const GUIControlList& list, int depth, std::string& out) {
            Number(c->rect.y1) + ")";
     out += " alpha " + std::to_string(c->GetAlpha());
     if (c->sprite) out += " sprite " + c->sprite->name;
+    out += Words(*c);
     out += "\n";
+    // A dialog's own controls follow it, one step in.
+    if (c->type == GUIControlType::Dialog) DumpList(static_cast<const GUIDialog*>(c)->controls, depth + 1, out);
   }
 }
 

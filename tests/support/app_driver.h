@@ -17,7 +17,9 @@
 //     "sound button_click", "music main_menu", "effect fire";
 //   - `messageBoxes`: every system message box, as "error: text" or
 //     "question: text" (questions are answered no);
-//   - a text dump of the control lists (DumpControls).
+//   - a text dump of the control lists (DumpControls): a line per control,
+//     with texts, captions and dialog results, a dialog's own controls
+//     indented under it.
 // Screens are process-wide objects: each scenario runs in its own process
 // (ctest runs every test on its own), and Shutdown releases every screen
 // used, so a later driver in the same process starts them afresh.
@@ -102,7 +104,7 @@ class AppDriver {
   // then in the screen's own list. Null when neither has it.
   GUIControl* Find(int id) const;
   // One line per control, bottom first, indented by dialog:
-  // "button 1 visible rect (-100,20)-(100,60) alpha 255 sprite btn_play text Play".
+  // "button 1 visible enabled rect (-100,20)-(100,60) alpha 255 sprite btn_play caption \"Play\"".
   std::string DumpControls() const;
   // The quads of the last frame.
   std::vector<DrawnQuad> FrameQuads() const;

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 
+#include "engine/data/vfs.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/image_encode.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_manager.h"
 
 namespace {
 
@@ -79,4 +82,24 @@ void GlTest::FillPixels(int left, int top, int right, int bottom, uint32_t colou
   renderer->DrawQuadTopLeft(Rect(static_cast<float>(left), static_cast<float>(top),
                                  static_cast<float>(right), static_cast<float>(bottom)),
                             uv ? uv : whole, colour);
+}
+
+void ContentGlTest::SetUp() {
+  GlTest::SetUp();
+  if (IsSkipped()) return;
+  (new Vfs)->Init((std::string(OLVANI_RUN_DIR) + "/content/").c_str(), nullptr);
+  TextureManager::Create();
+  SpriteAtlas::Create()->LoadAtlases();
+}
+
+void ContentGlTest::TearDown() {
+  delete SpriteAtlas::instance;
+  delete TextureManager::instance;  // releases its GL textures
+  delete Vfs::instance;
+}
+
+Sprite* ContentGlTest::Art(const char* name) {
+  Sprite* s = SpriteAtlas::instance->GetSprite(name);
+  EXPECT_NE(s, nullptr) << name;
+  return s;
 }

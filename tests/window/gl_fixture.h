@@ -10,6 +10,8 @@
 
 #include "engine/render/renderer.h"
 
+struct Sprite;
+
 struct Rgb {
   int r = 0;
   int g = 0;
@@ -34,6 +36,19 @@ class GlTest : public ::testing::Test {
 
   Renderer* renderer = nullptr;
   GraphicsDevice* device = nullptr;
+};
+
+// GlTest over the built content tree: the file system, the textures and
+// every sprite atlas, gone again after the test.
+class ContentGlTest : public GlTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The sprite, or null with a failure.
+  static Sprite* Art(const char* name);
+  // Screen coordinates of a pixel column and row (top-left origin).
+  static float X(int px) { return static_cast<float>(px) - Width / 2.0f; }
+  static float Y(int py) { return Height / 2.0f - static_cast<float>(py); }
 };
 
 // Each channel of got within `tolerance` of the RGB word (art, JPEG and

@@ -7,10 +7,8 @@
 
 #include <string>
 
-#include "engine/data/vfs.h"
 #include "engine/render/effect_manager.h"
 #include "engine/render/sprite_atlas.h"
-#include "engine/render/texture_manager.h"
 #include "gl_fixture.h"
 #include "gui/changers.h"
 #include "gui/endless_changers.h"
@@ -24,32 +22,17 @@
 
 namespace {
 
-// Screen coordinates of the pixel column and row (top-left origin).
-float X(int px) { return static_cast<float>(px) - GlTest::Width / 2.0f; }
-float Y(int py) { return GlTest::Height / 2.0f - static_cast<float>(py); }
-
-class ControlsFrameTest : public GlTest {
+class ControlsFrameTest : public ContentGlTest {
  protected:
   void SetUp() override {
-    GlTest::SetUp();
+    ContentGlTest::SetUp();
     if (IsSkipped()) return;
-    (new Vfs)->Init((std::string(OLVANI_RUN_DIR) + "/content/").c_str(), nullptr);
-    TextureManager::Create();
-    SpriteAtlas::Create()->LoadAtlases();
     EffectManager::Create()->LoadAll();
   }
   void TearDown() override {
     list.DeleteAll();
     delete EffectManager::instance;
-    delete SpriteAtlas::instance;
-    delete TextureManager::instance;
-    delete Vfs::instance;
-  }
-
-  Sprite* Art(const char* name) {
-    Sprite* s = SpriteAtlas::instance->GetSprite(name);
-    EXPECT_NE(s, nullptr) << name;
-    return s;
+    ContentGlTest::TearDown();
   }
   // A picture or bar described by its top-left pixel: built with a negative
   // height, so that y0 is its upper edge and the art stands upright.

@@ -5,28 +5,14 @@
 
 #include <cstdlib>
 
-#include "engine/data/vfs.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 #include "gl_fixture.h"
 
 namespace {
 
-class SpriteFrameTest : public GlTest {
+class SpriteFrameTest : public ContentGlTest {
  protected:
-  void SetUp() override {
-    GlTest::SetUp();
-    if (IsSkipped()) return;
-    (new Vfs)->Init((std::string(OLVANI_RUN_DIR) + "/content/").c_str(), nullptr);
-    TextureManager::Create();
-    SpriteAtlas::Create()->LoadAtlases();
-  }
-  void TearDown() override {
-    delete SpriteAtlas::instance;
-    delete TextureManager::instance;  // releases its GL textures
-    delete Vfs::instance;
-  }
-
   // The sprite at `scale`, with its top-left corner at pixel (left, top).
   void DrawSprite(const char* name, int left, int top, float scale) {
     Sprite* s = SpriteAtlas::instance->GetSprite(name);
