@@ -46,9 +46,6 @@ class GUIButton : public GUIControl {
   int frames = 4;
   Point captionOffset;  // of the caption and the overlay from the centre
 
- protected:
-  GUIButton() = default;
-
  private:
   void DrawCaption(int glowLevel);
   void DrawOverlay();

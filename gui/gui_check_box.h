@@ -18,7 +18,4 @@ class GUICheckBox : public GUIControl {
   bool pressed = false;
   bool hovered = false;
   bool checked = false;  // screens read and set it
-
- protected:
-  GUICheckBox() = default;
 };

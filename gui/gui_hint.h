@@ -37,7 +37,4 @@ class GUIHint : public GUIText {
 
   GUITilePic* background = nullptr;  // owned
   float fadeTimer = 0.0f;            // ms
-
- protected:
-  GUIHint() = default;
 };

@@ -26,7 +26,4 @@ class GUIInputLine : public GUITilePic {
   bool caretOn = false;
   float caretTimer = 0.0f;  // ms to the next toggle
   WString text;
-
- protected:
-  GUIInputLine() = default;
 };

@@ -29,7 +29,4 @@ class GUIListbox : public GUITilePic {
   int selected = 0;  // negative: none
   int inset = 0;     // of the rows from the left, right and top edges
   std::vector<WString> items;
-
- protected:
-  GUIListbox() = default;
 };

@@ -25,9 +25,6 @@ class GUISlider : public GUIControl {
   float max = 100.0f;
   float value = 50.0f;
 
- protected:
-  GUISlider() = default;
-
  private:
   // The value from the pointer; false when the track has no length to map.
   bool FollowPointer();

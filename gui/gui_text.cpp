@@ -10,11 +10,12 @@ namespace {
 
 constexpr char16_t kCentreMarker[] = u"^c";
 
-// The line as drawn and measured: without a leading "^c".
-WString VisibleLine(const WString& line, bool* centred) {
+// The line as drawn and measured: without a leading "^c" (no copy: the
+// font calls take terminated text).
+const char16_t* VisibleLine(const WString& line, bool* centred) {
   const bool marked = line.size() >= 2 && line.compare(0, 2, kCentreMarker) == 0;
   if (centred) *centred = marked;
-  return marked ? line.substr(2) : line;
+  return line.c_str() + (marked ? 2 : 0);
 }
 
 }  // namespace
@@ -67,7 +68,7 @@ void GUIText::Draw() {
   for (const WString& line : lines) {
     if (!line.empty()) {
       bool centred = false;
-      const WString shown = VisibleLine(line, &centred);
+      const char16_t* shown = VisibleLine(line, &centred);
       const float w = fonts->GetTextWidth(shown, fontSize, false);
       float x = rect.x0 + (width - w) * 0.5f;
       if (!centred && align == 0) x = rect.x0;

@@ -30,8 +30,4 @@ class GUIText : public GUIControl {
   bool wrap = false;
   WString text;
   std::vector<WString> lines;
-
- protected:
-  // For classes that set their own fields (layouts).
-  GUIText() = default;
 };
