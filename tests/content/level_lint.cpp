@@ -171,6 +171,14 @@ class Lint {
     for (const auto& [node, count] : namedBy) {
       if (count > 3) Fault(Format("road %d is named by %d others; at most 3 count", node->Object->ID, count));
     }
+    // A plain node at the end of a road, with nothing to work there, draws a
+    // road to nowhere.
+    for (const RoadNode* node : l.Nodes) {
+      const LevelObject& o = *node->Object;
+      int neighbours = namedBy.count(node) ? namedBy[node] : 0;
+      for (const RoadNode* out : node->Out) neighbours += out != nullptr;
+      if (o.ObjID == 0 && !o.Linked && neighbours < 2) Fault(Format("road %d leads nowhere", o.ID));
+    }
   }
 
   void CheckNames() {

@@ -79,6 +79,7 @@ TEST_F(LevelLint, FindsTheFaultsOfTheReference) {
       {"ObjLink=33", "ObjLink=34", "ObjLink 34 names no object"},
       {"Links=\\(24\\)", "Links=(30)", "link 30 names no road object"},
       {"Class=3\nObjID=1", "Class=3\nObjID=0", "no start node"},
+      {"Size=\\(50,60\\)\nObjLink=33", "Size=(50,60)", "road 25 leads nowhere"},
       {"Size=\\(55,75\\)", "Size=(0,75)", "a zero Size"},
       {"Size=\\(48,18\\)\nRot=-12\n", "Rot=-12\n", "no Size"},
       {"Flags=o", "Flags=ot", "flag letter 't' is not for authors"},

@@ -2,14 +2,18 @@
 // OpenGL device with the built content: in play, with rain, the two birds
 // and the cost indicator over the open tree; then in its end phase, darkened,
 // with a firework. The frames are left as build/test-artifacts/level_play.png
-// and level_end.png.
+// and level_end.png. Then the first level of each stage, played for a while
+// by the test player: level_SS_LL_play.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "engine/app/app.h"
 #include "engine/data/constants.h"
+#include "engine/data/player_profiles.h"
+#include "engine/data/random.h"
 #include "engine/data/string_table.h"
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
@@ -21,6 +25,8 @@
 #include "game/world/level.h"
 #include "gl_fixture.h"
 #include "support/fake_hud.h"
+#include "support/level_player.h"
+#include "support/save_folder.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -144,3 +150,56 @@ TEST_F(LevelFramesTest, ALevelInPlayAndInItsEndPhase) {
   auto spark = [](const uint8_t* p) { return p[0] + p[1] + p[2] > 560; };
   EXPECT_GT(Count(end, 0, 0, Width, Height, spark).pixels, 30);
 }
+
+namespace {
+
+// A shipped level entered through the controller, with the player's saves.
+class ShippedLevelFrames : public LevelFramesTest, public ::testing::WithParamInterface<int> {
+ protected:
+  void SetUp() override {
+    LevelFramesTest::SetUp();
+    if (IsSkipped()) return;
+    PlayerProfiles::Create();
+    for (const char* file : {"strings.txt", "briefings.txt", "dialogs.txt"}) StringTable::instance->Load(file);
+    SeedRand(1);
+  }
+  void TearDown() override {
+    if (IsSkipped()) return;
+    LevelFramesTest::TearDown();
+    delete PlayerProfiles::instance;
+  }
+  TempSaveFolder saves;
+};
+
+std::string LevelName(const ::testing::TestParamInfo<int>& info) {
+  return "Level" + std::to_string(info.param / 100) + "_" + std::to_string(info.param % 100);
+}
+
+}  // namespace
+
+// Twenty seconds into play the workers are out and the frame is the level's
+// own picture from edge to edge: no black left by a background that was
+// culled or not packed.
+TEST_P(ShippedLevelFrames, TwentySecondsIn) {
+  StageNum = GetParam() / 100;
+  LevelNum = GetParam() % 100;
+  logic.Enter();
+  ASSERT_FALSE(LevelInstance.Objects.empty());
+  int frames = 0;
+  const LevelRun run = PlayLevel(hud, [&] {
+    App::instance->lastTime += 100;
+    return ++frames < 200;
+  });
+  EXPECT_GT(run.clicks, 0);
+  renderer->Clear(0xFF000000);
+  hud.Draw();
+  char name[32];
+  std::snprintf(name, sizeof name, "level_%02d_%02d_play", StageNum, LevelNum);
+  SaveFrame(name);
+  const std::vector<uint8_t> frame = ReadFrame();
+  int black = 0;
+  for (size_t i = 0; i < frame.size(); i += 4) black += frame[i] + frame[i + 1] + frame[i + 2] < 24;
+  EXPECT_LT(black, Width * Height / 100) << "black pixels";
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstOfEachStage, ShippedLevelFrames, ::testing::Values(101, 201, 301, 401), LevelName);

@@ -291,12 +291,41 @@ class Reader {
       } else if (word == "site" && siteRoad_ != kNone) {
         Placed& road = recipe_.objects[siteRoad_];
         w.Float(road.x) && w.Float(road.y);
+      } else if (word == "lifts") {
+        Lifts(w, p);
+        return;
       } else if (word == "say") {
         ReadDialog(w, p);
       } else {
         w.Fault("unknown option \"" + word + "\"");
       }
     }
+  }
+
+  // lifts CLOUD [options]: work on the thing uncovers the road under it (a
+  // hidden stretch of path, what appears) and lifts the fog piece named: the
+  // fog piece must be the one after what appears. The options that follow
+  // still belong to the thing.
+  void Lifts(Words& w, Placed& p) {
+    if (&p < recipe_.objects.data() || &p >= recipe_.objects.data() + recipe_.objects.size()) {
+      w.Fault("lifts belongs on a site or put line");
+      return;
+    }
+    Placed road;
+    road.role = Placed::Flat;
+    road.line = w.Line();
+    road.tex = "path_stones";
+    road.flags = "i";
+    road.x = p.x;
+    road.y = p.y - p.hh * 0.3f;
+    road.hw = 48;
+    road.hh = 18;
+    road.name = (p.name.empty() ? "thing" + std::to_string(recipe_.objects.size()) : p.name) + ".way";
+    road.link = w.Next();
+    p.link = road.name;
+    const size_t at = static_cast<size_t>(&p - recipe_.objects.data());
+    recipe_.objects.push_back(road);
+    Options(w, recipe_.objects[at]);
   }
 
   void ScaleSite(const Placed& p, float s) {

@@ -1,0 +1,85 @@
+// Every shipped level played to its end by the test player through the real
+// controller, on the built content, in frames of 100 ms of the fake clock.
+// A worker level must be won before its timer runs out, a click game must
+// come to a result. Each level prints the time it took against its grades,
+// so that levels grown too easy or too hard show.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/app/app.h"
+#include "engine/data/player_profiles.h"
+#include "engine/data/random.h"
+#include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
+#include "engine/data/vfs.h"
+#include "engine/render/sprite_atlas.h"
+#include "game/level/game_logic.h"
+#include "game/world/game_data.h"
+#include "game/world/level.h"
+#include "support/fake_hud.h"
+#include "support/harness.h"
+#include "support/level_player.h"
+#include "support/save_folder.h"
+
+namespace {
+
+class LevelPlayerTest : public ::testing::TestWithParam<int> {
+ protected:
+  void SetUp() override {
+    h.Mount();
+    Vfs::instance->Init((std::string(OLVANI_RUN_DIR) + "/content/").c_str(), nullptr);
+    SpriteAtlas::instance->LoadAtlases();
+    PlayerProfiles::Create();
+    StringTable::Create();
+    ValueTable::Create();
+    ASSERT_TRUE(GameData::Load());
+    for (const char* file : {"strings.txt", "briefings.txt", "dialogs.txt"}) StringTable::instance->Load(file);
+    ValueTable::instance->Load("costs.txt");
+    GameLogicInstance.Attach(&hud);
+    SeedRand(1);
+  }
+  void TearDown() override {
+    GameLogicInstance.Reset();
+    GameLogicInstance.Attach(nullptr);
+    ReleaseMarkers();
+    GameData::Clear();
+    delete ValueTable::instance;
+    delete StringTable::instance;
+    delete PlayerProfiles::instance;
+  }
+
+  Harness h;
+  TempSaveFolder saves;
+  FakeHud hud;
+};
+
+std::string LevelName(const ::testing::TestParamInfo<int>& info) {
+  return "Level" + std::to_string(info.param / 100) + "_" + std::to_string(info.param % 100);
+}
+
+}  // namespace
+
+TEST_P(LevelPlayerTest, PlaysTheLevelToItsEnd) {
+  StageNum = GetParam() / 100;
+  LevelNum = GetParam() % 100;
+  GameLogicInstance.Enter();
+  ASSERT_FALSE(LevelInstance.Objects.empty()) << "the level did not load";
+  ASSERT_TRUE(hud.briefingShown);
+
+  const LevelRun run = PlayLevel(hud);
+  std::printf("%s\n", run.Summary().c_str());
+  ASSERT_TRUE(run.finished) << run.Summary();
+  if (LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest) {
+    EXPECT_FALSE(run.lost) << run.Summary();
+    EXPECT_LE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerTest,
+                         ::testing::Values(101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,  //
+                                           201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,  //
+                                           301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311,  //
+                                           401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411),
+                         LevelName);

@@ -1,0 +1,329 @@
+#include "support/level_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <vector>
+
+#include "engine/app/app.h"
+#include "game/level/game_hud.h"
+#include "game/level/game_logic.h"
+#include "game/world/game_data.h"
+#include "game/world/level.h"
+#include "game/world/road_graph.h"
+#include "support/fake_hud.h"
+
+namespace {
+
+// An objective on the chain of ObjLinks from o: what the site raises, opens
+// or turns into.
+bool ChainHasObjective(const LevelObject* o) {
+  for (int steps = 0; o && steps < 8; ++steps, o = o->Linked) {
+    if (o->Has(FlagObjective)) return true;
+  }
+  return false;
+}
+
+int Neighbours(const LevelObject& road) {
+  int n = 0;
+  for (int k = 0; k < 3; ++k) n += (road.Links[k] != 0) + (road.BackLinks[k] != 0);
+  return n;
+}
+
+int CostSum(const int32_t* cost) { return cost[0] + cost[1] + cost[2] + cost[3]; }
+
+bool Covers(const int32_t* cost) {
+  for (int r = 0; r < 4; ++r) {
+    if (LevelInstance.Resources[r] < cost[r]) return false;
+  }
+  return true;
+}
+
+bool WorkerFree(int32_t type) {
+  const Level& l = LevelInstance;
+  if (type == 0) {
+    for (int n = 0; n < l.WorkersHired && n < static_cast<int>(l.Workers.size()); ++n) {
+      if (!l.Workers[static_cast<size_t>(n)]->Has(FlagBusy)) return true;
+    }
+    return false;
+  }
+  if (!(l.WorkerTypes & (1 << type)) || static_cast<size_t>(type + 7) >= l.Workers.size()) return false;
+  return !l.GetSpecialWorker(type)->Has(FlagBusy);
+}
+
+// The length of the way a worker of the type walks out and back, or -1.
+float TripLength(int32_t type, const LevelObject& site) {
+  std::vector<int32_t> path;
+  if (!FindPath(type, &site, path)) return -1;
+  float length = 0;
+  for (size_t i = 1; i < path.size(); ++i) {
+    const Point a = LevelInstance.GetNodePosition(path[i - 1]), b = LevelInstance.GetNodePosition(path[i]);
+    length += std::hypot(a.x - b.x, a.y - b.y);
+  }
+  return 2 * length;
+}
+
+// An open site: a road object leading to a revealed target that no worker
+// was sent to, with its record.
+struct Site {
+  LevelObject* road = nullptr;
+  LevelObject* target = nullptr;
+  const ObjectRecord* record = nullptr;
+  float trip = 0;
+  bool objective = false, opener = false, hire = false;
+};
+
+std::vector<Site> OpenSites() {
+  std::vector<Site> sites;
+  for (LevelObject* o : LevelInstance.Objects) {
+    if (o->Class != ClassRoad || o->ObjID != 0 || !o->Linked) continue;
+    LevelObject* t = o->Linked;
+    const ObjectRecord* r = t->Record.Object();
+    if (!r || !(t->Has(FlagPulsing) || t->Has(FlagAvailable))) continue;
+    if (t->Has(FlagOrdered) || t->Has(FlagDone) || t->Has(FlagBusy)) continue;
+    if (r->workerSlot > 0 && !t->Has(FlagReachable)) continue;
+    Site s{o, t, r};
+    s.objective = ChainHasObjective(t);
+    s.opener = Neighbours(*o) >= 2;
+    s.hire = r->kind == ObjectRecord::KindHire;
+    s.trip = TripLength(r->workerSlot, *o);
+    if (s.trip < 0) continue;
+    sites.push_back(s);
+  }
+  return sites;
+}
+
+// A building stage whose next stage the player can pay for now or later.
+struct Upgrade {
+  LevelObject* building = nullptr;
+  const BuildingRecord* next = nullptr;
+  bool objective = false;
+};
+
+std::vector<Upgrade> Upgrades(const GameHud& hud) {
+  std::vector<Upgrade> upgrades;
+  for (LevelObject* o : LevelInstance.Objects) {
+    if (o->Class != ClassBuilding || o->Has(FlagHidden) || o->Has(FlagDone) || o->Has(FlagBusy)) continue;
+    const NextStage n = FindNextStage(o);
+    if (!n || !hud.IsUpgradeTimerDone(o->ID)) continue;
+    upgrades.push_back({o, n.record, n.next && ChainHasObjective(n.next)});
+  }
+  return upgrades;
+}
+
+// What the resources must still cover: the level's resource quest, and the
+// cheapest thing wanted that is not affordable yet.
+void Needs(const std::vector<Site>& sites, const std::vector<Upgrade>& upgrades, int32_t need[4]) {
+  const Level& l = LevelInstance;
+  for (int r = 0; r < 4; ++r) need[r] = std::max(0, l.QuestRes[r] - GameLogicInstance.QuestResCollect[r]);
+  const int32_t* wanted = nullptr;
+  int best = std::numeric_limits<int>::max();
+  auto consider = [&](const int32_t* cost) {
+    if (Covers(cost)) return;
+    int missing = 0;
+    for (int r = 0; r < 4; ++r) {
+      if (cost[r] > l.StorageSpace) return;  // can never be paid
+      missing += std::max(0, cost[r] - l.Resources[r]);
+    }
+    if (missing < best) best = missing, wanted = cost;
+  };
+  for (const Site& s : sites) {
+    if (s.objective) consider(s.record->cost);
+  }
+  for (const Upgrade& u : upgrades) {
+    if (u.objective) consider(u.next->cost);
+  }
+  if (!wanted) {
+    for (const Site& s : sites) {
+      if (s.opener || s.hire) consider(s.record->cost);
+    }
+    for (const Upgrade& u : upgrades) {
+      if (u.next->kind == BuildingRecord::KindWorkers) consider(u.next->cost);
+    }
+  }
+  if (wanted) {
+    for (int r = 0; r < 4; ++r) need[r] = std::max(need[r], wanted[r] - l.Resources[r]);
+  }
+}
+
+// The cheapest affordable site of a kind, the nearest of equal cost.
+const Site* Cheapest(const std::vector<Site>& sites, const std::function<bool(const Site&)>& wanted) {
+  const Site* best = nullptr;
+  for (const Site& s : sites) {
+    if (!wanted(s) || !CanAfford(s.target) || !WorkerFree(s.record->workerSlot)) continue;
+    if (!best || CostSum(s.record->cost) < CostSum(best->record->cost) ||
+        (CostSum(s.record->cost) == CostSum(best->record->cost) && s.trip < best->trip)) {
+      best = &s;
+    }
+  }
+  return best;
+}
+
+// The gather site that brings the most of what is needed per second of a
+// worker's time; with nothing needed, the most of anything not yet full.
+const Site* BestGather(const std::vector<Site>& sites, const int32_t need[4], bool anything) {
+  const Level& l = LevelInstance;
+  const float speed = std::max(1.0f, l.WorkerSpeed) * 10;  // units per second
+  const Site* best = nullptr;
+  float bestRate = 0;
+  for (const Site& s : sites) {
+    if (s.record->kind != ObjectRecord::KindGather || !CanAfford(s.target) || !WorkerFree(s.record->workerSlot)) continue;
+    float useful = 0;
+    for (int r = 0; r < 4; ++r) {
+      if (l.Resources[r] >= l.StorageSpace && l.QuestRes[r] <= 0) continue;
+      if (need[r] > 0 || anything) useful += static_cast<float>(s.record->yield[r]);
+    }
+    const float rate = useful / (s.trip / speed + static_cast<float>(std::abs(s.record->workTime)) + 1);
+    if (rate > bestRate) bestRate = rate, best = &s;
+  }
+  return best;
+}
+
+}  // namespace
+
+std::string LevelPlayer::Clicked(const LevelObject& object, const std::string& why) {
+  // A building is hit in an ellipse that its indicator offset moves down.
+  const BuildingRecord* b = object.Record.Building();
+  const float down = b && object.Class == ClassBuilding ? 0.5f * static_cast<float>(b->indicatorOffset) : 0;
+  click_(Point{object.Box.x, object.Box.y - down});
+  return why + " " + std::to_string(object.ID);
+}
+
+std::string LevelPlayer::Step() {
+  switch (LevelInstance.GameMode) {
+    case ModePopUp: return StepPopUp();
+    case ModeWalkers: return StepWalkers();
+    default: return StepWorkerLevel();
+  }
+}
+
+std::string LevelPlayer::StepWorkerLevel() {
+  for (LevelObject* o : LevelInstance.Objects) {
+    if (o->Class == ClassCollectible && !o->Has(FlagHidden) && !o->Has(FlagOrdered) && (o->Colour >> 24) > 40) {
+      return Clicked(*o, "collectible");
+    }
+  }
+  if (GameLogicInstance.EndTimer >= 0) return "";
+  const std::vector<Site> sites = OpenSites();
+  const std::vector<Upgrade> upgrades = Upgrades(hud_);
+  const bool objectiveWaits = std::any_of(sites.begin(), sites.end(), [](const Site& s) {
+    return s.objective && !CanAfford(s.target);
+  }) || std::any_of(upgrades.begin(), upgrades.end(), [](const Upgrade& u) { return u.objective && !Covers(u.next->cost); });
+  for (const Upgrade& u : upgrades) {
+    const bool urgent = u.objective || u.next->kind == BuildingRecord::KindWorkers;
+    if (Covers(u.next->cost) && (urgent || !objectiveWaits)) return Clicked(*u.building, "upgrade");
+  }
+  int32_t need[4];
+  Needs(sites, upgrades, need);
+  if (const Site* s = Cheapest(sites, [](const Site& s) { return s.objective; })) return Clicked(*s->road, "objective");
+  if (const Site* s = Cheapest(sites, [](const Site& s) { return s.opener || s.hire; })) return Clicked(*s->road, "opener");
+  if (const Site* s = BestGather(sites, need, false)) return Clicked(*s->road, "gather");
+  if (const Site* s = BestGather(sites, need, true)) return Clicked(*s->road, "stock");
+  return "";
+}
+
+std::string LevelPlayer::StepPopUp() {
+  for (LevelObject* o : LevelInstance.Objects) {
+    if (o->Class != ClassRoad || !o->Linked) continue;
+    const LevelObject& t = *o->Linked;
+    if (t.Class == ClassResource && !t.Has(FlagHidden) && !t.Has(FlagDone) && (t.Colour >> 24) > 60) {
+      return Clicked(*o, "target");
+    }
+  }
+  return "";
+}
+
+std::string LevelPlayer::StepWalkers() {
+  const Level& l = LevelInstance;
+  const RoadNode* home = l.StartNodes[0];
+  const LevelObject* nearest = nullptr;
+  float best = std::numeric_limits<float>::max();
+  for (const LevelObject* w : l.Workers) {
+    if (w->Class != ClassWorker || w->Has(FlagHidden) || w->Has(FlagDone) || !home) continue;
+    const float d = std::hypot(w->Box.x - home->Object->Box.x, w->Box.y - home->Object->Box.y);
+    if (d < best) best = d, nearest = w;
+  }
+  return nearest ? Clicked(*nearest, "walker") : "";
+}
+
+std::string LevelRun::Summary() const {
+  const Level& l = LevelInstance;
+  const int32_t* caught = GameLogicInstance.QuestObjects;
+  char outcome[48];
+  if (!finished) {
+    std::snprintf(outcome, sizeof outcome, "not over");
+  } else if (l.GameMode == ModePopUp) {
+    std::snprintf(outcome, sizeof outcome, "%d of %d caught", caught[1], caught[0]);
+  } else if (l.GameMode == ModeWalkers) {
+    std::snprintf(outcome, sizeof outcome, "%d caught", caught[1]);
+  } else {
+    std::snprintf(outcome, sizeof outcome, "%s", lost ? "lost" : "won");
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "level %d-%d mode %d: %s in %d s, grade %d (%d / %d / %d s), %d clicks",
+                StageNum, LevelNum, l.GameMode, outcome, secondsUsed, finished ? l.Difficulty : -1, l.Redline,
+                l.Deadline, l.LevelTime, clicks);
+  return line;
+}
+
+namespace {
+
+bool LevelGoesOn(const FakeHud& hud, int frame) {
+  const GameLogic& logic = GameLogicInstance;
+  if (hud.resultsShown) return false;
+  const bool workerLevel = LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest;
+  // In a worker level a timer that ran out does not end play: the level is
+  // lost by then, so stop.
+  if (workerLevel && logic.EndTimer < 0 && hud.IsLevelTimerFinished()) return false;
+  return frame < (LevelInstance.LevelTime + 120) * 10;
+}
+
+// A character dialog waits for its continue button; the player reads it and
+// goes on.
+void CloseCharacterDialog(FakeHud& hud) {
+  if (hud.message && hud.message->placement >= 4) hud.HideMessage();
+}
+
+}  // namespace
+
+LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame) {
+  GameLogic& logic = GameLogicInstance;
+  const bool log = std::getenv("OLVANI_PLAYER_LOG") != nullptr;
+  LevelRun run;
+  int frame = 0;
+  bool stop = false;
+  auto oneFrame = [&] {
+    hud.Frame(100);
+    ++frame;
+    if (afterFrame && !afterFrame()) stop = true;
+  };
+  App::instance->frameMs = 100;
+  logic.OnBriefingClosed();
+  // The first click dismisses the start overlay.
+  hud.startOverlay = false;
+  logic.BeginPlay();
+  LevelPlayer player(hud, [&](Point p) {
+    App::instance->mouseX = p.x;
+    App::instance->mouseY = p.y;
+    oneFrame();
+    logic.OnMouseDown();
+    logic.OnMouseUp();
+    oneFrame();
+    ++run.clicks;
+  });
+  while (!stop && LevelGoesOn(hud, frame)) {
+    CloseCharacterDialog(hud);
+    const std::string what = player.Step();
+    if (!what.empty() && log) {
+      const int32_t* r = LevelInstance.Resources;
+      std::printf("  %6.1f s %s, stock %d %d %d %d\n", frame / 10.0, what.c_str(), r[0], r[1], r[2], r[3]);
+    }
+    if (what.empty()) oneFrame();
+  }
+  run.finished = hud.resultsShown > 0;
+  run.lost = logic.Lost != 0;
+  run.secondsUsed = LevelInstance.LevelTime - hud.GetLevelTimerValue() / 1000;
+  return run;
+}

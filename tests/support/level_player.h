@@ -1,0 +1,65 @@
+#pragma once
+// The test player: plays a level as a player would, by one rule per mode and
+// with no cheat. It reads the world and the controller to decide, and acts
+// only through clicks on the screen, one per decision:
+//   - objectives and quest levels: take a collectible that shows; pay an
+//     upgrade when it is affordable (one that is an objective or brings
+//     workers at once, any other only while no objective waits for
+//     resources); send a free worker to the cheapest open site that serves an
+//     objective, then to one that opens the way or hires a worker, then to
+//     the best site for the resources that the level's quest or the next
+//     thing wanted still lack;
+//   - the pop-up game: click a target while it shows;
+//   - the walkers' game: click the walker nearest to the houses.
+// Camera and logical screen coincide in play, so world points are screen
+// points.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "engine/render/geometry.h"
+
+class FakeHud;
+class GameHud;
+class LevelObject;
+
+class LevelPlayer {
+ public:
+  // Clicks the screen point: the pointer goes there, rests a frame for the
+  // hover, then presses and releases.
+  using Click = std::function<void(Point)>;
+  LevelPlayer(const GameHud& hud, Click click) : hud_(hud), click_(std::move(click)) {}
+
+  // One decision: at most one click. Returns what was clicked and why, for
+  // the log, or "" when there was nothing to do.
+  std::string Step();
+
+ private:
+  std::string StepWorkerLevel();
+  std::string StepPopUp();
+  std::string StepWalkers();
+  std::string Clicked(const LevelObject& object, const std::string& why);
+
+  const GameHud& hud_;
+  Click click_;
+};
+
+// How a played level went.
+struct LevelRun {
+  bool finished = false;  // the result dialogs opened
+  bool lost = false;      // the controller counted the level as lost
+  int32_t secondsUsed = 0;
+  int clicks = 0;
+  // "level 2-4 mode 0: won in 91 s, grade 2 (130 / 180 / 260 s), 17 clicks";
+  // a click game says how many it caught.
+  std::string Summary() const;
+};
+
+// Plays the level that the controller has entered on the fake HUD by the
+// rule, in frames of 100 ms: closes the briefing, dismisses the start
+// overlay, and decides once a frame until the result dialogs open, or the
+// level timer runs out with the level still going, or two minutes after it.
+// afterFrame, when given, runs after every frame (to draw it, to stop early:
+// it returns false to stop). A log line per decision goes to stdout when
+// OLVANI_PLAYER_LOG is set.
+LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame = nullptr);
