@@ -1,0 +1,78 @@
+#include "screens/settings_dlg.h"
+
+#include "engine/data/player_profiles.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/renderer.h"
+#include "engine/sound/sound_manager.h"
+#include "gui/gui_check_box.h"
+#include "gui/gui_slider.h"
+
+namespace {
+
+float SliderVolume(const GUISlider* slider) { return slider ? slider->value / 100.0f : 0.0f; }
+
+}  // namespace
+
+SettingsDlg::SettingsDlg() : GUIDialog(0, 0, 0, 0, 0, "settings_dlg.ini") {
+  escapeResult = kClose;  // Escape and the close button store the settings too
+  soundSlider = controls.FindControlAs<GUISlider>(kSoundSlider);
+  musicSlider = controls.FindControlAs<GUISlider>(kMusicSlider);
+  cursorCheck = controls.FindControlAs<GUICheckBox>(kCursorCheck);
+  fullScreenCheck = controls.FindControlAs<GUICheckBox>(kFullScreenCheck);
+  // The code fixes the volume range, whatever the layout says.
+  for (GUISlider* slider : {soundSlider, musicSlider}) {
+    if (!slider) continue;
+    slider->min = 0;
+    slider->max = 100;
+  }
+}
+
+float SettingsDlg::GetSoundVolume() const { return SliderVolume(soundSlider); }
+
+float SettingsDlg::GetMusicVolume() const { return SliderVolume(musicSlider); }
+
+void SettingsDlg::Sync() {
+  const SoundManager* sound = SoundManager::instance;
+  if (soundSlider && sound) soundSlider->SetValue(static_cast<float>(GainToPercent(sound->GetSoundVolume())));
+  if (musicSlider && sound) musicSlider->SetValue(static_cast<float>(GainToPercent(sound->GetMusicVolume())));
+  const PlayerProfiles* profiles = PlayerProfiles::instance;
+  const uint32_t flags = profiles ? profiles->settings.flags : 0;
+  if (cursorCheck) cursorCheck->checked = (flags & SettingCustomCursor) != 0;
+  if (fullScreenCheck) fullScreenCheck->checked = (flags & SettingFullScreen) != 0;
+}
+
+bool SettingsDlg::Act(int id) {
+  SoundManager* sound = SoundManager::instance;
+  PlayerProfiles* profiles = PlayerProfiles::instance;
+  switch (id) {
+    case kSoundSlider:
+      if (sound) sound->SetSoundVolume(GetSoundVolume());
+      break;
+    case kMusicSlider:
+      if (sound) sound->SetMusicVolume(GetMusicVolume());
+      break;
+    case kCursorCheck:
+      if (!profiles) break;
+      profiles->settings.flags ^= SettingCustomCursor;
+      UseSystemCursor((profiles->settings.flags & SettingCustomCursor) == 0);
+      break;
+    case kFullScreenCheck:
+      if (!profiles) break;
+      profiles->settings.flags ^= SettingFullScreen;
+      if (Renderer::instance) Renderer::instance->SetFullscreen((profiles->settings.flags & SettingFullScreen) != 0);
+      break;
+    case kClose:
+      if (sound) sound->PlaySound("button_click");
+      Show(false);
+      if (profiles && sound) {
+        profiles->settings.soundVolume = GainToPercent(sound->GetSoundVolume());
+        profiles->settings.musicVolume = GainToPercent(sound->GetMusicVolume());
+        profiles->settings.Save();
+      }
+      return true;
+    default:
+      return false;
+  }
+  result = 0;
+  return true;
+}
