@@ -5,17 +5,75 @@
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_manager.h"
+#include "game/level/game_logic.h"
 #include "game/world/level.h"
+#include "gui/endless_changers.h"
+#include "gui/gui_dialog.h"
+#include "gui/gui_listbox.h"
 #include "gui/gui_text.h"
+#include "gui/message_box.h"
+#include "screens/menu_dialogs.h"
 #include "screens/screen_state.h"
+#include "screens/settings_dlg.h"
+
+namespace {
+
+constexpr int kCloseResult = 3;
+constexpr int kYes = 1;
+constexpr int kNo = 2;
+constexpr int kEasyMarketLevel = 3;
+
+// A dialog takes part in the polling while it exists, is shown and has a result.
+bool HasResult(const GUIDialog* dialog) { return dialog && dialog->visible && dialog->result != 0; }
+
+bool IsOpen(const GUIDialog* dialog) { return dialog && dialog->visible; }
+
+// The dialog's result, and the dialog closed.
+int Close(GUIDialog* dialog) {
+  const int result = dialog->result;
+  dialog->Show(false);
+  return result;
+}
+
+// Made on first use, owned by the list from then on.
+template <class T>
+T* Make(T*& dialog, GUIControlList& controls) {
+  if (!dialog) {
+    dialog = new T();
+    controls.Add(dialog, false);
+  }
+  return dialog;
+}
+
+const WString& Text(const char16_t* key) { return StringTable::instance->GetString(key); }
+
+}  // namespace
 
 bool ModeMenu::Load() {
   if (!GUIMode::Load()) return true;
   controls.LoadLayout("menu.ini", false);
+  // Every control of the layout that wobbles also takes the parallax push.
+  for (GUIControl* c : controls.controls)
+    if (!c->changers.empty()) parallaxLayers.push_back(c);
+  Question(exitBox, u"really_exit")->ShowCloseButton(false);
   RefreshPlayer();
   return true;
+}
+
+void ModeMenu::Release() {
+  GUIMode::Release();
+  exitBox = continueBox = restartBox = replayBox = deleteBox = nullptr;
+  settingsDlg = nullptr;
+  popupDlg = nullptr;
+  playerDlg = nullptr;
+  playerNameDlg = nullptr;
+  playerExistsBox = playerCreateBox = nullptr;
+  rateDlg = nullptr;
+  diffSelDlg = nullptr;
+  parallaxLayers.clear();
 }
 
 void ModeMenu::Enter() {
@@ -23,6 +81,10 @@ void ModeMenu::Enter() {
   if (App::instance->quit) return;
   if (SoundManager::instance) SoundManager::instance->PlayMusic("main_menu");
   RefreshPlayer();
+}
+
+void ModeMenu::Leave() {
+  if (TextureManager::instance) TextureManager::instance->UnloadGroup();
 }
 
 void ModeMenu::RefreshPlayer() {
@@ -39,19 +101,313 @@ void ModeMenu::SwitchTo(Mode* target) {
   App::instance->StartFade(FadeOut);
 }
 
+void ModeMenu::GoTo(Mode* target, const char* name) {
+  if (IsScreenBuilt(target, name)) SwitchTo(target);
+}
+
 void ModeMenu::OnFadeDone(FadeKind kind) {
   if (kind != FadeOut) return;
   App* app = App::instance;
   if (next == nullptr) {
-    app->quit = true;
+    app->quit = true;  // the program ends at the next tick, on this screen
     return;
   }
   if (TextureManager::instance) TextureManager::instance->UnloadGroup();
   app->SetMode(next, next == ModeStageInstance || next == ModeGameInstance);
 }
 
+void ModeMenu::Click() {
+  if (SoundManager::instance) SoundManager::instance->PlaySound("button_click");
+}
+
+void ModeMenu::ShowDialog(GUIDialog* dialog) { ShowOnTop(controls, dialog); }
+
+GUIYesNoDialog* ModeMenu::Question(GUIYesNoDialog*& box, const char16_t* key) {
+  if (!box) {
+    box = GUIYesNoDialog::Create(Text(key));
+    controls.Add(box, false);
+  }
+  return box;
+}
+
+GUIOkDialog* ModeMenu::Notice(GUIOkDialog*& box, const char16_t* key) {
+  if (!box) {
+    box = GUIOkDialog::Create(Text(key));
+    controls.Add(box, false);
+  }
+  return box;
+}
+
+// ---- Commands ----------------------------------------------------------------
+
+void ModeMenu::OnCommand(int id) {
+  if (id >= SettingsDlg::kSoundSlider && id <= SettingsDlg::kClose) {
+    if (settingsDlg) settingsDlg->Act(id);
+    return;
+  }
+  switch (id) {
+    case kPlay:
+      Click();
+      Play();
+      break;
+    case kExit:
+      Click();
+      ShowDialog(exitBox);
+      break;
+    case kPopup:
+      Click();
+      ShowDialog(Make(popupDlg, controls));
+      break;
+    case kCredits:
+      Click();
+      GoTo(ModeCreditsInstance, "credits");
+      break;
+    case kAchievements:
+      Click();
+      GoTo(ModeTrophyInstance, "achievements");
+      break;
+    case kRate:
+      Click();
+      ShowDialog(Make(rateDlg, controls));
+      break;
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      Click();
+      break;
+    case kPlayers:
+      Click();
+      Make(playerDlg, controls)->Open();
+      ShowDialog(playerDlg);
+      break;
+    default:
+      break;
+  }
+}
+
+void ModeMenu::Play() {
+  if (SavedGameExists()) {
+    ShowDialog(Question(continueBox, u"continue_saved_game"));
+  } else if (PlayerProfiles::instance->progress.flags & ProgressStageStarted) {
+    GoTo(ModeStageInstance, "stage select");
+  } else {
+    ShowDialog(Make(diffSelDlg, controls));
+  }
+}
+
+void ModeMenu::StartNewGame(bool easy) {
+  PlayerProfiles* profiles = PlayerProfiles::instance;
+  ProgressRecord& progress = profiles->progress;
+  if (easy) {
+    progress.flags |= ProgressEasyDifficulty;
+    *progress.MarketLevel(1, 1) = kEasyMarketLevel;
+  }
+  progress.flags |= ProgressStageStarted;
+  for (int stage = 0; stage < kStageCount; ++stage) progress.flags |= ProgressStageBought << stage;
+  progress.Save();
+  // The opening story of the first stage, then its map.
+  StageNum = 1;
+  ComicNumber = 0;
+  if (ModeComicsInstance) ModeComicsInstance->next = ModeMapInstance;
+  GoTo(ModeComicsInstance, "story pages");
+}
+
+// ---- Input -------------------------------------------------------------------
+
 int ModeMenu::OnInput(int event, int param) {
   const int id = GUIMode::OnInput(event, param);
-  if (event == InputKeyDown && (param == KeyEscape || param == KeyBack)) SwitchTo(nullptr);
+  if (id != 0) OnCommand(id);
+  if (event == kParallaxEvent) Parallax(param);
+  if (event == InputKeyDown && (param == KeyEscape || param == KeyBack)) Back(param == KeyBack);
   return id;
+}
+
+void ModeMenu::Back(bool backKey) {
+  GUIDialog* order[] = {popupDlg, settingsDlg, restartBox, replayBox, continueBox,
+                        rateDlg,  playerCreateBox, playerExistsBox, playerNameDlg, playerDlg};
+  for (GUIDialog* dialog : order) {
+    if (!IsOpen(dialog)) continue;
+    dialog->Escape();
+    return;
+  }
+  if (IsOpen(diffSelDlg)) return;  // the choice must be made
+  if (IsOpen(exitBox)) {
+    exitBox->result = backKey ? kYes : kNo;
+    return;
+  }
+  OnCommand(kExit);
+}
+
+// The parallax push: two bytes of the parameter, each mapped to -1..1.
+void ModeMenu::Parallax(int param) {
+  const auto axis = [param](int shift) { return static_cast<float>((param >> shift) & 0xFF) / 255.0f * 2.0f - 1.0f; };
+  const Point v{axis(16), axis(8)};
+  for (GUIControl* c : parallaxLayers) {
+    if (c->changers.empty()) continue;
+    if (auto* wobble = dynamic_cast<PosInfChanger2*>(c->changers.front())) wobble->Push(v, c);
+  }
+}
+
+// ---- The dialogs' results ----------------------------------------------------
+
+void ModeMenu::Update() {
+  GUIMode::Update();
+  PollDialogs();
+}
+
+bool ModeMenu::PollDialogs() {
+  if (HasResult(exitBox)) {
+    const int answer = Close(exitBox);
+    if (answer == kYes || answer == kNo) Click();
+    if (answer == kYes) SwitchTo(nullptr);
+  }
+  if (HasResult(rateDlg)) {
+    Close(rateDlg);
+    Click();
+  }
+  if (HasResult(diffSelDlg)) {
+    const int choice = Close(diffSelDlg);
+    Click();
+    StartNewGame(choice == DiffSelDlg::kEasy);
+  }
+  if (HasResult(playerExistsBox)) {
+    Close(playerExistsBox);
+    Click();
+    // The name dialog takes the typing again.
+    if (IsOpen(playerNameDlg)) controls.BringToTop(playerNameDlg);
+  }
+  if (HasResult(playerCreateBox)) {
+    Close(playerCreateBox);
+    Click();
+    if (playerNameDlg) controls.BringToTop(playerNameDlg);
+  }
+  if (HasResult(deleteBox)) {
+    const int answer = Close(deleteBox);
+    Click();
+    if (answer == kYes) DeleteSelectedPlayer();
+  }
+  if (HasResult(playerDlg)) PollPlayerDlg();
+  if (HasResult(playerNameDlg) && !PollPlayerNameDlg()) return false;
+  if (HasResult(continueBox)) PollContinueBox();
+  if (HasResult(popupDlg)) PollPopupDlg();
+  if (HasResult(restartBox)) {
+    const int answer = Close(restartBox);
+    Click();
+    if (answer == kYes) ShowDialog(Question(replayBox, u"replay_warning"));
+  }
+  if (HasResult(replayBox)) {
+    const int answer = Close(replayBox);
+    Click();
+    if (answer == kYes) {
+      // Saved at once, so that no crash brings back the old progress
+      // without its saved level.
+      PlayerProfiles::instance->progress.Reset();
+      PlayerProfiles::instance->progress.Save();
+      RefreshPlayer();
+    }
+  }
+  if (HasResult(settingsDlg)) {
+    OnCommand(settingsDlg->result);
+    settingsDlg->result = 0;
+  }
+  return true;
+}
+
+void ModeMenu::PollContinueBox() {
+  const int answer = Close(continueBox);
+  Click();
+  if (answer == kYes) {
+    GameLogicInstance.ResumeSavedGame = true;
+    GoTo(ModeGameInstance, "in-game");
+  } else if (answer == kNo) {
+    DeleteSavedGame();
+    GoTo(ModeStageInstance, "stage select");
+  }
+}
+
+void ModeMenu::PollPopupDlg() {
+  const int choice = Close(popupDlg);
+  Click();
+  if (choice == MenuPopupDlg::kSettings) {
+    ShowDialog(Make(settingsDlg, controls));
+    settingsDlg->Sync();
+  } else if (choice == MenuPopupDlg::kCredits) {
+    GoTo(ModeCreditsInstance, "credits");
+  } else if (choice == MenuPopupDlg::kRestart) {
+    ShowDialog(Question(restartBox, u"restart_confirm"));
+  }
+}
+
+void ModeMenu::PollPlayerDlg() {
+  const int choice = playerDlg->result;
+  Click();
+  switch (choice) {
+    case PlayerDlg::kSelect: {
+      playerDlg->Show(false);
+      const int row = playerDlg->playerList ? playerDlg->playerList->selected : -1;
+      if (row >= 0) PlayerProfiles::instance->SelectProfile(row);
+      RefreshPlayer();
+      break;
+    }
+    case kCloseResult:
+      playerDlg->Show(false);
+      break;
+    case PlayerDlg::kNew:
+      playerDlg->result = 0;
+      OpenPlayerNameDlg();
+      break;
+    case PlayerDlg::kDelete:
+      playerDlg->result = 0;
+      ShowDialog(Question(deleteBox, u"are_you_sure"));
+      break;
+    default:
+      playerDlg->result = 0;
+      break;
+  }
+}
+
+void ModeMenu::OpenPlayerNameDlg() {
+  Make(playerNameDlg, controls)->Open();
+  ShowDialog(playerNameDlg);
+}
+
+void ModeMenu::DeleteSelectedPlayer() {
+  PlayerProfiles* profiles = PlayerProfiles::instance;
+  const int row = playerDlg && playerDlg->playerList ? playerDlg->playerList->selected : -1;
+  if (row < 0) return;
+  profiles->DeleteProfile(row);
+  if (playerDlg) playerDlg->FillList();
+  RefreshPlayer();
+  if (profiles->UsedCount() > 0) return;
+  // Nobody is left: a player must be made before anything else.
+  OpenPlayerNameDlg();
+  ShowDialog(Notice(playerCreateBox, u"player_create"));
+}
+
+bool ModeMenu::PollPlayerNameDlg() {
+  const int choice = playerNameDlg->result;
+  Click();
+  playerNameDlg->result = 0;
+  if (choice == PlayerNameDlg::kAccept || choice == PlayerNameDlg::kLine) {
+    const WString name = playerNameDlg->GetName();
+    if (name.empty()) return false;  // refused without a word; the dialog stays
+    const PlayerProfiles* profiles = PlayerProfiles::instance;
+    for (int n = 0; n < kProfileSlots; ++n) {
+      if (name != profiles->UsedName(n)) continue;
+      ShowDialog(Notice(playerExistsBox, u"player_exists"));
+      return false;
+    }
+    PlayerProfiles::instance->CreateProfile(name);
+    if (playerDlg) playerDlg->FillList();
+    playerNameDlg->Show(false);
+    RefreshPlayer();
+  } else if (choice == PlayerNameDlg::kCancel || choice == kCloseResult) {
+    if (PlayerProfiles::instance->UsedCount() > 0) {
+      playerNameDlg->Show(false);
+    } else {
+      ShowDialog(Notice(playerCreateBox, u"player_create"));
+    }
+  }
+  return true;
 }

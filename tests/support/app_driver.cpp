@@ -218,7 +218,19 @@ GUIControlList* AppDriver::ScreenControls() const {
   return screen ? &screen->controls : nullptr;
 }
 
+GUIDialog* AppDriver::TopDialog() const {
+  const GUIControlList* list = ScreenControls();
+  if (!list) return nullptr;
+  for (auto c = list->controls.rbegin(); c != list->controls.rend(); ++c) {
+    if ((*c)->type == GUIControlType::Dialog && (*c)->visible) return static_cast<GUIDialog*>(*c);
+  }
+  return nullptr;
+}
+
 GUIControl* AppDriver::Find(int id) const {
+  if (const GUIDialog* dialog = TopDialog()) {
+    if (GUIControl* c = dialog->controls.FindControl(id)) return c;
+  }
   const GUIControlList* list = ScreenControls();
   return list ? list->FindControl(id) : nullptr;
 }

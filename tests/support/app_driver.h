@@ -39,6 +39,7 @@
 
 class GUIControl;
 class GUIControlList;
+class GUIDialog;
 
 class AppDriver {
  public:
@@ -100,6 +101,8 @@ class AppDriver {
   // ---- What the screen holds ----
   // The screen's own control list, or null when the screen has none.
   GUIControlList* ScreenControls() const;
+  // The visible dialog nearest the top of the screen's list, or null.
+  GUIDialog* TopDialog() const;
   // The control with this id: in the topmost visible dialog's list first,
   // then in the screen's own list. Null when neither has it.
   GUIControl* Find(int id) const;

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/app/input.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/image_encode.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
+#include "gui/gui_dialog.h"
 #include "screens/mode_splash.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
@@ -114,4 +116,48 @@ TEST_F(ScreenFrameTest, TheMainMenuShowsItsSignpostThePlayerAndTheCornerButtons)
   ExpectNear(At(frame, 200, 640), 0xFBECCB, 16, "parchment of the player's board");
   ExpectNear(At(frame, 1218, 658 - 26), 0x9A5A2C, 24, "disc of the options button at the bottom right");
   ExpectNear(At(frame, 1218, 658), 0x9A5A2C, 24, "the hub of its cogwheel");
+}
+
+TEST_F(ScreenFrameTest, TheMenuWithTheSettingsDialogOpen) {
+  ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+  ASSERT_TRUE(driver->Click(3));     // the options
+  ASSERT_TRUE(driver->Click(1001));  // their settings
+  driver->RunUntilIdle();
+  driver->Tick(30);
+  const std::vector<uint8_t> frame = Frame();
+  Save(frame, "menu_settings");
+  ExpectNear(At(frame, 500, 250), 0xFBECCB, 16, "parchment of the dialog");
+  ExpectNear(At(frame, 836, 285), 0xE0A63A, 24, "the sound knob at full volume");
+  ExpectNear(At(frame, 836, 339), 0x7A3B1D, 24, "the music track where its knob is not");
+  ExpectNear(At(frame, 446, 398), 0x5D5C24, 32, "the tick of the drawn pointer");
+  ExpectNear(At(frame, 446, 453), 0xFBECCB, 16, "the empty box of full screen");
+  ExpectNear(At(frame, 150, 300), 0x7C6140, 24, "the menu dimmed");
+}
+
+// The menu's other dialogs, each over the dimmed menu: the difficulty of a
+// new game, the options, the player list and a name being typed.
+TEST_F(ScreenFrameTest, TheDialogsOfTheMenu) {
+  ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+  ASSERT_TRUE(driver->Click(1));  // play: a new game asks how to play
+  driver->Tick(30);
+  std::vector<uint8_t> frame = Frame();
+  Save(frame, "menu_difficulty");
+  ExpectNear(At(frame, 460, 330), 0xE8893A, 24, "the snail of the relaxed game");
+  static_cast<GUIDialog*>(driver->TopDialog())->Show(false);
+
+  ASSERT_TRUE(driver->Click(3));
+  driver->Tick(30);
+  frame = Frame();
+  Save(frame, "menu_options");
+  driver->Key(KeyEscape);
+
+  ASSERT_TRUE(driver->Click(20));
+  driver->Tick(30);
+  frame = Frame();
+  Save(frame, "menu_players");
+  ASSERT_TRUE(driver->Click(21));
+  driver->Type(u"Mara");
+  driver->Tick(30);
+  frame = Frame();
+  Save(frame, "menu_player_name");
 }
