@@ -17,9 +17,15 @@ class AchievementsTest : public ControllerTest {
     AddObjectRecord(2, u"Tree").yield[1] = 1;
     AddObjectRecord(29, u"Chest").workTime = 1;
     AddObjectRecord(69, u"Seam").workTime = 1;
-    Road(1, 1, Point{-300, -200}, {2});
+    AddObjectRecord(7, u"Thicket").workTime = 1;
+    Road(1, 1, Point{-300, -200}, {2, 3});
     Road(2, 0, Point{-200, -200}, {}, 10);
+    Road(3, 0, Point{-300, -120}, {}, 40);
     Add(10, ClassResource, 2, Point{-200, -160});  // closed: clicks are refused
+    // A thicket that turns into a clearing, which links on to the fog piece 42.
+    Add(40, ClassResource, 7, Point{-300, -80}, FlagAvailable | FlagPulsing, 41);
+    Add(41, ClassPlain, 0, Point{-300, -80}, FlagHidden, 42);
+    Add(42, ClassFog, 0, Point{-300, 0});
     Add(29, ClassResource, 29, Point{0, 0});
     Add(69, ClassResource, 69, Point{0, 0});
     Add(66, ClassPlain, 0, Point{0, 0}, FlagHidden);
@@ -78,6 +84,18 @@ TEST_F(AchievementsTest, EachIsEarnedByItsOwnPathAndKept) {
        }},
       {13, [](AchievementsTest& t) { t.logic.ScoreWork(t.Find(29)); }},
       {14, [](AchievementsTest& t) { t.logic.ScoreWork(t.Find(69)); }},
+      {15, [](AchievementsTest& t) {
+         // A worker clears the thicket, with the level still running.
+         LevelInstance.ObjectivesLeft += 1;
+         t.logic.BeginPlay();
+         t.logic.UpdateHint(t.Find(3));
+         t.logic.OnObjectClick(t.Find(3));
+         ASSERT_TRUE(t.Worker(0)->Has(FlagBusy));
+         t.Frames(60);
+         EXPECT_TRUE(t.Find(40)->Has(FlagDone));
+         EXPECT_FALSE(t.Worker(0)->Has(FlagBusy));
+         LevelInstance.ObjectivesLeft -= 1;
+       }},
       {18, [](AchievementsTest& t) {
          LevelInstance.WorkerTypes = 0x3F;
          t.Busy(t.Worker(0));

@@ -242,6 +242,36 @@ TEST_F(ClicksTest, TheQueueDispatchesOneSiteAtATime) {
   EXPECT_FALSE(Find(3)->Has(FlagQueued));
 }
 
+TEST_F(ClicksTest, AWorkerMoreSendsTheFirstWaitingSiteAtOnce) {
+  struct Row {
+    const char* name;
+    std::function<void(ClicksTest&)> addWorker;
+  } rows[] = {
+      {"the extra-worker bonus", [](ClicksTest& t) { t.logic.ApplyBonus(BonusExtraWorker); }},
+      {"a house raised by a worker", [](ClicksTest& t) { t.logic.CompleteBuilding(t.Find(20)); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    logic.ClearQueue();
+    for (uint16_t target : {10, 15}) {
+      Find(target)->Unset(FlagOrdered);
+      Find(target)->Set(FlagAvailable | FlagPulsing);
+    }
+    for (int n = 0; n < kRegularWorkerCount; ++n) Worker(n)->Unset(FlagBusy);
+    LevelInstance.WorkersHired = 1;
+    logic.state.QueueCapacity = 3;
+    Occupy(0);
+    Click(3);
+    Click(9);
+    ASSERT_EQ(logic.state.CommandQueue.size(), 2u);
+    row.addWorker(*this);
+    EXPECT_EQ(LevelInstance.WorkersHired, 2);
+    EXPECT_TRUE(Worker(1)->Has(FlagBusy));
+    EXPECT_TRUE(Find(10)->Has(FlagOrdered));
+    EXPECT_EQ(logic.state.CommandQueue, std::vector<LevelObject*>{Find(9)});
+  }
+}
+
 TEST_F(ClicksTest, QueueEntriesStayOrLeaveByTheirTarget) {
   logic.state.QueueCapacity = 3;
   for (uint16_t site : {3, 4, 9}) {

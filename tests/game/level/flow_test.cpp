@@ -245,6 +245,13 @@ TEST_F(FlowTest, APickedObjectIsHoveredOnceAndTheTopOneWins) {
   EXPECT_FALSE(logic.PickObject(site));
   Find(30)->Set(FlagRespawning);
   EXPECT_TRUE(logic.PickObject(site));
+  // Of two objects under the pointer the one drawn last, on top, wins.
+  LevelObject* item = Add(40, ClassCollectible, 6, site);
+  EXPECT_TRUE(logic.PickObject(site));
+  EXPECT_EQ(logic.HoveredObject, item);
+  item->Set(FlagOrdered);  // collected: the site beneath shows again
+  EXPECT_TRUE(logic.PickObject(site));
+  EXPECT_EQ(logic.HoveredObject, Find(21));
   // A plain road is never pickable, nor a hidden or busy object.
   LevelObject* road = Find(20);
   EXPECT_FALSE(logic.PickObject(road->Centre()));
@@ -316,6 +323,43 @@ TEST_F(FlowTest, CheatWordsNeedTheCheatMode) {
   EXPECT_TRUE(logic.ResultComputed);
   ASSERT_TRUE(hud.winTexts);
   EXPECT_EQ(hud.winTexts->starValue, 2);
+  app.cheatMode = false;
+}
+
+TEST_F(FlowTest, TheTypedWordsWinAndLooseDecideTheLevelOnTheNextFrame) {
+  struct Row {
+    const char* word;
+    int32_t forced;
+    bool lost;
+    int32_t starValue;
+    uint8_t stars;  // stars[0] of the level's record afterwards
+  } rows[] = {{"win", LevelWonWithQuest, false, 2, 2}, {"loose", LevelLost, true, 0, 0}};
+  App& app = *App::instance;
+  app.cheatMode = true;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.word);
+    logic.Reset();
+    Progress().Clear();
+    EnterAndStart(LevelText());
+    // The in-game screen hands every typed character on.
+    for (const char* c = row.word; *c; ++c) {
+      app.OnInput(InputChar, *c);
+      logic.CheatWords(*c);
+    }
+    EXPECT_EQ(logic.ForcedResult, row.forced);
+    EXPECT_LT(logic.EndTimer, 0);  // nothing ends before the next frame
+    Frames(1);
+    EXPECT_EQ(LevelInstance.GameState, GameStateOver);
+    ASSERT_TRUE(logic.ResultComputed);
+    EXPECT_EQ(logic.Lost, row.lost);
+    ASSERT_TRUE(hud.winTexts);
+    EXPECT_EQ(hud.winTexts->starValue, row.starValue);
+    EXPECT_EQ(Narrow(hud.winTexts->score), row.lost ? "" : "Record:\\^1");
+    EXPECT_EQ(Progress().LevelRec(1, 1)->stars[0], row.stars);
+    // A lost level's dialog opens 500 ms into the end phase, a won one's at 3 s.
+    Frames(row.lost ? 4 : 29);
+    EXPECT_EQ(hud.resultsShown, 1);
+  }
   app.cheatMode = false;
 }
 
@@ -393,20 +437,60 @@ TEST_F(FlowTest, ALevelIsLostWhenItsTimeRunsOut) {
   }
 }
 
-TEST_F(FlowTest, ClickGamesEndWonAtGradeZeroWhenAWalkerGetsThrough) {
-  EnterAndStart(LevelText(ModeWalkers));
-  logic.QuestObjects[1] = 25;
-  // What the walker's behaviour does when it reaches the start node.
-  logic.EndTimer = 0;
-  logic.Lost = true;
-  Frames(1);
-  EXPECT_TRUE(logic.ResultComputed);
-  EXPECT_FALSE(logic.Lost);
-  EXPECT_EQ(LevelInstance.Difficulty, 0);
-  ASSERT_TRUE(hud.winTexts);
-  EXPECT_EQ(hud.winTexts->starValue, 1);
-  EXPECT_EQ(hud.winTexts->points, 25 * 100);
-  EXPECT_EQ(Progress().LevelRec(1, 1)->stars[0], 1);
+TEST_F(FlowTest, ClickGamesEndWonAtGradeZero) {
+  enum How { WalkerThrough, TimeOut, TimeOutThenLastWalkerCaught };
+  struct Row {
+    const char* name;
+    int mode;
+    How how;
+    int32_t caught;  // at the end
+  } rows[] = {
+      {"a walker gets through", ModeWalkers, WalkerThrough, 25},
+      {"the pop-up time runs out", ModePopUp, TimeOut, 2},
+      {"the walkers' time runs out, the last one is caught", ModeWalkers, TimeOutThenLastWalkerCaught, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    logic.Reset();
+    Progress().Clear();
+    std::string text = LevelText(row.mode);
+    text.replace(text.find("StorageSpace=20"), 15, "WorkerSpeed=3\nStorageSpace=20");
+    EnterAndStart(text);
+    if (row.how == WalkerThrough) {
+      logic.QuestObjects[1] = row.caught;
+      // What the walker's behaviour does when it reaches the start node.
+      logic.EndTimer = 0;
+      logic.Lost = true;
+      Frames(1);
+    } else {
+      const bool walkerOut = row.how == TimeOutThenLastWalkerCaught;
+      logic.QuestObjects[1] = row.caught - (walkerOut ? 1 : 0);
+      LevelObject* walker = nullptr;
+      if (walkerOut) {
+        walker = Level::CloneObject(*Find(30));
+        walker->Class = ClassWorker;
+        walker->Flags = 0;
+        LevelInstance.Workers.Add(walker);
+      }
+      Frames(3001);  // 300 s and a frame
+      ASSERT_TRUE(hud.IsLevelTimerFinished());
+      if (walker) {
+        // The level waits for its last walker: caught, it fades and goes.
+        EXPECT_LT(logic.EndTimer, 0);
+        logic.OnObjectClick(walker);
+        Frames(15);
+        EXPECT_TRUE(LevelInstance.Workers.empty());
+      }
+      Frames(2);
+    }
+    ASSERT_TRUE(logic.ResultComputed);
+    EXPECT_FALSE(logic.Lost);
+    EXPECT_EQ(LevelInstance.Difficulty, 0);
+    ASSERT_TRUE(hud.winTexts);
+    EXPECT_EQ(hud.winTexts->starValue, 1);
+    EXPECT_EQ(hud.winTexts->points, row.caught * 100);
+    EXPECT_EQ(Progress().LevelRec(1, 1)->stars[0], 1);
+  }
 }
 
 TEST_F(FlowTest, APopUpLevelEndsWhenEveryTargetIsCaught) {

@@ -192,6 +192,46 @@ TEST_F(PreparationTest, BirdsComeInFromBothEdgesAndComeBackWhenTheyLeave) {
   EXPECT_FLOAT_EQ(logic.state.Birds[0]->Box.y, -hh - 30);
 }
 
+TEST_F(PreparationTest, FireworksBurstLowOverTheScreenOnceASecondUnlessTheLevelIsLost) {
+  h.AddEffect("firework", "[effect]\nversion = 1\n[emitter]\nname = e\nspeed = 0\nsize = 10\nlife = 10\n");
+  h.Mount();
+  Map();
+  logic.PrepareLevel();
+  SeedRand(5);
+  App& app = *App::instance;
+  const float hw = h.renderer->GetHalfWidth();
+  const float hh = h.renderer->GetHalfHeight();
+  // Ten seconds of a won level's end phase, as the level end leaves it.
+  logic.EndTimer = 500;
+  logic.LastFireworkTime = 0;
+  auto play = [&](int frames) {
+    std::vector<uint32_t> launched;
+    for (int i = 0; i < frames; ++i) {
+      TakeNames();
+      h.renderer->BeginScene();
+      logic.DrawOverlay();
+      h.renderer->EndScene();
+      if (Contains(TakeNames(), "effect firework")) {
+        launched.push_back(app.lastTime);
+        const Point at = logic.EndEffects.back()->Position;
+        EXPECT_LE(std::fabs(at.x), hw - 100) << at.x;
+        EXPECT_GE(at.y, -hh) << at.y;  // within 100 units above the bottom edge
+        EXPECT_LE(at.y, -hh + 100) << at.y;
+      }
+      app.lastTime += 100;
+    }
+    return launched;
+  };
+  const std::vector<uint32_t> launched = play(100);
+  ASSERT_EQ(launched.size(), 10u);
+  EXPECT_EQ(launched[0], 100000u);  // the first one at once
+  for (size_t i = 1; i < launched.size(); ++i) EXPECT_EQ(launched[i] - launched[i - 1], 1100u);
+  // A lost level only darkens.
+  logic.Lost = true;
+  logic.LastFireworkTime = 0;
+  EXPECT_TRUE(play(30).empty());
+}
+
 TEST_F(PreparationTest, WithoutBirdRecordsThereAreNoBirds) {
   BirdAnims.clear();
   Map();
