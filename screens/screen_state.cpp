@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/level/mode_game.h"
 #include "screens/mode_menu.h"
 #include "screens/mode_splash.h"
 
@@ -22,7 +23,7 @@ Mode* ModeCastleInstance = nullptr;
 Mode* ModeTrophyInstance = nullptr;
 Mode* ModeComicsInstance = nullptr;
 Mode* ModeCreditsInstance = nullptr;
-Mode* ModeGameInstance = nullptr;
+Mode* ModeGameInstance = &ModeGameScreen;
 
 int32_t ComicNumber = 0;
 bool ReturnedFromComic = false;

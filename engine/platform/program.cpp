@@ -46,7 +46,7 @@ void EndProgram(App* app) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, Mode* firstScreen) {
+int RunProgram(int argc, char** argv, Mode* firstScreen, App::GameDataLoader gameDataLoader) {
   if (!AcquireInstanceLock()) return 0;  // another instance runs
   EnterGameFolder();
   InitSaveFolder("Kestrune\\Olvani");
@@ -54,6 +54,7 @@ int RunProgram(int argc, char** argv, Mode* firstScreen) {
   InstallSystemMessageBoxes();
 
   App* app = App::Create();
+  app->gameDataLoader = gameDataLoader;
   app->Init();
   const bool fullScreen = ChooseDisplay(argc, argv);
   Renderer* renderer = Renderer::instance;

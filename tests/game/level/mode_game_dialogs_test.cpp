@@ -1,0 +1,168 @@
+// The in-game dialogs on the fixture level: the achievement announcements
+// before the result, the loss dialog on top of every HUD control, the win
+// dialog's counted score and its texts appearing in turn, the briefing's
+// task list, and the achievement texts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/data/format.h"
+#include "engine/data/string_table.h"
+#include "game/world/game_data.h"
+#include "gui/gui_button.h"
+#include "gui/gui_pic.h"
+#include "gui/gui_progress_bar.h"
+#include "gui/gui_text.h"
+#include "mode_game_fixture.h"
+
+namespace {
+
+bool Shown(const GUIControl* c) { return c && c->visible; }
+
+class DialogsTest : public ModeGameTest {
+ protected:
+  void Play() {
+    WriteLevel(FixtureLevel());
+    EnterLevel();
+    StartPlaying();
+  }
+  // Forces the result through the debug command and runs the end phase
+  // until the result dialogs open.
+  void FinishWith(int command) {
+    screen.OpenMenu();
+    screen.OnCommand(command);
+    for (int i = 0; i < 100 && !Shown(screen.trophyDlg) && !Shown(screen.winDlg) && !Shown(screen.looseDlg); ++i) {
+      Frames(1, 100);
+    }
+  }
+  int StarSounds() {
+    int n = 0;
+    for (const std::string& name : TakeNames()) n += name.rfind("sound star_", 0) == 0;
+    return n;
+  }
+};
+
+TEST_F(DialogsTest, QueuedAchievementsComeFirstOldestFirstThenTheWin) {
+  Play();
+  screen.TrophyQueue.assign({4, 7, 12});
+  FinishWith(CmdDebugWon);
+  // Escape steps through them like their button.
+  for (int n : {4, 7, 12}) {
+    ASSERT_TRUE(Shown(screen.trophyDlg)) << n;
+    EXPECT_EQ(screen.trophyDlg->trophyId, n);
+    EXPECT_EQ(screen.trophyDlg->nameText->text, StringTable::instance->GetString(FormatW(u"ach_%02d_name", n + 1)));
+    EXPECT_FALSE(Shown(screen.winDlg));
+    EXPECT_EQ(StarSounds(), 0);
+    Key(KeyEscape);
+  }
+  EXPECT_FALSE(Shown(screen.trophyDlg));
+  EXPECT_TRUE(Shown(screen.winDlg));
+  EXPECT_TRUE(screen.TrophyQueue.empty());
+  EXPECT_EQ(StarSounds(), 1);
+}
+
+TEST_F(DialogsTest, ALostLevelEndsWithTheLossDialogOnTopAndSpendsNothingBelowIt) {
+  for (int32_t& level : BonusLevels) level = 101;
+  Progress().crystals = 50;
+  Play();
+  screen.TrophyQueue.assign({3});
+  FinishWith(CmdDebugLost);
+  ASSERT_TRUE(Shown(screen.trophyDlg));
+  TakeNames();
+  screen.OnCommand(CmdNextTrophy);
+  EXPECT_TRUE(Shown(screen.looseDlg));
+  EXPECT_FALSE(Shown(screen.winDlg));
+  EXPECT_EQ(screen.controls.controls.back(), screen.looseDlg);
+  EXPECT_EQ(StarSounds(), 0);
+  // A click where a bonus button lies reaches the dialog, not the button.
+  const Point c = screen.bonusButtons[0]->GetCenter();
+  ClickAt(c.x, c.y);
+  Frames(2);
+  EXPECT_EQ(Progress().crystals, 50);
+  EXPECT_FALSE(Shown(screen.bonusTimers[0]));
+  // And a bonus command after the end buys nothing either.
+  screen.OnCommand(CmdBonusFirst);
+  EXPECT_EQ(Progress().crystals, 50);
+}
+
+TEST_F(DialogsTest, TheWinDialogCountsItsScoreAndShowsItsTextsInTurn) {
+  Play();
+  WinDlg& win = *screen.winDlg;
+  screen.ShowWinTexts(1, u"Crystals: 3", u"Task bonus: 2", u"Score: ", 1000);
+  win.Open();
+  EXPECT_EQ(win.scoreText->text, u"Score: 0");
+  EXPECT_FALSE(win.crystalText->visible);
+  EXPECT_FALSE(win.questText->visible);
+  TakeNames();
+  auto run = [&win](int ms) {
+    for (int t = 0; t < ms; t += 16) win.Update(16);
+  };
+  run(600);
+  EXPECT_TRUE(win.crystalText->visible);
+  EXPECT_FALSE(win.questText->visible);
+  run(500);
+  EXPECT_TRUE(win.questText->visible);
+  run(800);  // 1904 ms: not quite there
+  EXPECT_NE(win.scoreText->text, u"Score: 1000");
+  run(100);
+  EXPECT_EQ(win.scoreText->text, u"Score: 1000");
+  run(500);
+  EXPECT_EQ(win.scoreText->text, u"Score: 1000");
+  const std::vector<std::string> names = TakeNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "effect aftermath_dlg_sparkle"), 1);
+  // A score of 0 leaves the text empty and counts nothing.
+  win.Show(false);
+  screen.ShowWinTexts(1, u"", u"", u"Score: ", 0);
+  win.Open();
+  TakeNames();
+  win.Update(1000);
+  EXPECT_TRUE(win.scoreText->text.empty());
+  // An empty quest text gets no sparkle when the crystal text appears.
+  EXPECT_FALSE(Contains(TakeNames(), "effect aftermath_dlg_sparkle"));
+}
+
+TEST_F(DialogsTest, TheBriefingListsTheQuestsInHudOrder) {
+  Play();
+  screen.AddQuest(1, 5, 0);   // wood
+  screen.AddQuest(-8, 3, 0);  // the butterfly moves: "catch"
+  screen.SetBriefing(u"Gather wood.");
+  const WString tasks = screen.briefingDlg->tasksText->text;
+  const StringTable& s = *StringTable::instance;
+  const int butterflyIcon = FindCollectibleRecord(8)->iconCode;
+  EXPECT_EQ(tasks, FormatW(u"^3^s%s:", s.GetString(u"sec_task")) +
+                       FormatW(u"\\%s ^5%d %c", s.GetString(u"gather"), 5, 157) +
+                       FormatW(u"\\%s ^5%d %c", s.GetString(u"catch"), 3, butterflyIcon));
+  EXPECT_EQ(screen.briefingDlg->briefingText->text, u"Gather wood.");
+  struct Row {
+    int32_t mode;
+    int32_t what;
+    bool listed;
+  };
+  const Row rows[] = {{0, -6, true}, {1, 2, true}, {2, 0, false}, {3, 0, false}, {0, -99, false}};
+  for (const Row& row : rows) {
+    const int32_t what[2] = {row.what, 0};
+    const int32_t target[2] = {4, 0};
+    const WString list = BriefingTaskList(row.mode, what, target, 1);
+    EXPECT_EQ(!list.empty(), row.listed) << row.mode << " " << row.what;
+  }
+  // Without entries there is no list, and its board goes too.
+  screen.ResetHud();
+  screen.SetBriefing(u"Gather wood.");
+  EXPECT_TRUE(screen.briefingDlg->tasksText->text.empty());
+  const GUIControl* board = screen.briefingDlg->controls.FindControl(1024);
+  ASSERT_NE(board, nullptr);
+  EXPECT_FALSE(board->visible);
+}
+
+TEST_F(DialogsTest, TheAchievementDialogShowsTheNextNumbersTexts) {
+  Play();
+  screen.trophyDlg->SetTrophy(10);
+  const StringTable& s = *StringTable::instance;
+  EXPECT_EQ(screen.trophyDlg->descText->text, s.GetString(u"ach_11_desc"));
+  EXPECT_EQ(screen.trophyDlg->earnText->text, s.GetString(u"ach_11_earn"));
+  const GUIPic* picture = screen.trophyDlg->controls.FindControlAs<GUIPic>(1044);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->sprite, FindSprite("ach_11"));
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The in-game screen on the built content through the program's own App
+// and the real OpenGL device in an Xvfb window of 1280 x 720 (the 16:9
+// screen): the first level's briefing, the level at play with a worker on
+// his way and a work bar, and the win dialog after a forced win, left as
+// ingame_briefing.png, ingame_play.png and ingame_win.png.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/app/input.h"
+#include "engine/data/player_profiles.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/image_encode.h"
+#include "engine/render/renderer.h"
+#include "game/level/game_dialogs.h"
+#include "game/level/game_logic.h"
+#include "game/level/mode_game.h"
+#include "game/world/level.h"
+#include "gui/gui_button.h"
+#include "gui/gui_hint.h"
+#include "gui/gui_progress_bar.h"
+#include "gui/gui_text.h"
+#include "screens/mode_splash.h"
+#include "screens/screen_state.h"
+#include "support/app_driver.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+bool Shown(const GUIControl* c) { return c && c->visible; }
+
+class InGameFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
+    ASSERT_TRUE(InitVideo());
+    ASSERT_TRUE(CreateMainWindow(kWidth, kHeight, false, false));
+    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
+    driver->recordingDevice = false;
+    if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+    // As the entry point installs it: the splash screen's loading reads the
+    // game data through it.
+    App::instance->gameDataLoader = &LoadGameData;
+    ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+    ASSERT_TRUE(driver->RunUntilIdle());
+  }
+  void TearDown() override {
+    driver.reset();
+    DestroyMainWindow();
+    QuitVideo();
+  }
+
+  std::vector<uint8_t> Frame() {
+    driver->DrawFrameInPlace();
+    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+    EXPECT_TRUE(Renderer::instance->GetGraphicsDevice()->ReadPixels(0, 0, kWidth, kHeight, pixels.data()));
+    return pixels;
+  }
+  static void Save(const std::vector<uint8_t>& frame, const std::string& name) {
+    PngPicture picture;
+    picture.samples = frame.data();
+    picture.width = kWidth;
+    picture.height = kHeight;
+    picture.pitch = size_t(kWidth) * 4;
+    picture.colorType = PngRgba;
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(EncodePng(picture, png));
+    ASSERT_TRUE(WriteImageFile(std::string(OLVANI_ARTIFACT_DIR) + "/" + name + ".png", png));
+  }
+  // Mean brightness of a block of the frame, (x, y) from its top left.
+  static int Brightness(const std::vector<uint8_t>& frame, int x0, int y0, int size) {
+    long sum = 0;
+    for (int y = y0; y < y0 + size; ++y) {
+      for (int x = x0; x < x0 + size; ++x) {
+        const uint8_t* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
+        sum += p[0] + p[1] + p[2];
+      }
+    }
+    return static_cast<int>(sum / (3L * size * size));
+  }
+  // Clicks the work sites of the level in turn until one gets its work bar.
+  bool StartSomeWork() {
+    ModeGame& screen = ModeGameScreen;
+    const GameLogic& logic = GameLogicInstance;
+    for (const LevelObject* o : LevelInstance.Objects) {
+      if (o->Class != ClassRoad || o->ObjLink == 0 || o->Has(FlagHidden)) continue;
+      const Point c = o->Centre();
+      const float z = 1 + logic.CameraScale;
+      driver->ClickAt((c.x + logic.CameraOffset.x) / z, (c.y + logic.CameraOffset.y) / z);
+      if (driver->TickUntil([&] { return !screen.workBars.empty(); }, 600)) return true;
+    }
+    return false;
+  }
+
+  std::unique_ptr<AppDriver> driver;
+};
+
+}  // namespace
+
+TEST_F(InGameFrameTest, TheFirstLevelFromItsBriefingToTheWin) {
+  ModeGame& screen = ModeGameScreen;
+  StageNum = 1;
+  LevelNum = 1;
+  driver->app().SetMode(ModeGameInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  ASSERT_EQ(driver->Current(), ModeGameInstance);
+  ASSERT_TRUE(Shown(screen.briefingDlg));
+  driver->Tick(20);
+  std::vector<uint8_t> frame = Frame();
+  Save(frame, "ingame_briefing");
+  // The briefing dims the level around it (the grass there is at 140 in play).
+  EXPECT_LT(Brightness(frame, 20, 300, 40), 100);
+
+  driver->Key(KeyEscape);
+  ASSERT_FALSE(Shown(screen.briefingDlg));
+  // The level's opening words come as a character dialog; its button goes on.
+  for (int i = 0; i < 6 && Shown(screen.dialogBubble); ++i) {
+    driver->Tick(40);
+    const Point b = screen.dialogButton->GetCenter();
+    driver->ClickAt(b.x, b.y);
+  }
+  ASSERT_FALSE(Shown(screen.dialogBubble));
+  if (Shown(screen.startOverlay)) driver->ClickAt(0, 0);
+  ASSERT_FALSE(Shown(screen.startOverlay));
+  ASSERT_EQ(LevelInstance.GameState, GameStatePlaying);
+  ASSERT_TRUE(StartSomeWork());
+  driver->Tick(30);
+  frame = Frame();
+  Save(frame, "ingame_play");
+  // In play nothing dims the level.
+  EXPECT_GT(Brightness(frame, 20, 300, 40), 110);
+
+  screen.OpenMenu();
+  screen.OnCommand(CmdDebugWon);
+  ASSERT_TRUE(driver->TickUntil([&] { return Shown(screen.winDlg) || Shown(screen.trophyDlg); }, 2000));
+  for (int i = 0; i < 25 && Shown(screen.trophyDlg); ++i) {
+    driver->Key(KeyEscape);
+    driver->Tick(5);
+  }
+  ASSERT_TRUE(Shown(screen.winDlg));
+  driver->Tick(150);  // the score has counted up, the texts have appeared
+  frame = Frame();
+  Save(frame, "ingame_win");
+  EXPECT_TRUE(screen.winDlg->crystalText->visible);
+  // Next level: the screen fades out and comes back with level 2.
+  const GUIControl* next = screen.winDlg->controls.FindControl(CmdNextLevel);
+  ASSERT_NE(next, nullptr);
+  driver->ClickAt(next->GetCenter().x, next->GetCenter().y);
+  EXPECT_EQ(LevelNum, 2);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  EXPECT_EQ(driver->Current(), ModeGameInstance);
+  EXPECT_EQ(LevelNum, 2);
+}
