@@ -97,6 +97,8 @@ class LayoutContent : public HarnessTest {
     SpriteAtlas::instance->LoadAtlases();
     EffectManager::Create()->LoadAll();
     ASSERT_TRUE(StringTable::Create()->Load("strings.txt"));
+    // The market's texts load with the game data, before any screen.
+    ASSERT_TRUE(StringTable::instance->Load("market.txt"));
     ASSERT_TRUE(ValueTable::Create()->Load("fonts.txt"));
     FontManager::Create();
     for (int n = 1; n <= 9; ++n) ASSERT_TRUE(FontManager::instance->LoadFont("font" + std::to_string(n))) << n;
