@@ -3,13 +3,19 @@
 #include <cstdio>
 
 #include "game/level/mode_game.h"
+#include "screens/mode_castle.h"
+#include "screens/mode_comics.h"
 #include "screens/mode_menu.h"
 #include "screens/mode_splash.h"
+#include "screens/mode_trophy.h"
 
 namespace {
 
 ModeSplash splashScreen;
 ModeMenu menuScreen;
+ModeCastle castleScreen;
+ModeTrophy trophyScreen;
+ModeComics comicsScreen;
 
 }  // namespace
 
@@ -19,9 +25,9 @@ Mode* ModeMenuInstance = &menuScreen;
 Mode* ModeStageInstance = nullptr;
 Mode* ModeMapInstance = nullptr;
 Mode* ModeMarketInstance = nullptr;
-Mode* ModeCastleInstance = nullptr;
-Mode* ModeTrophyInstance = nullptr;
-Mode* ModeComicsInstance = nullptr;
+Mode* ModeCastleInstance = &castleScreen;
+Mode* ModeTrophyInstance = &trophyScreen;
+Mode* ModeComicsInstance = &comicsScreen;
 Mode* ModeCreditsInstance = nullptr;
 Mode* ModeGameInstance = &ModeGameScreen;
 

@@ -116,6 +116,8 @@ bool AppDriver::Boot(Mode* first, AspectMode aspect) {
   Renderer::instance->SetAspectMode(aspect);
   if (!app->InitGraphics()) return false;
   if (recordingDevice) device = static_cast<RecordingDevice*>(Renderer::instance->GetGraphicsDevice());
+  if (gameDataLoader) app->gameDataLoader = gameDataLoader;
+  if (loadResources) app->LoadResources();
   app->SetMode(first);
   if (app->quit || !app->current) return false;
   app->ResetTimer();

@@ -57,6 +57,11 @@ class AppDriver {
   // Set before Boot: false draws through the default device of the main
   // window (window tests make the window first).
   bool recordingDevice = true;
+  // Set before Boot, for scenarios that start on a later screen: the shared
+  // resources (App::LoadResources, with this game-data loader) load before
+  // the first screen, as the splash screen would have loaded them.
+  bool loadResources = false;
+  App::GameDataLoader gameDataLoader = nullptr;
   // App::Shutdown (the current screen's Leave, every used screen's Release,
   // the services) and App::Destroy; the destructor does it when still due.
   void Shutdown();

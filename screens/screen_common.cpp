@@ -1,0 +1,61 @@
+#include "screens/screen_common.h"
+
+#include "engine/data/empty_strings.h"
+#include "engine/data/format.h"
+#include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
+#include "engine/render/font_manager.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/sound/sound_manager.h"
+#include "gui/gui_control_list.h"
+#include "gui/gui_text.h"
+
+namespace {
+
+constexpr int kScoreLabel = 88;
+constexpr int kCrystalLabel = 89;
+
+}  // namespace
+
+const WString& ScreenText(WStringView key) {
+  return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
+}
+
+float ScreenValue(const char* key, float fallback) {
+  return ValueTable::instance ? ValueTable::instance->GetFloat(key, fallback) : fallback;
+}
+
+void PlayClick() { PlayScreenSound("button_click"); }
+
+void PlayScreenSound(const char* name) {
+  if (SoundManager::instance) SoundManager::instance->PlaySound(name);
+}
+
+Sprite* FindScreenSprite(const std::string& name) {
+  return SpriteAtlas::instance ? SpriteAtlas::instance->GetSprite(name) : nullptr;
+}
+
+ProgressRecord* CurrentProgress() { return PlayerProfiles::instance ? &PlayerProfiles::instance->progress : nullptr; }
+
+void SaveProgress() {
+  if (ProgressRecord* progress = CurrentProgress()) progress->Save();
+}
+
+char16_t CrystalIcon() {
+  const FontManager* fonts = FontManager::instance;
+  return static_cast<char16_t>(fonts ? fonts->GetIconChar(u"%CRYSTAL%") : u' ');
+}
+
+WString ScoreLabel(int32_t score) {
+  return FormatW(u"%s: %d", ScreenText(u"score"), score);
+}
+
+WString CrystalLabel(int32_t crystals) { return FormatW(u"%d %c", crystals, CrystalIcon()); }
+
+void ShowProgressLabels(GUIControlList& list) {
+  const ProgressRecord* progress = CurrentProgress();
+  if (!progress) return;
+  if (GUIText* score = list.FindControlAs<GUIText>(kScoreLabel)) score->SetText(ScoreLabel(progress->score));
+  if (GUIText* crystals = list.FindControlAs<GUIText>(kCrystalLabel)) crystals->SetText(CrystalLabel(progress->crystals));
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Small services the menu screens share: the click of their buttons, sprites
+// looked up without a crash when the atlas lacks them, the current player's
+// progress, and the score and crystal labels (controls 88 and 89) that
+// several screens show in their corners.
+#include <cstdint>
+#include <string>
+
+#include "engine/platform/wstring.h"
+
+class GUIControlList;
+struct ProgressRecord;
+struct Sprite;
+
+// The string table's text ("" without the key or the table).
+const WString& ScreenText(WStringView key);
+// The value table's number, or the fallback.
+float ScreenValue(const char* key, float fallback);
+
+void PlayClick();
+void PlayScreenSound(const char* name);
+// The sprite, or null (no atlas, no such picture).
+Sprite* FindScreenSprite(const std::string& name);
+// The current player's progress; null without the profile store.
+ProgressRecord* CurrentProgress();
+void SaveProgress();
+// The icon character of "%CRYSTAL%" (a space without a font manager).
+char16_t CrystalIcon();
+// "<score>: <n>" and "<n> <crystal icon>".
+WString ScoreLabel(int32_t score);
+WString CrystalLabel(int32_t crystals);
+// Controls 88 and 89 of the list, each when it exists and is a text.
+void ShowProgressLabels(GUIControlList& list);
