@@ -4,18 +4,26 @@
 // and menu.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/input.h"
+#include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/image_encode.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
 #include "gui/gui_dialog.h"
+#include "screens/market_items.h"
+#include "screens/mode_comics.h"
 #include "screens/mode_splash.h"
+#include "screens/mode_trophy.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
 
@@ -160,4 +168,73 @@ TEST_F(ScreenFrameTest, TheDialogsOfTheMenu) {
   driver->Tick(30);
   frame = Frame();
   Save(frame, "menu_player_name");
+}
+
+// The market, the castle, the achievements and the story pages, each opened
+// from the main menu once the splash screen has loaded the shared resources
+// and the market's tables; left as market.png, castle.png, achievements.png
+// and comics.png.
+namespace {
+
+class ProgressionFrameTest : public ScreenFrameTest {
+ protected:
+  void SetUp() override {
+    ScreenFrameTest::SetUp();
+    if (IsSkipped()) return;
+    driver->app().gameDataLoader = [] {
+      return StringTable::instance->Load("market.txt") && ValueTable::instance->Load("costs.txt");
+    };
+    ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+    ASSERT_TRUE(driver->RunUntilIdle());
+  }
+  ProgressRecord& Progress() { return PlayerProfiles::instance->progress; }
+  // The screen entered from the menu and settled, and its frame saved.
+  std::vector<uint8_t> Show(Mode* screen, const std::string& name, int ticks = 60) {
+    screen->next = ModeMenuInstance;
+    driver->app().SetMode(screen, true);
+    EXPECT_TRUE(driver->RunUntilIdle());
+    EXPECT_EQ(driver->Current(), screen);
+    driver->Tick(ticks);
+    std::vector<uint8_t> frame = Frame();
+    Save(frame, name);
+    return frame;
+  }
+};
+
+}  // namespace
+
+TEST_F(ProgressionFrameTest, TheCastleShowsItsBoughtPiecesAndTheNewOnesFirework) {
+  for (auto [category, item, level] : {std::array{3, 1, 2}, {3, 2, 1}, {3, 3, 1}, {2, 1, 2}, {2, 4, 1}, {4, 1, 1},
+                                       {4, 2, 1}, {4, 5, 1}})
+    *Progress().MarketLevel(category, item) = level;
+  NewItemIndex = CastleItemIndex(3, 3);
+  const std::vector<uint8_t> frame = Show(ModeCastleInstance, "castle", 40);
+  EXPECT_NE(std::find(driver->names.begin(), driver->names.end(), "sound firework"), driver->names.end());
+  // Sky above the hill at the left.
+  const Rgb sky = At(frame, 60, 220);
+  EXPECT_GT(sky.b, sky.r);
+}
+
+TEST_F(ProgressionFrameTest, TheAchievementsShowEarnedAndOpenRows) {
+  Progress().achievements = (1u << 0) | (1u << 2) | (1u << 3);
+  const std::vector<uint8_t> frame = Show(ModeTrophyInstance, "achievements");
+  EXPECT_EQ(static_cast<ModeTrophy*>(ModeTrophyInstance)->rowControls.size(), 84u);
+  // The golden name of the first row against the grey of the second.
+  bool gold = false;
+  for (int x = 420; x < 700 && !gold; ++x)
+    for (int y = 20; y < 70 && !gold; ++y) {
+      const Rgb p = At(frame, x, y);
+      gold = p.r > 220 && p.g > 180 && p.b < 80;
+    }
+  EXPECT_TRUE(gold);
+}
+
+TEST_F(ProgressionFrameTest, TheStoryPagesShowThePageInTheMiddleAndItsCaption) {
+  ComicNumber = 0;
+  const std::vector<uint8_t> frame = Show(ModeComicsInstance, "comics");
+  EXPECT_EQ(static_cast<ModeComics*>(ModeComicsInstance)->pageCount, 5);
+  // The middle page is bright; its neighbour at the right edge is dimmed.
+  const Rgb middle = At(frame, 640, 420);
+  const Rgb side = At(frame, 1260, 420);
+  EXPECT_GT(middle.r + middle.g + middle.b, side.r + side.g + side.b);
 }
