@@ -415,3 +415,39 @@ TEST_F(ScreenFlowTest, NextLevelLeadsOnThroughTheBonusLevelAndTheStoryPages) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreenFlowTest, ASavedLevelComesBackWithItsHudAndWithoutTheBriefing) {
+  for (int32_t& level : BonusLevels) level = 101;
+  Progress().crystals = 50;
+  BonusTimes[BonusWorkSpeed] = 30;
+  WriteLevel(FixtureLevel());
+  EnterLevel();
+  StartPlaying();
+  screen.OnCommand(CmdBonusFirst + int{BonusWorkSpeed});
+  screen.AddTrophy(3);
+  screen.AddTrophy(5);
+  screen.ShowMessage(DialogRecord{7, 1, 0, 0, 0, 0, 0});
+  Frames(10, 100);
+  const std::vector<int32_t> objectives = screen.ObjectiveIds;
+  ASSERT_FALSE(objectives.empty());
+  const float bonusLeft = screen.bonusTimers[BonusWorkSpeed]->current;
+  const int32_t timeLeft = screen.GetLevelTimerValue();
+  screen.OpenMenu();  // saves the level
+  ASSERT_TRUE(SavedGameExists());
+  // Continued later: the screen loads the saved level instead.
+  logic.ResumeSavedGame = true;
+  EnterLevel();
+  EXPECT_FALSE(Shown(screen.briefingDlg));
+  EXPECT_TRUE(Shown(screen.startOverlay));
+  EXPECT_TRUE(Shown(screen.bonusTimers[BonusWorkSpeed]));
+  EXPECT_NEAR(screen.bonusTimers[BonusWorkSpeed]->current, bonusLeft, 1);
+  EXPECT_NEAR(screen.GetLevelTimerValue(), timeLeft, 1);
+  EXPECT_EQ(screen.TrophyQueue, (std::deque<int32_t>{3, 5}));
+  EXPECT_EQ(screen.ObjectiveIds, objectives);
+  EXPECT_EQ(screen.message.text, 7);
+  EXPECT_TRUE(Shown(screen.messageFrame));
+}
+
+}  // namespace
