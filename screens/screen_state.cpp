@@ -5,6 +5,7 @@
 #include "game/level/mode_game.h"
 #include "screens/mode_castle.h"
 #include "screens/mode_comics.h"
+#include "screens/mode_credits.h"
 #include "screens/mode_menu.h"
 #include "screens/mode_splash.h"
 #include "screens/mode_trophy.h"
@@ -16,6 +17,7 @@ ModeMenu menuScreen;
 ModeCastle castleScreen;
 ModeTrophy trophyScreen;
 ModeComics comicsScreen;
+ModeCredits creditsScreen;
 
 }  // namespace
 
@@ -28,7 +30,7 @@ Mode* ModeMarketInstance = nullptr;
 Mode* ModeCastleInstance = &castleScreen;
 Mode* ModeTrophyInstance = &trophyScreen;
 Mode* ModeComicsInstance = &comicsScreen;
-Mode* ModeCreditsInstance = nullptr;
+Mode* ModeCreditsInstance = &creditsScreen;
 Mode* ModeGameInstance = &ModeGameScreen;
 
 int32_t ComicNumber = 0;

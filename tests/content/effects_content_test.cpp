@@ -24,7 +24,7 @@ const char* const kOneShot[] = {
     "dust",       "build",     "collect",        "collect01",  "collect02",   "collect03",
     "collect04",  "hh_click",  "hh_spawn",       "collectible", "respawn",    "objective_done",
     "complete",   "hidden_obj", "bonus_on",      "bonus_off",  "crystal_dec", "crown_hide",
-    "trophy_dlg", "stars",     "aftermath_dlg_sparkle", "firework", "castle_new_item",
+    "trophy_dlg", "stars",     "aftermath_dlg_sparkle", "firework", "castle_new_item", "stage_unlock",
 };
 
 constexpr float kFlipY[12] = {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0};

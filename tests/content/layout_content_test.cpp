@@ -77,12 +77,21 @@ const Expected kExpectedIds[] = {
     {"ok_dlg.ini", 10, GUIControlType::Text},      {"ok_dlg.ini", 1, GUIControlType::Button},
     {"yesno_dlg.ini", 10, GUIControlType::Text},   {"yesno_dlg.ini", 1, GUIControlType::Button},
     {"yesno_dlg.ini", 2, GUIControlType::Button},
+    {"ep_sel.ini", 2, GUIControlType::Button},     {"ep_sel.ini", 3, GUIControlType::Button},
+    {"ep_sel.ini", 4, GUIControlType::Button},     {"ep_sel.ini", 5, GUIControlType::Button},
+    {"ep_sel.ini", 6, GUIControlType::Button},     {"ep_sel.ini", 7, GUIControlType::Particles},
+    {"ep_sel.ini", 88, GUIControlType::Text},      {"ep_sel.ini", 89, GUIControlType::Text},
+    {"map.ini", 2, GUIControlType::Button},        {"map.ini", 4, GUIControlType::Text},
+    {"map.ini", 5, GUIControlType::Button},        {"map.ini", 6, GUIControlType::Button},
+    {"map.ini", 88, GUIControlType::Text},         {"map.ini", 89, GUIControlType::Text},
 };
 
 std::vector<fs::path> Layouts() {
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(kContent + "layouts")) {
-    if (entry.is_regular_file() && entry.path().extension() == ".ini") files.push_back(entry.path());
+    // The level map's button spots are value lists, not controls.
+    const bool spots = entry.path().filename().string().rfind("map_buttons", 0) == 0;
+    if (entry.is_regular_file() && entry.path().extension() == ".ini" && !spots) files.push_back(entry.path());
   }
   std::sort(files.begin(), files.end());
   return files;

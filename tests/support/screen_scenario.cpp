@@ -1,0 +1,46 @@
+#include "support/screen_scenario.h"
+
+#include "engine/app/app.h"
+#include "screens/screen_state.h"
+
+void ScreenScenario::TearDown() {
+  driver.reset();
+  UnlockAll = false;
+  ReturnedFromComic = false;
+}
+
+bool ScreenScenario::BootTo(Mode* screen, AspectMode aspect) {
+  driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
+  if (!driver->Boot(ModeSplashInstance, aspect)) return false;
+  if (!driver->Tick(2)) return false;  // the second frame loads the resources
+  driver->app().SetMode(screen, true);
+  return driver->RunUntilIdle() && driver->Current() == screen;
+}
+
+ProgressRecord& ScreenScenario::Progress() { return PlayerProfiles::instance->progress; }
+
+ProgressRecord ScreenScenario::SavedProgress() {
+  ProgressRecord saved{};
+  saved.Clear();
+  std::vector<uint8_t> payload;
+  const PlayerProfiles* profiles = PlayerProfiles::instance;
+  if (profiles && profiles->LoadBlob(profiles->ProfileFileName("Progress"), payload)) saved.FromPayload(payload);
+  return saved;
+}
+
+void ScreenScenario::Win(int stage, int level, int grade) {
+  LevelRecord* record = Progress().LevelRec(stage, level);
+  ASSERT_NE(record, nullptr);
+  for (int g = 0; g <= grade; ++g) record->stars[g] = 1;
+}
+
+void ScreenScenario::BeginGame() {
+  Progress().flags |= ProgressStageStarted | (ProgressStageBought * 0xFu);
+}
+
+void ScreenScenario::SwitchTo(Mode* screen) {
+  App& app = driver->app();
+  app.current->next = screen;
+  app.StartFade(FadeOut);
+  driver->RunUntilIdle();
+}
