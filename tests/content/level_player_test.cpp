@@ -16,8 +16,11 @@
 #include "engine/data/vfs.h"
 #include "engine/render/sprite_atlas.h"
 #include "game/level/game_logic.h"
+#include "game/level/mode_game.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
+#include "screens/screen_state.h"
+#include "support/app_driver.h"
 #include "support/fake_hud.h"
 #include "support/harness.h"
 #include "support/level_player.h"
@@ -83,3 +86,34 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerTest,
                                            301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311,  //
                                            401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411),
                          LevelName);
+
+// Levels through the in-game screen itself: the program booted to its menu,
+// the level entered as the map enters it, its briefing closed by its button
+// and its start overlay by a click, then played by the same rule to its
+// result dialogs. The first levels of the first two stages: from stage 3 on
+// the bonus buttons along the bottom cover sites there until the HUD layout
+// or those levels keep them apart.
+class LevelPlayerScreenTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(LevelPlayerScreenTest, WinsThroughTheBriefingAndTheStartOverlay) {
+  AppDriver driver(OLVANI_RUN_DIR "/");
+  ASSERT_TRUE(driver.Boot(ModeSplashInstance));
+  App::instance->gameDataLoader = &LoadGameData;
+  ASSERT_TRUE(driver.TickUntil([&] { return driver.Current() == ModeMenuInstance; }));
+  driver.RunUntilIdle();
+  driver.tickMs = 100;
+  StageNum = GetParam() / 100;
+  LevelNum = GetParam() % 100;
+  driver.app().SetMode(ModeGameInstance);
+  driver.RunUntilIdle();
+  ASSERT_EQ(driver.Current(), ModeGameInstance);
+  ASSERT_NE(driver.Find(CmdBriefingClosed), nullptr) << "no briefing";
+
+  const LevelRun run = PlayOnScreen(driver);
+  std::printf("on the screen: %s\n", run.Summary().c_str());
+  ASSERT_TRUE(run.finished) << run.Summary();
+  EXPECT_FALSE(run.lost) << run.Summary();
+  EXPECT_LE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
+}
+
+INSTANTIATE_TEST_SUITE_P(Early, LevelPlayerScreenTest, ::testing::Values(101, 201), LevelName);

@@ -10,9 +10,12 @@
 #include "engine/app/app.h"
 #include "game/level/game_hud.h"
 #include "game/level/game_logic.h"
+#include "game/level/mode_game.h"
+#include "gui/gui_button.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
 #include "game/world/road_graph.h"
+#include "support/app_driver.h"
 #include "support/fake_hud.h"
 
 namespace {
@@ -325,5 +328,43 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame) {
   run.finished = hud.resultsShown > 0;
   run.lost = logic.Lost != 0;
   run.secondsUsed = LevelInstance.LevelTime - hud.GetLevelTimerValue() / 1000;
+  return run;
+}
+
+LevelRun PlayOnScreen(AppDriver& driver) {
+  ModeGame& screen = ModeGameScreen;
+  const GameLogic& logic = GameLogicInstance;
+  LevelRun run;
+  int frame = 0;
+  driver.Click(CmdBriefingClosed);
+  // Any point of the world dismisses the start overlay; a corner has nothing
+  // to work.
+  driver.ClickAt(-630, -370);
+  LevelPlayer player(screen, [&](Point p) {
+    driver.MoveTo(p.x, p.y);
+    driver.Tick();
+    driver.ClickAt(p.x, p.y);
+    frame += 3;
+    ++run.clicks;
+  });
+  const bool workerLevel = LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest;
+  while (!logic.ResultShown && frame < (LevelInstance.LevelTime + 120) * 10) {
+    if (workerLevel && logic.EndTimer < 0 && screen.IsLevelTimerFinished()) break;
+    if (screen.IsMessageDimVisible() && screen.dialogButton) {
+      const Point c = screen.dialogButton->GetCenter();
+      driver.ClickAt(c.x, c.y);
+      frame += 2;
+      continue;
+    }
+    const std::string what = player.Step();
+    if (!what.empty() && std::getenv("OLVANI_PLAYER_LOG")) std::printf("  %6.1f s %s\n", frame / 10.0, what.c_str());
+    if (what.empty()) {
+      driver.Tick();
+      ++frame;
+    }
+  }
+  run.finished = logic.ResultShown != 0;
+  run.lost = logic.Lost != 0;
+  run.secondsUsed = LevelInstance.LevelTime - screen.GetLevelTimerValue() / 1000;
   return run;
 }

@@ -19,6 +19,7 @@
 
 #include "engine/render/geometry.h"
 
+class AppDriver;
 class FakeHud;
 class GameHud;
 class LevelObject;
@@ -63,3 +64,10 @@ struct LevelRun {
 // it returns false to stop). A log line per decision goes to stdout when
 // OLVANI_PLAYER_LOG is set.
 LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame = nullptr);
+
+// The same on the in-game screen of the program that the driver runs, from
+// the screen's entry (StageNum and LevelNum set): the briefing is closed by
+// its button, the start overlay dismissed by a click on the world, a
+// character dialog closed by its continue button; each frame is one tick of
+// the driver (its tickMs should be 100).
+LevelRun PlayOnScreen(AppDriver& driver);
