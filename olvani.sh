@@ -22,6 +22,28 @@ JOBS="$(nproc 2>/dev/null || echo 2)"
 
 say() { printf 'olvani: %s\n' "$*"; }
 
+# The wall time of each phase of a run, printed as it ends and again at the end.
+PHASE_TIMES=()
+record_phase() { # name, seconds
+  local line; line=$(printf '%-26s %3dm%02ds' "$1" $(($2 / 60)) $(($2 % 60)))
+  PHASE_TIMES+=("$line")
+  say "phase: $line"
+}
+
+phase() { # name, command...
+  local name="$1"; shift
+  local start=$SECONDS status=0
+  "$@" || status=$?
+  record_phase "$name" $((SECONDS - start))
+  return $status
+}
+
+print_phase_times() {
+  say "wall time of each phase:"
+  local line
+  for line in "${PHASE_TIMES[@]}"; do echo "  $line"; done
+}
+
 install_packages() {
   local missing=()
   for p in "${PACKAGES[@]}"; do
@@ -78,67 +100,113 @@ count_from() { # log -> "passed failed" from ctest's summary line
   echo "$((total - failed)) $failed"
 }
 
-run_fuzzers() { # build folder -> number of failed targets
-  local dir="$1" failed=0 seconds="${OLVANI_FUZZ_SECONDS:-4}"
+# One fuzz target for a short, bounded time; its log goes to the folder named.
+run_fuzzer() { # fuzzer, work folder
+  local fuzzer="$1" work="$2" seconds="${OLVANI_FUZZ_SECONDS:-4}"
+  local name; name=$(basename "$fuzzer"); name=${name#fuzz_}
+  mkdir -p "$work/$name"
+  # -L: a seed may be a link to a shipped file (the layouts).
+  [ -d "$ROOT/fuzz/corpus/$name" ] && cp -rL "$ROOT/fuzz/corpus/$name/." "$work/$name/"
+  if (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$work/$name") >"$work/$name.log" 2>&1; then
+    say "fuzz $name: ok"
+  else
+    say "fuzz $name: FAILED"
+    tail -n 30 "$work/$name.log"
+    return 1
+  fi
+}
+
+run_fuzzers() { # build folder -> number of failed targets, on the last line
+  local dir="$1" failed=0 running=0
   local work; work=$(mktemp -d)
+  # As many at once as there are cores; each reports on its own.
   for fuzzer in "$dir"/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue
-    local name; name=$(basename "$fuzzer"); name=${name#fuzz_}
-    mkdir -p "$work/$name"
-    # -L: a seed may be a link to a shipped file (the layouts).
-    [ -d "$ROOT/fuzz/corpus/$name" ] && cp -rL "$ROOT/fuzz/corpus/$name/." "$work/$name/"
-    if (cd "$work" && "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 "$work/$name") >"$work/$name.log" 2>&1; then
-      say "fuzz $name: ok" >&2
-    else
-      say "fuzz $name: FAILED" >&2
-      tail -n 30 "$work/$name.log" >&2
-      failed=$((failed + 1))
+    if [ "$running" -ge "$JOBS" ]; then
+      wait -n || failed=$((failed + 1))
+      running=$((running - 1))
     fi
+    run_fuzzer "$fuzzer" "$work" >&2 &
+    running=$((running + 1))
+  done
+  while [ "$running" -gt 0 ]; do
+    wait -n || failed=$((failed + 1))
+    running=$((running - 1))
   done
   rm -rf "$work"
   echo "$failed"
 }
 
+# A sanitizer tree builds in unity batches. Two files of one folder that
+# share a file-local name break a batch: then the tree is built file by file
+# (slower, but the run goes on) and the message names the cause.
+build_unity_tree() { # folder, configure arguments..., --, targets...
+  local dir="$1"; shift
+  local args=()
+  while [ "$1" != "--" ]; do args+=("$1"); shift; done
+  shift
+  configure "$dir" "${args[@]}" -DCMAKE_UNITY_BUILD=ON
+  cmake --build "$dir" -j "$JOBS" --target "$@" && return 0
+  say "the unity build of $dir failed: two files of one folder may share a file-local name"
+  say "(rename one); building that tree file by file instead"
+  configure "$dir" "${args[@]}" -DCMAKE_UNITY_BUILD=OFF
+  cmake --build "$dir" -j "$JOBS" --target "$@"
+}
+
+sanitizer_unit_tests() { # tree, log
+  (cd "$1" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest "$2" -L unit)
+}
+
+thread_sanitizer_tests() { # tree, log
+  (cd "$1" && export ALSOFT_DRIVERS=null \
+     TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/sound/tsan.supp" &&
+     ./tests/olvani_sound_tests >"$2" 2>&1 &&
+     ./tests/olvani_screens_tests --gtest_filter='SplashTest.*' >>"$2" 2>&1)
+}
+
+all_tests() { # log
+  (cd "$BUILD" && run_ctest "$1")
+}
+
 run_tests() {
-  build_main
   local logs; logs=$(mktemp -d)
   local status=0
+  phase "gcc build" build_main
 
   # One clang tree serves the sanitizer run of the unit tests and the fuzz
   # targets, so the code is compiled once for both.
   say "sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and fuzz targets"
   local asan="$BUILD-asan"
   grep -q 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$asan/CMakeCache.txt" 2>/dev/null || rm -rf "$asan"
-  configure "$asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DOLVANI_SANITIZE=ON -DOLVANI_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug
-  cmake --build "$asan" -j "$JOBS" --target unit_tests fuzz_all
-  (cd "$asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-     run_ctest "$logs/asan.log" -L unit) || status=1
+  phase "sanitizer build" build_unity_tree "$asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DOLVANI_SANITIZE=ON -DOLVANI_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -- unit_tests fuzz_all || status=1
+  phase "sanitizer unit tests" sanitizer_unit_tests "$asan" "$logs/asan.log" || status=1
 
   say "thread sanitizer build of the sound tests and the splash screen's loader"
-  configure "$BUILD-tsan" -DOLVANI_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
-  cmake --build "$BUILD-tsan" -j "$JOBS" --target olvani_sound_tests olvani_screens_tests
   local tsan_failed=0
-  (cd "$BUILD-tsan" && export ALSOFT_DRIVERS=null \
-     TSAN_OPTIONS="halt_on_error=1 suppressions=$ROOT/tests/sound/tsan.supp" &&
-     ./tests/olvani_sound_tests >"$logs/tsan.log" 2>&1 &&
-     ./tests/olvani_screens_tests --gtest_filter='SplashTest.*' >>"$logs/tsan.log" 2>&1) || tsan_failed=1
+  phase "thread sanitizer build" build_unity_tree "$BUILD-tsan" -DOLVANI_TSAN=ON -DCMAKE_BUILD_TYPE=Debug \
+    -- olvani_sound_tests olvani_screens_tests || tsan_failed=1
+  [ "$tsan_failed" = "1" ] || phase "thread sanitizer tests" thread_sanitizer_tests "$BUILD-tsan" "$logs/tsan.log" ||
+    tsan_failed=1
   if [ "$tsan_failed" = "1" ]; then
-    say "thread sanitizer: FAILED"; tail -n 60 "$logs/tsan.log"; status=1
+    say "thread sanitizer: FAILED"; tail -n 60 "$logs/tsan.log" 2>/dev/null || true; status=1
   fi
 
   say "fuzz targets"
+  local start=$SECONDS
   local fuzz_failed; fuzz_failed=$(run_fuzzers "$asan" | tail -n 1) || fuzz_failed=1
   [[ "$fuzz_failed" =~ ^[0-9]+$ ]] || fuzz_failed=1
   [ "$fuzz_failed" = "0" ] || status=1
+  record_phase "fuzz targets" $((SECONDS - start))
 
   say "all tests"
-  (cd "$BUILD" && run_ctest "$logs/main.log") || status=1
+  phase "all tests" all_tests "$logs/main.log" || status=1
 
   read -r ap af < <(count_from "$logs/asan.log")
   read -r mp mf < <(count_from "$logs/main.log")
   rm -rf "$logs"
   echo
+  print_phase_times
   say "sanitizer build: $ap passed, $af failed; thread sanitizer failed: $tsan_failed; fuzz targets failed: $fuzz_failed"
   echo "tests: $((ap + mp)) passed, $((af + mf + tsan_failed + fuzz_failed)) failed"
   return $status
@@ -160,7 +228,7 @@ run_benchmarks() {
 
 case "${1:-}" in
   run)   shift; install_packages; run_game "$@" ;;
-  test)  install_packages; run_tests ;;
+  test)  phase "packages" install_packages; run_tests ;;
   bench) install_packages; run_benchmarks ;;
   *)     echo "usage: ./olvani.sh run | test | bench" >&2; exit 2 ;;
 esac

@@ -2,13 +2,11 @@
 
 set(OLVANI_TOP_LIBRARY "" CACHE INTERNAL "")
 
-# Warnings are errors in the gcc builds; the clang fuzz build only reports them,
-# so that a warning only clang knows does not hide the fuzz runs.
+# Warnings are errors in every tree, the clang one with the fuzz targets too:
+# a warning only clang knows must fail the test run, or the plain clang
+# sanitizer configuration stops building unnoticed.
 function(olvani_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
-  if(NOT OLVANI_FUZZ)
-    target_compile_options(${target} PRIVATE -Werror)
-  endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
 if(OLVANI_SANITIZE)
@@ -40,6 +38,9 @@ function(olvani_library name folders)
   endif()
   add_library(${name} STATIC ${sources})
   olvani_warnings(${name})
+  if(name STREQUAL "olvani_engine")
+    olvani_own_precompiled_headers(${name})
+  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   if(ARGC GREATER 2 AND TARGET ${ARGV2})
     target_link_libraries(${name} PUBLIC ${ARGV2})
@@ -48,4 +49,126 @@ function(olvani_library name folders)
     target_link_libraries(${name} PUBLIC ${OLVANI_TOP_LIBRARY})
   endif()
   set(OLVANI_TOP_LIBRARY ${name} CACHE INTERNAL "")
+endfunction()
+
+# ---- Build time -----------------------------------------------------------
+# In the clang tree every target of the project shares precompiled headers:
+# the engine library makes one of the standard headers nearly every file
+# includes and the engine headers most files include, and the test support
+# library one that adds the test framework. Reusing a header needs the owner's
+# flags: clang refuses one made with another value of a definition or another
+# optimisation level, so a target that changes either gets its own with
+# olvani_own_precompiled_headers. gcc 12 reports warnings inside the standard
+# headers when they come from a precompiled header, which -Werror would turn
+# into failures, so the gcc trees go without.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  option(OLVANI_PCH "Precompiled headers" ON)
+else()
+  option(OLVANI_PCH "Precompiled headers" OFF)
+endif()
+set(OLVANI_PCH_HEADERS
+  <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
+  <map> <memory> <mutex> <string> <string_view> <unordered_map> <utility> <vector>
+  [["engine/data/vfs.h"]] [["engine/platform/platform.h"]] [["engine/render/renderer.h"]]
+  [["engine/render/texture_manager.h"]])
+
+function(olvani_own_precompiled_headers target)
+  if(OLVANI_PCH)
+    target_precompile_headers(${target} PRIVATE ${OLVANI_PCH_HEADERS} ${ARGN})
+    set_target_properties(${target} PROPERTIES OLVANI_OWN_PCH ON)
+  endif()
+endfunction()
+
+# The sanitizer trees build in unity batches (-DCMAKE_UNITY_BUILD=ON): each
+# batch joins up to eight files of one source folder, so a batch changes only
+# when its own folder does. Files of one folder must therefore not repeat a
+# file-local name (in an anonymous namespace or static).
+set(OLVANI_UNITY_BATCH 8)
+
+function(olvani_unity_batches target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(base ${target} SOURCE_DIR)
+  set(absolute "")
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${base})
+    list(APPEND absolute ${path})
+  endforeach()
+  list(SORT absolute)
+  set(folder "")
+  foreach(path ${absolute})
+    if(NOT path MATCHES "\\.(cpp|cc|cxx)$")
+      continue()
+    endif()
+    get_filename_component(dir ${path} DIRECTORY)
+    if(NOT dir STREQUAL folder)
+      set(folder ${dir})
+      set(count 0)
+    endif()
+    math(EXPR batch "${count} / ${OLVANI_UNITY_BATCH}")
+    math(EXPR count "${count} + 1")
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
+    string(MAKE_C_IDENTIFIER "${rel}_${batch}" group)
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# Every library and program of the project, below folder.
+function(olvani_collect_targets folder out)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subfolders})
+    olvani_collect_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Test code needs no optimisation and only line tables (for backtraces and
+# sanitizer reports); most of a test file's compile time goes to optimising
+# and describing the test framework's expanded macros. The code under test
+# keeps the tree's flags.
+function(olvani_test_code_flags target)
+  target_compile_options(${target} PRIVATE -O0 -g1)
+endfunction()
+
+# Run once, after every folder was added: test code gets its flags, the test
+# programs reuse the test support library's header, everything else that
+# links the engine reuses the engine's, and in a unity tree every target is
+# batched by folder.
+function(olvani_speed_up_targets)
+  olvani_collect_targets(${CMAKE_SOURCE_DIR} targets)
+  set(engine_libraries olvani_engine olvani_gui olvani_game olvani_screens)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    if(CMAKE_UNITY_BUILD)
+      olvani_unity_batches(${target})
+    endif()
+    get_target_property(own ${target} OLVANI_OWN_PCH)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    if(NOT links)
+      set(links "")
+    endif()
+    set(test_code OFF)
+    if(target STREQUAL "olvani_test_support" OR olvani_test_support IN_LIST links)
+      olvani_test_code_flags(${target})
+      set(test_code ON)
+    endif()
+    if(NOT OLVANI_PCH OR own)
+      continue()
+    endif()
+    if(test_code)
+      target_precompile_headers(${target} REUSE_FROM olvani_test_support)
+      continue()
+    endif()
+    foreach(library ${engine_libraries})
+      if(library IN_LIST links)
+        target_precompile_headers(${target} REUSE_FROM olvani_engine)
+        break()
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

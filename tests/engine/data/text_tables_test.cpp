@@ -22,7 +22,7 @@ std::string Utf16File(const std::u16string& text, bool mark = true) {
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+const uint8_t* BytesOf(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 struct LineCase {
   const char* text;
@@ -55,11 +55,11 @@ TEST(TextTables, LineRulesInEveryReader) {
 
     std::string utf16 = Utf16File(Wide(c.text));
     StringTable strings;
-    strings.Parse(Bytes(utf16), static_cast<uint32_t>(utf16.size()));
+    strings.Parse(BytesOf(utf16), static_cast<uint32_t>(utf16.size()));
     EXPECT_EQ(strings.GetString(Wide(c.key)), c.value ? Wide(c.value) : u"");
 
     KeyValueList list;
-    list.Parse(Bytes(utf16), static_cast<uint32_t>(utf16.size()));
+    list.Parse(BytesOf(utf16), static_cast<uint32_t>(utf16.size()));
     bool found = false;
     for (int i = 0; i < list.GetCount() && !found; ++i) {
       if (list.keys[static_cast<size_t>(i)] != Wide(c.key)) continue;
@@ -73,7 +73,7 @@ TEST(TextTables, LineRulesInEveryReader) {
 TEST(TextTables, KeyValueListKeepsRepeatsInOrderAndSkipsTheMark) {
   std::string bytes = Utf16File(u"fs = 20\ntxt = One\noffs = 4\ntxt = Two\ntxt = Three");
   KeyValueList list;
-  list.Parse(Bytes(bytes), static_cast<uint32_t>(bytes.size()));
+  list.Parse(BytesOf(bytes), static_cast<uint32_t>(bytes.size()));
   ASSERT_EQ(list.GetCount(), 5);
   EXPECT_EQ(list.keys[0], u"fs");  // not "\uFEFFfs"
   EXPECT_EQ(list.GetValue(1), u"One");
@@ -89,7 +89,7 @@ TEST(TextTables, Utf16WithAndWithoutMarkAndOddBytes) {
   for (bool mark : {true, false}) {
     std::string bytes = Utf16File(u"title = Olv\u00E4ni \u4E2D\nnext = 1", mark) + "\x41";  // odd last byte dropped
     StringTable table;
-    table.Parse(Bytes(bytes), static_cast<uint32_t>(bytes.size()));
+    table.Parse(BytesOf(bytes), static_cast<uint32_t>(bytes.size()));
     EXPECT_EQ(table.GetString(u"title"), u"Olv\u00E4ni \u4E2D") << mark;
     EXPECT_EQ(table.GetString(u"next"), u"1") << mark;
     EXPECT_EQ(table.GetCount(), 2u);

@@ -26,7 +26,7 @@ std::string Png(uint32_t width, uint32_t height) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-std::string Bytes(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
+std::string TextOf(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
 
 // UTF-16LE with a byte-order mark, as the build writes string files.
 std::string Utf16File(const std::u16string& text) {
@@ -44,13 +44,13 @@ class FontManagerTest : public RendererTest {
  protected:
   void SetUp() override {
     RendererTest::SetUp();
-    const std::string font = Bytes(WriteBmfFile(MakeTestFont()));
+    const std::string font = TextOf(WriteBmfFile(MakeTestFont()));
     for (int n = 1; n <= 9; ++n) content.Write("content/fonts/font" + std::to_string(n) + ".bmf", font);
     BmfFile damaged;
     damaged.textureName = kTestFontTextureName;
     content.Write("content/fonts/broken.bmf", font.substr(0, font.size() - 3));
     damaged.textureName = "no_such_texture";
-    content.Write("content/fonts/notexture.bmf", Bytes(WriteBmfFile(damaged)));
+    content.Write("content/fonts/notexture.bmf", TextOf(WriteBmfFile(damaged)));
     content.Write(std::string("content/fonts/") + kTestFontTextureName + ".png", Png(256, 256));
     content.Write("content/art/resicons.png", Png(64, 64));
     content.Write("content/art/icon_crystal.png", Png(32, 32));
