@@ -16,8 +16,6 @@ struct AspectSize {
 constexpr AspectSize AspectSizes[AspectModeCount] = {
     {1024, 768}, {1080, 720}, {1280, 768}, {1280, 720}, {1280, 800}};
 
-constexpr uint32_t OpaqueWhite = 0xFFFFFFFF;
-
 void WriteVertex(Vertex& v, float x, float y, float z, float u, float tv, uint32_t colour) {
   v.x = x;
   v.y = y;

@@ -149,6 +149,6 @@ TEST(TranslateSdlEvent, KeyStateFollowsBothSidesAndClearsOnFocusLoss) {
   EXPECT_EQ(state.keys[vk::Shift], 0);
   Translate(state, {Down(SDL_SCANCODE_LALT), Down(SDL_SCANCODE_A), Window(SDL_WINDOWEVENT_FOCUS_LOST)});
   EXPECT_EQ(state.keys[vk::Menu], 0);
-  EXPECT_EQ(state.keys['A'], 0);
+  EXPECT_EQ(state.keys[static_cast<int>('A')], 0);
   EXPECT_FALSE(state.leftAltHeld);
 }
