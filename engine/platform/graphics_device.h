@@ -129,6 +129,8 @@ class GraphicsDevice {
   virtual void SetWindowMode(int flags) = 0;
   virtual void Release() = 0;
 
+  // The states of a fresh device: clamped sampling, no texture bound, no
+  // scissor test. The renderer's caches rely on them after a reset.
   virtual void SetDefaultStates() = 0;
   virtual void BeginScene() = 0;
   virtual void EndScene() = 0;

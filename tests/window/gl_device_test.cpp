@@ -182,3 +182,21 @@ TEST_F(GlTest, FullScreenSwitchKeepsTexturesAndReportsOneReset) {
   FillPixels(0, 0, 10, 10, 0xFFFFFFFF);
   EXPECT_RGB_NEAR(PixelAt(5, 5), 255, 0, 0);
 }
+
+TEST_F(GlTest, AfterAFullScreenSwitchUntexturedQuadsShowTheirColourUnclipped) {
+  TestTexture red(1, 1, TextureFlag::HasAlpha, {0xFFFF0000});
+  renderer->SetTexture(&red.record);
+  renderer->EnableState(RenderScissorTest);
+  renderer->SetScissorRect(0, 0, 10, 10);
+  FillPixels(0, 0, 10, 10, 0xFFFFFFFF);
+  for (bool fullScreen : {true, false}) {
+    renderer->SetFullscreen(fullScreen);
+    renderer->Present();  // the switch resets the device and the renderer's states
+  }
+  ASSERT_EQ(device->backBufferWidth, Width);
+  renderer->Clear(0xFF000000);
+  renderer->SetTexture(nullptr);
+  FillPixels(100, 100, 200, 200, 0xFFFFFFFF);
+  SaveFrame("gl_untextured_after_switch");
+  EXPECT_RGB_NEAR(PixelAt(150, 150), 255, 255, 255);
+}

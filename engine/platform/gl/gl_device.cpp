@@ -384,8 +384,12 @@ void GlDevice::SetBlendMode(int mode) {
   gl.BlendFunc(BlendFactors[mode][0], BlendFactors[mode][1]);
 }
 
+// The states of a fresh device, as the renderer takes them to be after a
+// reset: clamped sampling, no texture (the white one) and no scissor test.
 void GlDevice::SetDefaultStates() {
-  SetSampling(TextureWrapUV, false);  // clamp; the texel still multiplies the vertex colour
+  SetSampling(TextureWrapUV, false);  // the texel still multiplies the vertex colour
+  SetTexture(0);
+  SetState(RenderScissorTest, false);
 }
 
 void GlDevice::SetTexture(DeviceTexture texture) {
