@@ -12,6 +12,7 @@
 struct ZipPosition {
   uint64_t directoryOffset = 0;
   uint64_t fileNumber = 0;
+  bool operator==(const ZipPosition&) const = default;
 };
 
 struct PakItem {

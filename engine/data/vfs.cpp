@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine/platform/platform.h"
 
@@ -83,9 +84,9 @@ size_t Vfs::GetEntryCount() {
 }
 
 // One entry per base name: a later file re-points the entry to itself. Data
-// already handed out stays valid; it is freed by the last Release, and the
-// next load reads the new place.
-VfsEntry* Vfs::AddEntry(const std::string& path) {
+// already handed out from the old place stays valid for its holders until
+// their last Release, while the entry reads its new place from now on.
+VfsEntry* Vfs::AddEntry(const std::string& path, uint32_t archive, const ZipPosition& position) {
   std::string base = GetBaseName(path);
   VfsEntry* entry = FindLocked(base);
   if (!entry) {
@@ -94,10 +95,25 @@ VfsEntry* Vfs::AddEntry(const std::string& path) {
     entry->baseName = std::move(base);
     byName.emplace(entry->baseName, entry);
   }
+  const bool moved = entry->path != path || entry->archive != archive || !(entry->zipPosition == position);
+  if (moved && entry->data) DetachData(entry);
   entry->path = path;
-  entry->archive = 0;
-  entry->zipPosition = {};
+  entry->archive = archive;
+  entry->zipPosition = position;
   return entry;
+}
+
+void Vfs::DetachData(VfsEntry* entry) {
+  auto held = std::make_unique<VfsEntry>();
+  held->path = entry->path;
+  held->data = std::exchange(entry->data, nullptr);
+  held->size = std::exchange(entry->size, 0);
+  held->users = std::exchange(entry->users, 0);
+  held->mapped = std::exchange(entry->mapped, nullptr);
+  held->buffer = std::move(entry->buffer);  // a moved vector keeps its bytes where they are
+  entry->buffer = {};
+  byData[held->data] = held.get();
+  detached.push_back(std::move(held));
 }
 
 void Vfs::ScanFolder(const std::string& folder, int depth) {
@@ -143,11 +159,7 @@ void Vfs::OpenPak(const std::string& path) {
   if (!handle) return;
   archives.push_back({path, handle});
   uint32_t number = static_cast<uint32_t>(archives.size());
-  for (PakItem& item : items) {
-    VfsEntry* entry = AddEntry(item.name);
-    entry->archive = number;
-    entry->zipPosition = item.position;
-  }
+  for (PakItem& item : items) AddEntry(item.name, number, item.position);
 }
 
 void Vfs::LoadEntry(VfsEntry* entry) {
@@ -221,6 +233,7 @@ void Vfs::Release(const uint8_t* data) {
     return;
   }
   Unload(entry);
+  std::erase_if(detached, [entry](const std::unique_ptr<VfsEntry>& held) { return held.get() == entry; });
 }
 
 std::vector<VfsEntry*> Vfs::ListFiles(const char* dirPart, const char* pathPart) {
@@ -240,6 +253,8 @@ std::vector<VfsEntry*> Vfs::ListFiles(const char* dirPart, const char* pathPart)
 void Vfs::ClearEntries() {
   std::lock_guard<std::mutex> lock(mutex);
   for (auto& entry : entries) Unload(entry.get());
+  for (auto& held : detached) Unload(held.get());
+  detached.clear();
   byName.clear();
   byData.clear();
   entries.clear();

@@ -72,7 +72,8 @@ class Vfs {
   };
 
   VfsEntry* FindLocked(std::string_view name);
-  VfsEntry* AddEntry(const std::string& path);
+  VfsEntry* AddEntry(const std::string& path, uint32_t archive = 0, const ZipPosition& position = {});
+  void DetachData(VfsEntry* entry);
   void ScanFolder(const std::string& folder, int depth);
   void OpenArchives(const char* folder);
   void OpenPak(const std::string& path);
@@ -84,7 +85,9 @@ class Vfs {
   std::mutex mutex;
   std::vector<std::unique_ptr<VfsEntry>> entries;  // in the order first added
   std::unordered_map<std::string_view, VfsEntry*> byName;  // keys point into baseName
-  std::unordered_map<const uint8_t*, VfsEntry*> byData;    // loaded entries
+  std::unordered_map<const uint8_t*, VfsEntry*> byData;    // loaded entries, detached ones too
+  // Data still held from the place an entry was re-pointed away from.
+  std::vector<std::unique_ptr<VfsEntry>> detached;
   std::vector<Archive> archives;  // archive number n is element n - 1
   std::string password;
 };

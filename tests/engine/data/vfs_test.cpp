@@ -138,6 +138,27 @@ TEST_F(VfsTest, UnknownNamesAreReadAsPaths) {
   EXPECT_EQ(vfs.GetEntryCount(), 1u);
 }
 
+TEST_F(VfsTest, APathReadsItsOwnBytesWhileAnotherFileOfItsNameIsHeld) {
+  Loose("one/a.txt", "AAAA");
+  std::string outside = tmp.Write("elsewhere/a.txt", "BBBBBBBB");
+  Mount();
+  uint32_t heldSize = 0;
+  uint32_t size = 0;
+  const uint8_t* held = vfs.GetFile("a.txt", &heldSize);
+  const uint8_t* byPath = vfs.GetFile(outside.c_str(), &size);
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(byPath, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(byPath), size), "BBBBBBBB");
+  EXPECT_EQ(vfs.GetFile("a.txt", nullptr), byPath);  // the name follows the path it was re-pointed to
+  // The first holder still reads its own file (ASan reports a use after free).
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(held), heldSize), "AAAA");
+  vfs.Release(held);
+  EXPECT_EQ(vfs.FindEntry("a.txt")->users, 2u);
+  vfs.Release(byPath);
+  vfs.Release(byPath);
+  EXPECT_EQ(vfs.FindEntry("a.txt")->data, nullptr);
+}
+
 TEST_F(VfsTest, ArchiveEntriesEncryptedPlainStoredAndDeflated) {
   std::string big(70000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 % 251);
