@@ -150,8 +150,15 @@ bool WriteSaveFile(const std::string& name, const void* data, uint32_t size) {
 bool ReadSaveFile(const std::string& name, std::vector<uint8_t>& data) {
   data.clear();
   std::string path = SavePath(name, false);
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? false : Fail(path, "cannot read the save", errno);
+  // Without blocking, so that a FIFO or a device in a save's place is refused
+  // below instead of hanging the start-up.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ENOENT) return false;
+    const char* why = errno == ELOOP ? "a link, not a save file; ignored" : strerror(errno);
+    fprintf(stderr, "olvani: %s: cannot read the save: %s\n", path.c_str(), why);
+    return false;
+  }
   struct stat info {};
   const char* refusal = nullptr;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) refusal = "not a save file; ignored";

@@ -1,10 +1,13 @@
 #include "engine/platform/save_files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <optional>
 
 #include "engine/platform/platform.h"
@@ -122,6 +125,27 @@ TEST_F(SaveFiles, ReadRefusesWhatIsNoSaveFile) {
   temp_.Write("data/Kestrune/Olvani/Empty.sav", "");
   EXPECT_TRUE(ReadSaveFile("Empty", read));
   EXPECT_TRUE(read.empty());
+  ASSERT_TRUE(Write("Real", "a real save"));
+  ASSERT_EQ(symlink((folder_ + "Real.sav").c_str(), (folder_ + "Link.sav").c_str()), 0);
+  EXPECT_FALSE(ReadSaveFile("Link", read));
+}
+
+TEST_F(SaveFiles, AFifoInASavesPlaceIsRefusedWithoutWaiting) {
+  const std::string fifo = folder_ + "Profiles.sav";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  auto reading = std::async(std::launch::async, [] {
+    std::vector<uint8_t> read;
+    return ReadSaveFile("Profiles", read);
+  });
+  // A watchdog, not a timing: a reader that blocks on the FIFO is let go by
+  // a writer, and the test fails.
+  const bool blocked = reading.wait_for(std::chrono::seconds(20)) != std::future_status::ready;
+  if (blocked) {
+    const int writer = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+  }
+  EXPECT_FALSE(blocked) << "the read waited for a writer";
+  EXPECT_FALSE(reading.get());
 }
 
 TEST(SaveFolder, ResolvesLikeTheDataHomeRules) {
