@@ -35,8 +35,10 @@ std::string CurrentFileName(const char* name) {
   return PlayerProfiles::instance ? PlayerProfiles::instance->ProfileFileName(name) : std::string(name);
 }
 
+// A save that is there but unusable is kept aside when it is next written.
 void ReportIgnored(const std::string& name, const char* what) {
   fprintf(stderr, "olvani: %s: %s; ignored\n", MakeSavePath(name).c_str(), what);
+  KeepDamagedSave(name);
 }
 
 WString LoginOrDefaultName() {
@@ -214,7 +216,10 @@ bool PlayerProfiles::SaveBlob(const std::string& name, const void* data, uint32_
 bool PlayerProfiles::LoadBlob(const std::string& name, std::vector<uint8_t>& payload) const {
   payload.clear();
   std::vector<uint8_t> blob;
-  if (!ReadSaveFile(name, blob)) return false;
+  if (!ReadSaveFile(name, blob)) {
+    if (SaveFileExists(name)) KeepDamagedSave(name);  // there, but refused
+    return false;
+  }
   if (UnpackSaveData(blob, base64, payload)) return true;
   ReportIgnored(name, "damaged save");
   return false;

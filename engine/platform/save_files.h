@@ -28,6 +28,10 @@ bool WriteSaveFile(const std::string& name, const void* data, uint32_t size);
 bool ReadSaveFile(const std::string& name, std::vector<uint8_t>& data);
 // Removes the save; a missing one is no error.
 void DeleteSaveFile(const std::string& name);
+// The save of this name could not be read: the next WriteSaveFile of it first
+// moves the file there aside to "<file>.damaged" (replacing an older one), so
+// that what it held is not lost to the defaults written in its place.
+void KeepDamagedSave(const std::string& name);
 
 // Tests make one step of the next writes fail, as a full disk would.
 enum class SaveWriteFault { None, Open, Write, Close, Rename };

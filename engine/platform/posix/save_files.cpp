@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "engine/data/format.h"
 #include "engine/platform/platform.h"
@@ -22,6 +23,7 @@ constexpr uint64_t kMaxSaveFileBytes = 64ull << 20;
 
 std::string saveFolder;
 SaveWriteFault writeFault = SaveWriteFault::None;
+std::set<std::string> damagedSaves;  // names to keep aside at their next write
 
 std::string ToSlashes(std::string text) {
   for (char& c : text) {
@@ -101,9 +103,23 @@ bool ReadAll(int fd, uint8_t* data, size_t size) {
   return true;
 }
 
+// Moves a damaged save out of the way of the new one; false (the damaged
+// file left where it is) when that fails.
+bool KeepAside(const std::string& name, const std::string& path) {
+  if (!damagedSaves.count(name)) return true;
+  if (FileExists(path)) {
+    const std::string kept = path + ".damaged";
+    if (rename(path.c_str(), kept.c_str()) != 0) return Fail(path, "cannot keep the damaged save aside", errno);
+    fprintf(stderr, "olvani: %s: the save that could not be read is kept as %s\n", path.c_str(), kept.c_str());
+  }
+  damagedSaves.erase(name);
+  return true;
+}
+
 }  // namespace
 
 bool InitSaveFolder(const char* subFolder) {
+  damagedSaves.clear();  // they name files of the folder before
   std::string home = DataHome();
   std::string wanted = home.empty() ? std::string() : home + "/" + ToSlashes(subFolder ? subFolder : kGameSubFolder);
   if (!wanted.empty() && MakeFolders(wanted)) {
@@ -140,6 +156,10 @@ bool WriteSaveFile(const std::string& name, const void* data, uint32_t size) {
   // The close reports delayed write errors (a full disk on NFS, for one).
   bool closed = close(fd) == 0 && !FaultAt(SaveWriteFault::Close, EIO);
   if (written && !closed) error = errno;
+  if (written && closed && !KeepAside(name, path)) {
+    unlink(temp.c_str());
+    return false;
+  }
   if (written && closed && !FaultAt(SaveWriteFault::Rename, EXDEV) && rename(temp.c_str(), path.c_str()) == 0)
     return true;
   if (written && closed) error = errno;
@@ -179,5 +199,7 @@ void DeleteSaveFile(const std::string& name) {
   std::string path = SavePath(name, false);
   if (remove(path.c_str()) != 0 && errno != ENOENT) Fail(path, "cannot delete the save", errno);
 }
+
+void KeepDamagedSave(const std::string& name) { damagedSaves.insert(name); }
 
 void SetSaveWriteFault(SaveWriteFault fault) { writeFault = fault; }

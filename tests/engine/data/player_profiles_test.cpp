@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -351,6 +352,38 @@ TEST_F(Profiles, DamagedSettingsAndProgressReadAsDefaultsAndAreNotRewrittenEarly
   Bytes raw;
   ASSERT_TRUE(ReadSaveFile("1\\Progress", raw));
   EXPECT_EQ(raw.size(), 2u);
+}
+
+TEST_F(Profiles, ASaveThatCannotBeReadIsKeptAsideOnceBeforeItIsReplaced) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"Profiles", "Profiles.sav", "junk, no blob"},
+      {"Settings", "Settings.sav", "junk, no blob"},
+      {"1\\Progress", "1/Progress.sav", "junk, no blob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PutSave("Profiles", ProfilesOf(0, {u"Ann"}));
+    ASSERT_TRUE(WriteSaveFile(c.name, c.bytes.data(), static_cast<uint32_t>(c.bytes.size())));
+    Open();
+    Close();  // writes every file
+    EXPECT_EQ(ReadWholeFile(saves.path() + c.file + ".damaged"), c.bytes);
+    Bytes payload;
+    EXPECT_TRUE(GetSave(c.name, payload));  // a good file in its place
+    // Only the damaged one is kept: a good file is simply replaced.
+    ASSERT_TRUE(WriteSaveFile(c.name, "later", 5));
+    EXPECT_EQ(ReadWholeFile(saves.path() + c.file + ".damaged"), c.bytes);
+    ASSERT_EQ(std::remove((saves.path() + c.file + ".damaged").c_str()), 0);
+  }
+  // A blob of another record's size is not the right record either.
+  PutSave("Settings", Bytes(15, 7));
+  Open();
+  Close();
+  EXPECT_TRUE(Exists("Settings.sav.damaged"));
 }
 
 TEST_F(Profiles, TheSavedGameBelongsToTheCurrentPlayer) {
