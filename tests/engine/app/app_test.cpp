@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include "engine/app/input.h"
+#include "engine/data/constants.h"
 #include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
+#include "engine/platform/null/recording_device.h"
 #include "engine/platform/platform.h"
+#include "engine/render/effect_manager.h"
+#include "engine/render/font_manager.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_manager.h"
+#include "engine/sound/sound_manager.h"
 #include "support/app_fixture.h"
-
-
 
 namespace {
 
@@ -316,15 +324,65 @@ TEST_F(AppTest, AltEnterTogglesFullScreenAndStillPassesEnterOn) {
   EXPECT_EQ(a.inputs, (std::vector<std::pair<int, int>>{{InputKeyDown, KeyEnter}, {InputKeyDown, KeyEnter}}));
 }
 
+namespace {
+
+// The services that exist, in the order App::Init creates them.
+std::string LiveServices() {
+  const std::pair<const char*, bool> services[] = {
+      {"profiles", PlayerProfiles::instance != nullptr}, {"vfs", Vfs::instance != nullptr},
+      {"constants", Constants::instance != nullptr},     {"strings", StringTable::instance != nullptr},
+      {"values", ValueTable::instance != nullptr},       {"renderer", Renderer::instance != nullptr},
+      {"textures", TextureManager::instance != nullptr}, {"effects", EffectManager::instance != nullptr},
+      {"atlas", SpriteAtlas::instance != nullptr},       {"fonts", FontManager::instance != nullptr},
+      {"sound", SoundManager::instance != nullptr},
+  };
+  std::string live;
+  for (const auto& [name, exists] : services) {
+    if (exists) live += live.empty() ? name : std::string(" ") + name;
+  }
+  return live;
+}
+
+// What existed at each moment a service reached a seam: the login name asked
+// for while the profiles are made, the graphics device made with the renderer
+// and deleted with it.
+Log moments;
+
+bool LoginDuringProfiles(WString& name) {
+  moments.push_back("login: " + LiveServices());
+  name = u"tester";
+  return true;
+}
+
+class WatchedDevice : public RecordingDevice {
+ public:
+  WatchedDevice() : RecordingDevice(1920, 1080) { moments.push_back("device made: " + LiveServices()); }
+  ~WatchedDevice() override { moments.push_back("device deleted: " + LiveServices()); }
+};
+
+GraphicsDevice* MakeWatchedDevice() { return new WatchedDevice(); }
+
+}  // namespace
+
 TEST_F(AppTest, InitCreatesTheServicesAndShutdownDeletesThemWithTheProfilesLast) {
+  moments.clear();
+  SetUserNameSource(&LoginDuringProfiles);  // a first run asks for the login name
+  SetGraphicsDeviceFactory(&MakeWatchedDevice);
   ASSERT_TRUE(app().Init());
-  ASSERT_NE(PlayerProfiles::instance, nullptr);
-  ASSERT_NE(Vfs::instance, nullptr);
+  moments.push_back("after Init: " + LiveServices());
   EXPECT_TRUE(FileExists(saves.path() + "Profiles.sav"));
   EXPECT_TRUE(FileExists(saves.path() + "1/Progress.sav"));
   EXPECT_FALSE(FileExists(saves.path() + "Settings.sav"));
   app().Shutdown();
-  EXPECT_EQ(PlayerProfiles::instance, nullptr);
-  EXPECT_EQ(Vfs::instance, nullptr);
-  EXPECT_TRUE(FileExists(saves.path() + "Settings.sav"));
+  moments.push_back("after Shutdown: " + LiveServices());
+  SetUserNameSource(nullptr);
+  EXPECT_EQ(moments, (Log{
+                         "login: profiles",
+                         "device made: profiles vfs constants strings values renderer",
+                         "after Init: profiles vfs constants strings values renderer textures effects atlas "
+                         "fonts sound",
+                         "device deleted: profiles vfs constants strings values renderer sound",
+                         "after Shutdown: ",
+                     }));
+  EXPECT_TRUE(FileExists(saves.path() + "Settings.sav"));  // written by the profiles, last
 }
