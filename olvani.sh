@@ -10,7 +10,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev libminizip-dev libb64-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libzip-dev zip libb64-dev
   libogg-dev libvorbis-dev libopenal-dev libsdl2-dev libfreetype-dev
   fonts-dejavu-core fonts-quicksand librsvg2-bin
   xvfb xauth libgl1-mesa-dri

@@ -1,11 +1,11 @@
 // Start-up cost of mounting the content: Vfs::Init over 10,000 loose files and
 // two archives of 2,000 entries each, against the lower bound of a plain
-// sorted readdir walk and an unzGoToNextFile loop over the same tree.
+// sorted readdir walk and a listing of the archives' directories over the
+// same tree.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <minizip/unzip.h>
-#include <minizip/zip.h>
 #include <stdlib.h>
+#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,18 +30,23 @@ bool WriteFile(const std::string& path, const std::string& bytes) {
 }
 
 bool WriteArchive(const std::string& path, const std::string& prefix) {
-  zipFile zip = zipOpen(path.c_str(), APPEND_STATUS_CREATE);
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   if (!zip) return false;
+  std::vector<std::string> contents(kArchiveEntries);  // alive until zip_close writes them
   bool ok = true;
   for (int i = 0; i < kArchiveEntries && ok; ++i) {
     std::string name = "content/packed/" + prefix + std::to_string(i) + ".txt";
-    std::string bytes = "entry " + std::to_string(i);
-    zip_fileinfo info{};
-    ok = zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, 0, 0) == ZIP_OK &&
-         zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())) == ZIP_OK &&
-         zipCloseFileInZip(zip) == ZIP_OK;
+    contents[i] = "entry " + std::to_string(i);
+    zip_source_t* source = zip_source_buffer(zip, contents[i].data(), contents[i].size(), 0);
+    ok = source && zip_file_add(zip, name.c_str(), source, 0) >= 0;
+    if (!ok && source) zip_source_free(source);
   }
-  return zipClose(zip, nullptr) == ZIP_OK && ok;
+  if (!ok) {
+    zip_discard(zip);
+    return false;
+  }
+  return zip_close(zip) == 0;
 }
 
 // The generated tree, made once and removed at exit.
@@ -98,17 +103,14 @@ void Walk(const std::string& folder, std::vector<std::string>& paths) {
 }
 
 void ListArchive(const std::string& path, std::vector<std::string>& paths) {
-  unzFile zip = unzOpen(path.c_str());
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
   if (!zip) return;
-  for (int result = unzGoToFirstFile(zip); result == UNZ_OK; result = unzGoToNextFile(zip)) {
-    char name[2049];
-    unz_file_info info{};
-    unz_file_pos position{};
-    if (unzGetCurrentFileInfo(zip, &info, name, 2048, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-    unzGetFilePos(zip, &position);
-    paths.emplace_back(name, std::min<uLong>(info.size_filename, 2048));
+  const zip_int64_t count = zip_get_num_entries(zip, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    if (const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)) paths.emplace_back(name);
   }
-  unzClose(zip);
+  zip_discard(zip);
 }
 
 void BM_BaselineWalkAndList(benchmark::State& state) {

@@ -1,17 +1,15 @@
 #pragma once
-// The ".pak" archives: zip files read through minizip. Plain entries go
-// through minizip's own inflate and CRC check; encrypted entries are read raw
-// and decrypted, inflated and checked here. Every failure writes one line to
-// stderr naming the archive (and the entry) and gives no data.
+// The ".pak" archives: zip files, zip64 ones too, read through libzip, which
+// inflates, decrypts the traditional zip encryption and checks each entry's
+// CRC. Every failure writes one line to stderr naming the archive (and the
+// entry) and gives no data.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Where an archive keeps an entry: minizip's file-position record, kept whole
-// (two 64-bit words on this system).
+// Where an archive keeps an entry: its index in the zip directory.
 struct ZipPosition {
-  uint64_t directoryOffset = 0;
-  uint64_t fileNumber = 0;
+  uint64_t index = 0;
   bool operator==(const ZipPosition&) const = default;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// Writes zip archives for tests, with minizip's own writer: stored or
-// deflated entries, each plain or with traditional zip encryption.
+// Writes zip archives for tests with libzip's writer: stored or deflated
+// entries, each plain or with traditional zip encryption.
 #include <string>
 #include <vector>
 

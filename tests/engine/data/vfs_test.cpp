@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 #include "support/pak_builder.h"
@@ -184,6 +185,25 @@ TEST_F(VfsTest, ArchiveEntriesEncryptedPlainStoredAndDeflated) {
   EXPECT_EQ(data[size], 0);
   EXPECT_EQ(data[size + 1], 0);
   vfs.Release(data);
+}
+
+// Archives made by Info-ZIP's zip with its zip64 records forced (as any
+// archive over 4 GiB or 65,535 entries has them): plain, stored and
+// encrypted entries read, and they still win over loose files.
+TEST_F(VfsTest, Zip64ArchivesMadeByZipAreRead) {
+  const std::string deflatable(2000, 'z');
+  tmp.Write("packing/content/plain.txt", deflatable);
+  tmp.Write("packing/content/stored.txt", "stored in zip64");
+  tmp.Write("packing/content/secret.txt", "encrypted in zip64");
+  Loose("plain.txt", "the loose copy");
+  const std::string packing = "cd '" + tmp.path() + "packing' && zip -q -X -fz ";
+  ASSERT_EQ(std::system((packing + "../a.pak content/plain.txt").c_str()), 0) << "is zip installed?";
+  ASSERT_EQ(std::system((packing + "-0 ../a.pak content/stored.txt").c_str()), 0);
+  ASSERT_EQ(std::system((packing + "-P '" + GetPakPassword() + "' ../b.pak content/secret.txt").c_str()), 0);
+  Mount();
+  EXPECT_EQ(Read("plain.txt"), deflatable);
+  EXPECT_EQ(Read("stored.txt"), "stored in zip64");
+  EXPECT_EQ(Read("secret.txt"), "encrypted in zip64");
 }
 
 TEST_F(VfsTest, PasswordComesFromTheEnvironment) {
