@@ -66,12 +66,7 @@ bool App::InitGraphics() {
   Renderer* renderer = Renderer::instance;
   if (renderer && PlayerProfiles::instance)
     renderer->fullScreen = (PlayerProfiles::instance->settings.flags & SettingFullScreen) != 0;
-  if (!renderer || !renderer->Init(false)) {
-    // The program ends here; the sound thread must not outlive it.
-    quit = true;
-    delete SoundManager::instance;
-    return false;
-  }
+  if (!renderer || !renderer->Init(false)) return false;  // the program ends; Shutdown tears down
   SpriteAtlas::instance->LoadAtlases();
   // Effect files make their textures as they load, so they need the device.
   EffectManager::instance->LoadAll();

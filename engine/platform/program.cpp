@@ -34,14 +34,18 @@ void RunLoop(App* app) {
   } while (app->Tick());
 }
 
-// Everything in the reverse order of its making. The window (and with it the
-// OpenGL context) goes last: the shut-down still releases textures through it.
-void EndProgram(App* app) {
-  app->Shutdown();
-  App::Destroy();
+// Whatever the start-up made, in the reverse order of its making, then the
+// exit status. The window (and with it the OpenGL context) goes after the
+// App: the shut-down still releases textures through it.
+int EndProgram(int status) {
+  if (App::instance) {
+    App::instance->Shutdown();
+    App::Destroy();
+  }
   DestroyMainWindow();
   QuitVideo();
   ReleaseInstanceLock();
+  return status;
 }
 
 }  // namespace
@@ -50,7 +54,7 @@ int RunProgram(int argc, char** argv, Mode* firstScreen, App::GameDataLoader gam
   if (!AcquireInstanceLock()) return 0;  // another instance runs
   EnterGameFolder();
   InitSaveFolder("Kestrune\\Olvani");
-  if (!InitVideo()) return 0;  // no graphics system at all: nothing to tell the player with
+  if (!InitVideo()) return EndProgram(0);  // no graphics system at all: nothing to tell the player with
   InstallSystemMessageBoxes();
 
   App* app = App::Create();
@@ -60,23 +64,19 @@ int RunProgram(int argc, char** argv, Mode* firstScreen, App::GameDataLoader gam
   Renderer* renderer = Renderer::instance;
   if (!CreateMainWindow(static_cast<int>(renderer->GetWidth()), static_cast<int>(renderer->GetHeight()),
                         fullScreen, false)) {
-    return 0;
+    return EndProgram(0);
   }
   if (!fullScreen) RaiseMainWindow();
   // On failure the device has shown its message; the program just ends.
-  if (!app->InitGraphics()) return 0;
+  if (!app->InitGraphics()) return EndProgram(0);
   if (fullScreen) RaiseMainWindow();
 
   // Entered at once; a screen that cannot start ends the program. The
   // services still go in order, so the sound thread is joined and the
   // saves are written.
   app->SetMode(firstScreen);
-  if (app->quit || !app->current) {
-    EndProgram(app);
-    return -1;
-  }
+  if (app->quit || !app->current) return EndProgram(-1);
   app->ResetTimer();
   RunLoop(app);
-  EndProgram(app);
-  return 0;
+  return EndProgram(0);
 }
