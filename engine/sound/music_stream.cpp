@@ -187,6 +187,13 @@ void SoundEngine::StartFadeLocked(float direction) {
   Wake();
 }
 
+// A switch asked for before the window went inactive completes first: the
+// old track goes on fading out, then the new one starts and fades in.
+void SoundEngine::ResumeMusic() {
+  std::lock_guard<std::mutex> lock(musicMutex);
+  StartFadeLocked(nextMusic.empty() ? +1 : -1);
+}
+
 // With no track playing there is nothing to ramp: the fade ends at once.
 void SoundEngine::SettleFade(float factor) {
   music.fadeFactor = factor;

@@ -241,5 +241,5 @@ void SoundEngine::Resume() {
     alSourcePlay(live.source);
     live.pausedBySuspend = false;
   }
-  StartFade(+1);
+  ResumeMusic();
 }

@@ -122,6 +122,7 @@ class SoundEngine {
   void StopMusic();
   void StartFade(float direction);
   void StartFadeLocked(float direction);
+  void ResumeMusic();
   void StepFade();
   void SettleFade(float factor);
   void SwitchTrack();

@@ -220,3 +220,17 @@ TEST_F(MusicStream, ASwitchWhileInactiveStartsSilent) {
   s = Step(500);
   EXPECT_FLOAT_EQ(s.gain, 1.0f);
 }
+
+TEST_F(MusicStream, AFocusChangeDuringASwitchStillEndsOnTheNewTrack) {
+  engine->PlayMusic("a");
+  engine->PlayMusic("b");
+  Step(200);
+  engine->Suspend();
+  Step(100);
+  engine->Resume();  // before the fade-out reached silence
+  MusicStatus s;
+  for (int i = 0; i < 12; ++i) s = Step(100);
+  EXPECT_EQ(s.name, "b");
+  EXPECT_EQ(s.nextMusic, "");
+  EXPECT_FLOAT_EQ(s.gain, 1.0f);
+}
