@@ -63,7 +63,7 @@ void SoundEngine::OpenMusic(const std::string& name) {
   }
   std::string reason;
   music.chunk.reset(new (std::nothrow) uint8_t[ChunkBytes]);
-  if (!CheckOggStream(music.decoder.get(), music.frames, reason) || !music.chunk) {
+  if (!CheckOggStream(music.decoder.get(), music.file->Size(), music.frames, reason) || !music.chunk) {
     fprintf(stderr, "olvani: %s: %s\n", fileName.c_str(), music.chunk ? reason.c_str() : "no memory to play it");
     CloseMusic();
     return;
@@ -125,12 +125,15 @@ void SoundEngine::StopMusic() {
 // music loops without a gap, whatever its length.
 uint32_t SoundEngine::FillChunk() {
   OggVorbis_File* decoder = music.decoder.get();
-  const int64_t frameBytes = music.channels * 2;
-  int64_t rest = (music.frames - ov_pcm_tell(decoder)) * frameBytes;
-  if (rest <= 0) {
+  const uint64_t frameBytes = static_cast<uint64_t>(music.channels) * 2;
+  const int64_t position = ov_pcm_tell(decoder);
+  uint64_t restFrames = position >= 0 && position < music.frames ? static_cast<uint64_t>(music.frames - position) : 0;
+  if (restFrames == 0) {
     ov_raw_seek(decoder, 0);
-    rest = music.frames * frameBytes;
+    restFrames = static_cast<uint64_t>(music.frames);
   }
+  // The length was checked against the file's size, so this cannot wrap.
+  const uint64_t rest = restFrames * frameBytes;
   const uint32_t wanted = rest > ChunkBytes ? ChunkBytes : static_cast<uint32_t>(rest);
   const uint32_t got = DecodePcm(decoder, music.chunk.get(), wanted);
   if (rest <= ChunkBytes || got < wanted) ov_raw_seek(decoder, 0);

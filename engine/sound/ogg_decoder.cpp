@@ -47,15 +47,29 @@ bool OpenOggDecoder(SoundFile* file, OggVorbis_File* decoder) {
   return ov_open_callbacks(file, decoder, nullptr, 0, callbacks) == 0;
 }
 
-bool CheckOggStream(OggVorbis_File* decoder, int64_t& frames, std::string& reason) {
+// A Vorbis packet of at least a byte or two decodes to at most 4096 frames,
+// so a stream never holds more frames than this per byte of its file; a
+// length claimed beyond it comes from a damaged or crafted granule position.
+constexpr uint64_t MaxFramesPerByte = 4096;
+
+bool CheckOggStream(OggVorbis_File* decoder, uint64_t fileBytes, int64_t& frames, std::string& reason) {
   const vorbis_info* info = ov_info(decoder, -1);
   if (!info) return reason = "has no stream information", false;
   if (info->channels != 1 && info->channels != 2)
     return reason = "has " + std::to_string(info->channels) + " channels; sounds need 1 or 2", false;
   if (info->rate < 1000 || info->rate > 192000)
     return reason = "has an unusable sample rate", false;
+  // Every sample is labelled with one format: the chained streams of a file
+  // must all share the first one's.
+  for (int link = 1; link < ov_streams(decoder); ++link) {
+    const vorbis_info* other = ov_info(decoder, link);
+    if (!other || other->channels != info->channels || other->rate != info->rate)
+      return reason = "joins streams of different sample rates or channel counts", false;
+  }
   frames = ov_pcm_total(decoder, -1);
   if (frames <= 0) return reason = "has no known length", false;
+  if (static_cast<uint64_t>(frames) / MaxFramesPerByte > fileBytes)
+    return reason = "claims a length its size cannot hold", false;
   return true;
 }
 
@@ -76,10 +90,13 @@ bool DecodeSample(SoundFile& file, DecodedSample& sample, std::string& reason) {
   OggVorbis_File decoder;
   if (!OpenOggDecoder(&file, &decoder)) return reason = "is not an Ogg Vorbis file", false;
   int64_t frames = 0;
-  bool ok = CheckOggStream(&decoder, frames, reason);
-  const int channels = ok ? ov_info(&decoder, -1)->channels : 0;
-  const uint64_t bytes = ok ? static_cast<uint64_t>(frames) * static_cast<uint64_t>(channels) * 2 : 0;
-  if (ok && bytes > MaxSampleBytes) ok = (reason = "is too long to keep in memory", false);
+  bool ok = CheckOggStream(&decoder, file.Size(), frames, reason);
+  const uint64_t frameBytes = ok ? static_cast<uint64_t>(ov_info(&decoder, -1)->channels) * 2 : 0;
+  // Compared before multiplying, so that no claimed length can wrap the size.
+  if (ok && static_cast<uint64_t>(frames) > MaxSampleBytes / frameBytes)
+    ok = (reason = "is too long to keep in memory", false);
+  const uint64_t bytes = ok ? static_cast<uint64_t>(frames) * frameBytes : 0;
+  const int channels = static_cast<int>(frameBytes / 2);
   if (ok) {
     sample.data.reset(new (std::nothrow) uint8_t[bytes]());
     if (!sample.data) ok = (reason = "does not fit in memory", false);

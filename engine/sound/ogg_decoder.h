@@ -24,9 +24,10 @@ struct DecodedSample {
 // Opens decoder over file (which must outlive it). False, with nothing to
 // clear, when the data is not Ogg Vorbis.
 bool OpenOggDecoder(SoundFile* file, OggVorbis_File* decoder);
-// Checks what the engine can play: 1 or 2 channels, a sane rate and a known,
-// non-zero length in frames. False with the reason.
-bool CheckOggStream(OggVorbis_File* decoder, int64_t& frames, std::string& reason);
+// Checks what the engine can play: 1 or 2 channels and a sane rate, the same
+// in every chained stream, and a known, non-zero length in frames that a file
+// of fileBytes can hold. False with the reason.
+bool CheckOggStream(OggVorbis_File* decoder, uint64_t fileBytes, int64_t& frames, std::string& reason);
 // Decodes up to size bytes of PCM; stops early at the end of the stream or
 // at a read error. Returns the bytes written.
 uint32_t DecodePcm(OggVorbis_File* decoder, uint8_t* out, uint32_t size);

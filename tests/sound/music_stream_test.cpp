@@ -25,6 +25,10 @@ class MusicStream : public ::testing::Test {
     files->Add("short.ogg", MakeOggTone(ChunkFrames + 3000, 44100, 2, 440));
     files->Add("exact.ogg", MakeOggTone(ChunkFrames * 2, 44100, 2, 440));
     files->Add("noise.ogg", std::vector<uint8_t>(5000, 'n'));
+    // Its last page claims 2^62 frames: what is left to play, in bytes, no
+    // longer fits 64 bits.
+    files->Add("huge.ogg", WithLastGranule(MakeOggTone(44100 * 3, 44100, 2), 1ull << 62));
+    files->Add("rates.ogg", ChainOgg(MakeOggTone(44100, 22050, 2), MakeOggTone(44100, 44100, 2)));
   }
   static void TearDownTestSuite() { delete files; }
   void SetUp() override {
@@ -120,13 +124,15 @@ TEST_F(MusicStream, MissingOrBrokenFilesLeaveTheMusicAlone) {
   EXPECT_EQ(engine->GetMusicStatus().name, "a");
   EXPECT_EQ(engine->GetMusicStatus().nextMusic, "");
 
-  SetUp();
-  testing::internal::CaptureStderr();
-  engine->PlayMusic("noise");
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("noise.ogg"), std::string::npos);
-  EXPECT_EQ(engine->GetMusicStatus().state, MusicNone);
-  engine->PlayMusic("b");
-  EXPECT_EQ(engine->GetMusicStatus().state, MusicPlaying);
+  for (const char* broken : {"noise", "huge", "rates"}) {
+    SetUp();
+    testing::internal::CaptureStderr();
+    engine->PlayMusic(broken);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(std::string(broken) + ".ogg"), std::string::npos);
+    EXPECT_EQ(engine->GetMusicStatus().state, MusicNone) << broken;
+    engine->PlayMusic("b");
+    EXPECT_EQ(engine->GetMusicStatus().state, MusicPlaying) << broken;
+  }
 }
 
 TEST_F(MusicStream, ASwitchToABrokenTrackEndsTheFade) {

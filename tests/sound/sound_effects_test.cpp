@@ -39,6 +39,12 @@ class SoundEffects : public ::testing::Test {
     files->Add("short.ogg", MakeOggTone(2205, 22050, 1));
     files->Add("three.ogg", MakeOggTone(2205, 22050, 3));
     files->Add("text.ogg", std::vector<uint8_t>(300, 'x'));
+    files->Add("chain_same.ogg", ChainOgg(MakeOggTone(4410, 22050, 1), MakeOggTone(2205, 22050, 1)));
+    files->Add("chain_rates.ogg", ChainOgg(MakeOggTone(4410, 22050, 1), MakeOggTone(4410, 44100, 1)));
+    files->Add("chain_channels.ogg", ChainOgg(MakeOggTone(4410, 22050, 1), MakeOggTone(4410, 22050, 2)));
+    // 2^62 + 10 stereo frames would be 40 bytes once the size wraps.
+    // (Four seconds: a last page that is also the first holds no claim of its own.)
+    files->Add("wrapping.ogg", WithLastGranule(MakeOggTone(88200, 22050, 2), (1ull << 62) + 10));
   }
   static void TearDownTestSuite() { delete files; }
   void SetUp() override {
@@ -72,10 +78,11 @@ SoundTree* SoundEffects::files = nullptr;
 TEST_F(SoundEffects, PreloadedSamplesPlayAndOthersDoNot) {
   Preload("mono.ogg");
   Preload("stereo.ogg");
+  Preload("chain_same.ogg");
   const struct {
     const char* name;
     ALint bytes;
-  } samples[] = {{"mono", 4410 * 2}, {"stereo", 11025 * 4}};
+  } samples[] = {{"mono", 4410 * 2}, {"stereo", 11025 * 4}, {"chain_same", (4410 + 2205) * 2}};
   for (const auto& s : samples) {
     const ALuint buffer = engine->GetSampleBuffer(s.name);
     ASSERT_NE(buffer, 0u) << s.name;
@@ -99,7 +106,8 @@ TEST_F(SoundEffects, PreloadingTwiceDecodesOnce) {
 }
 
 TEST_F(SoundEffects, FilesThatAreNoUsableSoundGiveNoSample) {
-  for (const char* name : {"three.ogg", "text.ogg", "missing.ogg"}) {
+  for (const char* name :
+       {"three.ogg", "text.ogg", "missing.ogg", "chain_rates.ogg", "chain_channels.ogg", "wrapping.ogg"}) {
     testing::internal::CaptureStderr();
     Preload(name);
     const std::string message = testing::internal::GetCapturedStderr();
@@ -174,8 +182,9 @@ TEST_F(SoundEffects, TheManagerListsEverySoundFileByName) {
   SoundManager* sound = SoundManager::Create(options);
   std::vector<std::string> names = {"kept"};
   sound->ListSoundFiles(names);
-  EXPECT_EQ(names, (std::vector<std::string>{"kept", "mono.ogg", "short.ogg", "stereo.ogg", "text.ogg",
-                                             "three.ogg"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"kept", "chain_channels.ogg", "chain_rates.ogg", "chain_same.ogg",
+                                             "mono.ogg", "short.ogg", "stereo.ogg", "text.ogg", "three.ogg",
+                                             "wrapping.ogg"}));
   testing::internal::CaptureStderr();
   for (size_t i = 1; i < names.size(); ++i) {
     sound->PreloadSample(names[i].c_str());

@@ -15,6 +15,12 @@
 // A sine tone of exactly `frames` frames as Ogg Vorbis.
 std::vector<uint8_t> MakeOggTone(uint32_t frames, int rate, int channels, float freq = 440.0f,
                                  float level = 0.5f);
+// Two streams one after the other, as `cat` joins them into a chained file;
+// the second gets a serial number of its own.
+std::vector<uint8_t> ChainOgg(const std::vector<uint8_t>& first, std::vector<uint8_t> second);
+// The stream with its last page claiming `granule` frames, as a damaged or
+// crafted file may; the page checksum is made anew.
+std::vector<uint8_t> WithLastGranule(std::vector<uint8_t> ogg, uint64_t granule);
 
 // A content tree of sound files in a temporary folder, mounted as the Vfs
 // that the engine reads through, as the game does.
