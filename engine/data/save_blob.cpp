@@ -11,6 +11,37 @@ extern "C" {
 
 #include "engine/platform/endian.h"
 
+namespace {
+
+// The output grows from this size as the stream really produces bytes, so a
+// trailer that claims the cap costs nothing until the data is there.
+constexpr size_t kFirstInflateStep = 4096;
+
+// Inflates a whole zlib stream that must end within limit bytes.
+bool InflateWithin(const uint8_t* in, size_t inSize, uint32_t limit, std::vector<uint8_t>& out) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return false;
+  stream.next_in = const_cast<Bytef*>(in);
+  stream.avail_in = static_cast<uInt>(inSize);
+  const size_t room = static_cast<size_t>(limit) + 1;  // one byte more shows a longer stream
+  int result = Z_OK;
+  while (result == Z_OK) {
+    if (stream.total_out == out.size()) {
+      if (out.size() == room) break;
+      out.resize(std::min(room, std::max(kFirstInflateStep, out.size() * 2)));
+    }
+    stream.next_out = out.data() + stream.total_out;
+    stream.avail_out = static_cast<uInt>(out.size() - stream.total_out);
+    result = inflate(&stream, Z_NO_FLUSH);  // Z_BUF_ERROR: the stream ends before its end
+  }
+  const size_t produced = stream.total_out;
+  inflateEnd(&stream);
+  out.resize(produced);
+  return result == Z_STREAM_END && produced <= limit;
+}
+
+}  // namespace
+
 bool PackSaveData(const void* data, uint32_t size, bool base64, std::vector<uint8_t>& blob) {
   blob.clear();
   if ((!data && size > 0) || size > kMaxSavePayload) return false;
@@ -39,11 +70,8 @@ bool UnpackSaveData(const std::vector<uint8_t>& blob, bool base64, std::vector<u
   size_t streamSize = bytes.size() - 4;
   uint32_t length = ReadLE32(bytes.data() + streamSize);
   if (length > kMaxSavePayload) return false;
-  std::vector<uint8_t> out(length);
-  uLongf produced = length;
-  static uint8_t scratch = 0;  // zlib wants a buffer even for an empty payload
-  if (uncompress(length ? out.data() : &scratch, &produced, bytes.data(), streamSize) != Z_OK) return false;
-  out.resize(produced);
+  std::vector<uint8_t> out;
+  if (!InflateWithin(bytes.data(), streamSize, length, out)) return false;
   payload = std::move(out);
   return true;
 }
@@ -71,7 +99,7 @@ std::vector<uint8_t> Base64Decode(const char* text, size_t size) {
   base64_decodestate state;
   base64_init_decodestate(&state);
   constexpr size_t kPiece = 1u << 20;
-  std::vector<char> piece(kPiece);
+  std::vector<char> piece(std::min(kPiece, size));  // the output is never longer than the text
   for (size_t at = 0; at < size; at += kPiece) {
     int length = static_cast<int>(std::min(kPiece, size - at));
     int n = base64_decode_block(text + at, length, piece.data(), &state);
