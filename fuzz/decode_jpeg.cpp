@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DecodeOptions options;
-  options.maxSide = 1024;  // keeps each run fast; the limit itself is tested
+  options.maxSide = kWidePictureWidth;  // reaches the packed 1280x768 picture, and stays fast
   DecodedImage image;
   DecodeImage(ImageJpg, data, size, image, options);
   return 0;
