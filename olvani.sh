@@ -147,10 +147,10 @@ build_unity_tree() { # folder, configure arguments..., --, targets...
   shift
   configure "$dir" "${args[@]}" -DCMAKE_UNITY_BUILD=ON
   cmake --build "$dir" -j "$JOBS" --target "$@" && return 0
-  say "the unity build of $dir failed: two files of one folder may share a file-local name"
-  say "(rename one); building that tree file by file instead"
+  say "the unity build of $dir failed; building it file by file"
   configure "$dir" "${args[@]}" -DCMAKE_UNITY_BUILD=OFF
-  cmake --build "$dir" -j "$JOBS" --target "$@"
+  cmake --build "$dir" -j "$JOBS" --target "$@" || return 1
+  say "file by file it builds: two files of one folder share a file-local name (the errors above name it); rename one"
 }
 
 sanitizer_unit_tests() { # tree, log
