@@ -46,9 +46,6 @@ function(olvani_library name folders)
   endif()
   add_library(${name} STATIC ${sources})
   olvani_warnings(${name})
-  if(name STREQUAL "olvani_engine")
-    olvani_own_precompiled_headers(${name})
-  endif()
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   if(ARGC GREATER 2 AND TARGET ${ARGV2})
     target_link_libraries(${name} PUBLIC ${ARGV2})
@@ -60,20 +57,17 @@ function(olvani_library name folders)
 endfunction()
 
 # ---- Build time -----------------------------------------------------------
-# In the clang tree every target of the project shares precompiled headers:
-# the engine library makes one of the standard headers nearly every file
-# includes and the engine headers most files include, and the test support
-# library one that adds the test framework. Reusing a header needs the owner's
-# flags: clang refuses one made with another value of a definition or another
-# optimisation level, so a target that changes either gets its own with
-# olvani_own_precompiled_headers. gcc 12 reports warnings inside the standard
-# headers when they come from a precompiled header, which -Werror would turn
-# into failures, so the gcc trees go without.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  option(OLVANI_PCH "Precompiled headers" ON)
-else()
-  option(OLVANI_PCH "Precompiled headers" OFF)
-endif()
+# Every target of the project shares precompiled headers: the engine library
+# makes one of the standard headers nearly every file includes and the engine
+# headers most files include, and the test support library one that adds the
+# test framework. Reusing a header needs the owner's flags: clang refuses one
+# made with another value of a definition or another optimisation level, so a
+# target that changes either gets its own with olvani_own_precompiled_headers.
+# gcc 12 reports warnings inside the standard headers when they come from a
+# precompiled header into optimised code (-Warray-bounds and its kin), which
+# -Werror turns into failures: with gcc only code built without optimisation
+# (the test code, the Debug trees) uses them.
+option(OLVANI_PCH "Precompiled headers" ON)
 set(OLVANI_PCH_HEADERS
   <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <functional>
   <map> <memory> <mutex> <string> <string_view> <unordered_map> <utility> <vector>
@@ -81,9 +75,18 @@ set(OLVANI_PCH_HEADERS
   [["engine/render/texture_manager.h"]])
 
 function(olvani_own_precompiled_headers target)
-  if(OLVANI_PCH)
-    target_precompile_headers(${target} PRIVATE ${OLVANI_PCH_HEADERS} ${ARGN})
-    set_target_properties(${target} PROPERTIES OLVANI_OWN_PCH ON)
+  target_precompile_headers(${target} PRIVATE ${OLVANI_PCH_HEADERS} ${ARGN})
+  set_target_properties(${target} PROPERTIES OLVANI_OWN_PCH ON)
+endfunction()
+
+# Whether code built with these flags may use a precompiled header.
+function(olvani_pch_allowed test_code out)
+  if(NOT OLVANI_PCH)
+    set(${out} OFF PARENT_SCOPE)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR test_code OR CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set(${out} ON PARENT_SCOPE)
+  else()
+    set(${out} OFF PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -140,13 +143,21 @@ function(olvani_test_code_flags target)
   target_compile_options(${target} PRIVATE -O0 -g1)
 endfunction()
 
-# Run once, after every folder was added: test code gets its flags, the test
-# programs reuse the test support library's header, everything else that
-# links the engine reuses the engine's, and in a unity tree every target is
-# batched by folder.
+# Run once, after every folder was added: test code gets its flags, the
+# engine library and the test support library make their precompiled headers
+# and the targets that link them reuse those, and in a unity tree every
+# target is batched by folder.
 function(olvani_speed_up_targets)
   olvani_collect_targets(${CMAKE_SOURCE_DIR} targets)
   set(engine_libraries olvani_engine olvani_gui olvani_game olvani_screens)
+  olvani_pch_allowed(OFF engine_pch)
+  olvani_pch_allowed(ON test_pch)
+  if(engine_pch)
+    olvani_own_precompiled_headers(olvani_engine)
+  endif()
+  if(test_pch)
+    olvani_own_precompiled_headers(olvani_test_support <gtest/gtest.h>)
+  endif()
   foreach(target ${targets})
     get_target_property(type ${target} TYPE)
     if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
@@ -158,7 +169,6 @@ function(olvani_speed_up_targets)
     if(CMAKE_UNITY_BUILD)
       olvani_unity_batches(${target})
     endif()
-    get_target_property(own ${target} OLVANI_OWN_PCH)
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
       set(links "")
@@ -168,15 +178,18 @@ function(olvani_speed_up_targets)
       olvani_test_code_flags(${target})
       set(test_code ON)
     endif()
-    if(NOT OLVANI_PCH OR own)
+    get_target_property(own ${target} OLVANI_OWN_PCH)
+    if(own)
       continue()
     endif()
     if(test_code)
-      target_precompile_headers(${target} REUSE_FROM olvani_test_support)
+      if(test_pch)
+        target_precompile_headers(${target} REUSE_FROM olvani_test_support)
+      endif()
       continue()
     endif()
     foreach(library ${engine_libraries})
-      if(library IN_LIST links)
+      if(engine_pch AND library IN_LIST links)
         target_precompile_headers(${target} REUSE_FROM olvani_engine)
         break()
       endif()
