@@ -24,13 +24,6 @@ class HintTest : public HarnessTest {
   Sprite* frame = nullptr;
 };
 
-void ExpectRect(const Rect& got, const Rect& want, const char* what) {
-  EXPECT_FLOAT_EQ(got.x0, want.x0) << what;
-  EXPECT_FLOAT_EQ(got.y0, want.y0) << what;
-  EXPECT_FLOAT_EQ(got.x1, want.x1) << what;
-  EXPECT_FLOAT_EQ(got.y1, want.y1) << what;
-}
-
 }  // namespace
 
 TEST_F(HintTest, StartsHiddenAndFollowsItsFrame) {

@@ -47,13 +47,6 @@ class LayoutTest : public HarnessTest {
   }
 };
 
-void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
-  EXPECT_FLOAT_EQ(got.x0, want.x0) << what;
-  EXPECT_FLOAT_EQ(got.y0, want.y0) << what;
-  EXPECT_FLOAT_EQ(got.x1, want.x1) << what;
-  EXPECT_FLOAT_EQ(got.y1, want.y1) << what;
-}
-
 template <class T>
 bool HasChanger(const GUIControl& c, size_t index) {
   return index < c.changers.size() && dynamic_cast<T*>(c.changers[index]) != nullptr;

@@ -11,7 +11,7 @@
 
 namespace {
 
-void ExpectRect(const Rect& got, const Rect& want, float tolerance) {
+void ExpectRectNear(const Rect& got, const Rect& want, float tolerance) {
   EXPECT_NEAR(got.x0, want.x0, tolerance);
   EXPECT_NEAR(got.y0, want.y0, tolerance);
   EXPECT_NEAR(got.x1, want.x1, tolerance);
@@ -125,24 +125,24 @@ TEST_F(ProgressTest, PlainBarFillsFromItsFirstEdge) {
   bar.Start(1000, 0, 1);
   std::vector<DrawnQuad> q = DrawAlone(bar);
   ASSERT_EQ(q.size(), 1u) << "at 0 only the empty bar";
-  ExpectRect(q[0].pos, Rect(-50, 10, 50, 26), 1e-4);
-  ExpectRect(q[0].uv, Rect(0, 0, 1, 0.5f), 1e-6);
+  ExpectRectNear(q[0].pos, Rect(-50, 10, 50, 26), 1e-4);
+  ExpectRectNear(q[0].uv, Rect(0, 0, 1, 0.5f), 1e-6);
   EXPECT_EQ(q[0].colour, 0xC0FFFFFFu);  // white, with the bar's alpha
   EXPECT_EQ(h.TextureName(q[0].texture), "progress");
 
   bar.Advance(500);
   q = DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
-  ExpectRect(q[1].pos, Rect(-50, 10, 0, 26), 1e-4);  // the left half
-  ExpectRect(q[1].uv, Rect(0, 0.5f, 0.5f, 1), 1e-6);  // of the lower half of the sprite
+  ExpectRectNear(q[1].pos, Rect(-50, 10, 0, 26), 1e-4);  // the left half
+  ExpectRectNear(q[1].uv, Rect(0, 0.5f, 0.5f, 1), 1e-6);  // of the lower half of the sprite
   EXPECT_EQ(q[1].colour, 0xC000FF00u);
 
   bar.vertical = true;
   q = DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_TRUE(q[0].transposed && q[1].transposed);
-  ExpectRect(q[1].pos, Rect(-50, 10, 50, 18), 1e-4);  // from y0 toward larger y
-  ExpectRect(q[1].uv, Rect(0, 0.5f, 0.5f, 1), 1e-6);
+  ExpectRectNear(q[1].pos, Rect(-50, 10, 50, 18), 1e-4);  // from y0 toward larger y
+  ExpectRectNear(q[1].uv, Rect(0, 0.5f, 0.5f, 1), 1e-6);
 
   bar.SetAlpha(0);
   EXPECT_TRUE(DrawAlone(bar).empty());
@@ -157,11 +157,11 @@ TEST_F(ProgressTest, MarkerStyleBarSwitchesItsArtAtTheWarningTime) {
   std::vector<DrawnQuad> q = DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
   const float F = 0.8f * 241 / 245 + 2.0f / 245;
-  ExpectRect(q[0].pos, Rect(0, 0, 245 * F, -21), 1e-3);
-  ExpectRect(q[0].uv, Rect(0, 0, F * 245 / 259, 0.5f), 1e-5);  // the "short" art: the upper half
+  ExpectRectNear(q[0].pos, Rect(0, 0, 245 * F, -21), 1e-3);
+  ExpectRectNear(q[0].uv, Rect(0, 0, F * 245 / 259, 0.5f), 1e-5);  // the "short" art: the upper half
   // The marker: 13 x 30 units sticking out of the bar, at 1 - 250 / 1000 of its length.
-  ExpectRect(q[1].pos, Rect(183.75f - 6, 4, 183.75f + 7, -26), 1e-3);
-  ExpectRect(q[1].uv, Rect(1 - 13.0f / 259, 0, 1, 30.0f / 42), 1e-5);
+  ExpectRectNear(q[1].pos, Rect(183.75f - 6, 4, 183.75f + 7, -26), 1e-3);
+  ExpectRectNear(q[1].uv, Rect(1 - 13.0f / 259, 0, 1, 30.0f / 42), 1e-5);
   EXPECT_EQ(q[1].colour, 0xFFFFFFFFu);
 
   bar.Start(1000, 250, 1);  // early on, time is left
@@ -186,12 +186,12 @@ TEST_F(ProgressTest, VerticalMarkerStyleBarGrowsFromItsBottomEdge) {
   const std::vector<DrawnQuad> q = DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
   const float F = 0.5f * 242 / 244 + 2.0f / 244;
-  ExpectRect(q[0].pos, Rect(0, 244 * F, 22, 0), 1e-3);
+  ExpectRectNear(q[0].pos, Rect(0, 244 * F, 22, 0), 1e-3);
   EXPECT_FALSE(q[0].transposed);
-  ExpectRect(q[0].uv, Rect(0.5f, (1 - F) * 244 / 258, 1, 1 - 14.0f / 258), 1e-5);  // time left: the right half
+  ExpectRectNear(q[0].uv, Rect(0.5f, (1 - F) * 244 / 258, 1, 1 - 14.0f / 258), 1e-5);  // time left: the right half
   const float my = 244 - 0.25f * 244;
-  ExpectRect(q[1].pos, Rect(-7, my - 7, 23, my + 6), 1e-3);
-  ExpectRect(q[1].uv, Rect(0, 1 - 13.0f / 258, 30.0f / 44, 1), 1e-5);
+  ExpectRectNear(q[1].pos, Rect(-7, my - 7, 23, my + 6), 1e-3);
+  ExpectRectNear(q[1].uv, Rect(0, 1 - 13.0f / 258, 30.0f / 44, 1), 1e-5);
 }
 
 TEST_F(ProgressTest, RoundTimerFrames) {
@@ -209,9 +209,9 @@ TEST_F(ProgressTest, RoundTimerFrames) {
     EXPECT_EQ(round.GetFrame(), c.frame);
     const std::vector<DrawnQuad> q = DrawAlone(round);
     ASSERT_EQ(q.size(), 1u);
-    ExpectRect(q[0].pos, Rect(-32, 32, 32, -32), 1e-4);
+    ExpectRectNear(q[0].pos, Rect(-32, 32, 32, -32), 1e-4);
     const float col = static_cast<float>(c.frame % 3), row = static_cast<float>(c.frame / 3);
-    ExpectRect(q[0].uv, Rect(col / 3, row / 3, (col + 1) / 3, (row + 1) / 3), 1e-5);
+    ExpectRectNear(q[0].uv, Rect(col / 3, row / 3, (col + 1) / 3, (row + 1) / 3), 1e-5);
   }
 }
 

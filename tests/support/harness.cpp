@@ -182,3 +182,10 @@ void Harness::NoteEffect(const std::string& name) {
 void Harness::NoteSound(const char* name, bool music) {
   if (current) current->names.push_back((music ? "music " : "sound ") + std::string(name));
 }
+
+void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
+  EXPECT_FLOAT_EQ(got.x0, want.x0) << what;
+  EXPECT_FLOAT_EQ(got.y0, want.y0) << what;
+  EXPECT_FLOAT_EQ(got.x1, want.x1) << what;
+  EXPECT_FLOAT_EQ(got.y1, want.y1) << what;
+}

@@ -97,6 +97,9 @@ class Harness {
   std::map<DeviceTexture, std::string> textureNames_;
 };
 
+// Each edge of got equals want's; what names the case.
+void ExpectRect(const Rect& got, const Rect& want, const std::string& what);
+
 // A fixture with a Harness named h.
 class HarnessTest : public ::testing::Test {
  protected:

@@ -107,3 +107,7 @@ std::vector<DrawnQuad> QuadsOf(const Harness& h, const std::vector<DrawnQuad>& q
   }
   return named;
 }
+
+bool Logged(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}

@@ -46,5 +46,8 @@ class PlayTest : public HarnessTest {
   RecordingWorldHost host;
 };
 
+// Whether name is among the logged names.
+bool Logged(const std::vector<std::string>& names, const std::string& name);
+
 // The decoded quads drawn with a texture of the harness named so.
 std::vector<DrawnQuad> QuadsOf(const Harness& h, const std::vector<DrawnQuad>& quads, const std::string& name);

@@ -13,14 +13,6 @@
 #include "support/play_fixture.h"
 #include "support/save_folder.h"
 
-namespace {
-
-bool Logged(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-}  // namespace
-
 TEST_F(PlayTest, FadesTakeTheirTimeAndEnd) {
   struct Case {
     const char* what;

@@ -16,10 +16,6 @@ namespace {
 
 constexpr int32_t kTreeWorkAnim = 0;
 
-bool Logged(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 ObjectRecord Record(int32_t id, int32_t workTime, int32_t workAnim, int32_t kind = 0, int32_t param = 0) {
   ObjectRecord r;
   r.id = id;
