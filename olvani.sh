@@ -138,19 +138,24 @@ run_fuzzers() { # build folder -> number of failed targets, on the last line
 }
 
 # A sanitizer tree builds in unity batches. Two files of one folder that
-# share a file-local name break a batch: then the tree is built file by file
-# (slower, but the run goes on) and the message names the cause.
+# share a file-local name break their batch: that batch alone is then built
+# file by file (the run goes on, a little slower) and the message names it.
 build_unity_tree() { # folder, configure arguments..., --, targets...
   local dir="$1"; shift
   local args=()
   while [ "$1" != "--" ]; do args+=("$1"); shift; done
   shift
-  configure "$dir" "${args[@]}" -DCMAKE_UNITY_BUILD=ON
-  cmake --build "$dir" -j "$JOBS" --target "$@" && return 0
-  say "the unity build of $dir failed; building it file by file"
-  configure "$dir" "${args[@]}" -DCMAKE_UNITY_BUILD=OFF
+  configure "$dir" "${args[@]}" -DCMAKE_UNITY_BUILD=ON -DOLVANI_UNITY_SKIP=
+  local log="$dir/unity-build.log"
+  cmake --build "$dir" -j "$JOBS" --target "$@" -- -k 0 2>&1 | tee "$log"
+  [ "${PIPESTATUS[0]}" = "0" ] && return 0
+  local failed
+  failed=$(sed -nE 's#^FAILED: .*/Unity/unity_(.*)_cxx\.cxx\.o.*#\1#p' "$log" | sort -u | paste -sd ';' -)
+  [ -n "$failed" ] || return 1  # no batch failed: a real error, shown above
+  say "unity batches that failed, now built file by file: ${failed//;/ }"
+  configure "$dir" "${args[@]}" -DCMAKE_UNITY_BUILD=ON "-DOLVANI_UNITY_SKIP=$failed"
   cmake --build "$dir" -j "$JOBS" --target "$@" || return 1
-  say "file by file it builds: two files of one folder share a file-local name (the errors above name it); rename one"
+  say "file by file they build: two files of one batch share a file-local name (the errors above name it); rename one"
 }
 
 sanitizer_unit_tests() { # tree, log

@@ -93,8 +93,11 @@ endfunction()
 # The sanitizer trees build in unity batches (-DCMAKE_UNITY_BUILD=ON): each
 # batch joins up to eight files of one source folder, so a batch changes only
 # when its own folder does. Files of one folder must therefore not repeat a
-# file-local name (in an anonymous namespace or static).
+# file-local name (in an anonymous namespace or static). The batches named in
+# OLVANI_UNITY_SKIP (the test command fills it with the ones that failed) are
+# built file by file, the rest stay batched.
 set(OLVANI_UNITY_BATCH 8)
+set(OLVANI_UNITY_SKIP "" CACHE STRING "Unity batches built file by file")
 
 function(olvani_unity_batches target)
   get_target_property(sources ${target} SOURCES)
@@ -119,7 +122,11 @@ function(olvani_unity_batches target)
     math(EXPR count "${count} + 1")
     file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${dir})
     string(MAKE_C_IDENTIFIER "${rel}_${batch}" group)
-    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+    if(group IN_LIST OLVANI_UNITY_SKIP)
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    else()
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
+    endif()
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD_MODE GROUP)
 endfunction()
