@@ -117,22 +117,20 @@ run_fuzzer() { # fuzzer, work folder
 }
 
 run_fuzzers() { # build folder -> number of failed targets, on the last line
-  local dir="$1" failed=0 running=0
+  local dir="$1" failed=0 pids=() pid
   local work; work=$(mktemp -d)
-  # As many at once as there are cores; each reports on its own.
+  # As many at once as there are cores, each waited for by its own id (a
+  # plain "wait -n" misses a job that ended before it was called).
   for fuzzer in "$dir"/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue
-    if [ "$running" -ge "$JOBS" ]; then
-      wait -n || failed=$((failed + 1))
-      running=$((running - 1))
+    if [ "${#pids[@]}" -ge "$JOBS" ]; then
+      wait "${pids[0]}" || failed=$((failed + 1))
+      pids=("${pids[@]:1}")
     fi
     run_fuzzer "$fuzzer" "$work" >&2 &
-    running=$((running + 1))
+    pids+=($!)
   done
-  while [ "$running" -gt 0 ]; do
-    wait -n || failed=$((failed + 1))
-    running=$((running - 1))
-  done
+  for pid in "${pids[@]}"; do wait "$pid" || failed=$((failed + 1)); done
   rm -rf "$work"
   echo "$failed"
 }

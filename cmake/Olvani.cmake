@@ -175,6 +175,11 @@ function(olvani_speed_up_targets)
     endif()
     if(CMAKE_UNITY_BUILD)
       olvani_unity_batches(${target})
+      # gcc takes a batched file for a header and warns of every test
+      # fixture in an anonymous namespace; built alone it says nothing.
+      if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+      endif()
     endif()
     get_target_property(links ${target} LINK_LIBRARIES)
     if(NOT links)
