@@ -49,13 +49,6 @@ class DialogTest : public HarnessTest {
   GUIControlList screen;
 };
 
-void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
-  EXPECT_FLOAT_EQ(got.x0, want.x0) << what;
-  EXPECT_FLOAT_EQ(got.y0, want.y0) << what;
-  EXPECT_FLOAT_EQ(got.x1, want.x1) << what;
-  EXPECT_FLOAT_EQ(got.y1, want.y1) << what;
-}
-
 }  // namespace
 
 TEST_F(DialogTest, WithoutALayoutItHasTheDimAndTheBaseControls) {
