@@ -22,7 +22,7 @@ bool Ints(const std::string& value, int* out, size_t least, size_t most) {
 
 }  // namespace
 
-bool Catalogue::ApplyKey(RecipeText& text, int line, const std::string& word, ThingSpec& spec) {
+bool Catalogue::ApplyKey(RecipeText& text, int line, const std::string& word, ThingSpec& desc) {
   const size_t eq = word.find('=');
   if (eq == std::string::npos) {
     text.Fault(line, "expected key=value, found \"" + word + "\"");
@@ -31,36 +31,36 @@ bool Catalogue::ApplyKey(RecipeText& text, int line, const std::string& word, Th
   const std::string key = word.substr(0, eq), value = word.substr(eq + 1);
   bool ok = true;
   if (key == "class") {
-    ok = ParseInt(value, spec.cls);
+    ok = ParseInt(value, desc.cls);
   } else if (key == "obj") {
-    ok = ParseInt(value, spec.obj);
+    ok = ParseInt(value, desc.obj);
   } else if (key == "tex") {
-    spec.tex = value;
+    desc.tex = value;
   } else if (key == "size") {
     float s[2];
     ok = Floats(value, s, 2);
-    if (ok) spec.hw = s[0], spec.hh = s[1];
+    if (ok) desc.hw = s[0], desc.hh = s[1];
   } else if (key == "click") {
     float s[2];
     ok = Floats(value, s, 2);
-    if (ok) spec.clickW = s[0], spec.clickH = s[1], spec.hasClick = true;
+    if (ok) desc.clickW = s[0], desc.clickH = s[1], desc.hasClick = true;
   } else if (key == "sprite") {
     int s[6] = {};
     ok = Ints(value, s, 3, 6) && s[0] > 0 && s[1] > 0 && s[2] > 0;
     if (ok) {
-      for (int i = 0; i < 6; ++i) spec.sprite[i] = s[i];
-      spec.hasSprite = true;
+      for (int i = 0; i < 6; ++i) desc.sprite[i] = s[i];
+      desc.hasSprite = true;
     }
   } else if (key == "respawn") {
-    ok = Ints(value, spec.respawn, 2, 2);
-    spec.hasRespawn = ok;
+    ok = Ints(value, desc.respawn, 2, 2);
+    desc.hasRespawn = ok;
   } else if (key == "flags") {
-    spec.flags = value;
+    desc.flags = value;
   } else if (key == "layer") {
     ok = value == "flat" || value == "upright";
-    spec.flat = value == "flat";
+    desc.flat = value == "flat";
   } else if (key == "build") {
-    spec.build = value;
+    desc.build = value;
   } else {
     text.Fault(line, "unknown key \"" + key + "\"");
     return false;
@@ -121,9 +121,9 @@ bool Catalogue::Load(const std::string& path) {
     } else if (head == "in" && line.words.size() >= 2 && !things_.empty()) {
       Thing& thing = things_.back();
       if (!FindLand(line.words[1])) text.Fault(line.number, "no land \"" + line.words[1] + "\" (declare lands first)");
-      ThingSpec spec = thing.base;
-      for (size_t i = 2; i < line.words.size(); ++i) ApplyKey(text, line.number, line.words[i], spec);
-      thing.lands[line.words[1]] = spec;
+      ThingSpec desc = thing.base;
+      for (size_t i = 2; i < line.words.size(); ++i) ApplyKey(text, line.number, line.words[i], desc);
+      thing.lands[line.words[1]] = desc;
     } else {
       text.Fault(line.number, "expected land, thing or in, found \"" + head + "\"");
     }

@@ -55,7 +55,7 @@ class Catalogue {
   const Thing* FindStage(int buildingId) const;
 
  private:
-  bool ApplyKey(RecipeText& text, int line, const std::string& word, ThingSpec& spec);
+  bool ApplyKey(RecipeText& text, int line, const std::string& word, ThingSpec& desc);
   void ReadLand(RecipeText& text, const RecipeLine& line, const std::string& folder);
 
   std::vector<Land> lands_;

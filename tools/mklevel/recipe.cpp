@@ -211,13 +211,13 @@ class Reader {
     Placed* target = ReadThing(w, w.Next());
     if (!target) return;
     target->name = name + ">";
-    const ThingSpec& spec = catalogue_.FindThing(lastThing_)->In(recipe_.land);
+    const ThingSpec& desc = catalogue_.FindThing(lastThing_)->In(recipe_.land);
     Placed& road = recipe_.objects[at];
     road.link = target->name;
     road.x = target->x;
     road.y = target->y - 0.25f * target->hh;
-    road.hw = spec.hasClick ? spec.clickW : 0.85f * spec.hw;
-    road.hh = spec.hasClick ? spec.clickH : 0.8f * spec.hh;
+    road.hw = desc.hasClick ? desc.clickW : 0.85f * desc.hw;
+    road.hh = desc.hasClick ? desc.clickH : 0.8f * desc.hh;
     siteRoad_ = at;
     Options(w, *target);
     siteRoad_ = kNone;
@@ -230,22 +230,22 @@ class Reader {
       return nullptr;
     }
     lastThing_ = thingName;
-    const ThingSpec& spec = thing->In(recipe_.land);
+    const ThingSpec& desc = thing->In(recipe_.land);
     Placed p;
     p.line = w.Line();
-    p.role = spec.flat ? Placed::Flat : Placed::Upright;
-    if (spec.cls == 5) p.role = Placed::Fog;
-    p.tex = spec.tex;
-    p.cls = spec.cls;
-    p.obj = spec.obj;
-    p.flags = spec.flags;
-    p.hw = spec.hw;
-    p.hh = spec.hh;
-    p.hasRespawn = spec.hasRespawn;
-    p.respawn[0] = spec.respawn[0];
-    p.respawn[1] = spec.respawn[1];
-    p.hasSprite = spec.hasSprite;
-    for (int i = 0; i < 6; ++i) p.sprite[i] = spec.sprite[i];
+    p.role = desc.flat ? Placed::Flat : Placed::Upright;
+    if (desc.cls == 5) p.role = Placed::Fog;
+    p.tex = desc.tex;
+    p.cls = desc.cls;
+    p.obj = desc.obj;
+    p.flags = desc.flags;
+    p.hw = desc.hw;
+    p.hh = desc.hh;
+    p.hasRespawn = desc.hasRespawn;
+    p.respawn[0] = desc.respawn[0];
+    p.respawn[1] = desc.respawn[1];
+    p.hasSprite = desc.hasSprite;
+    for (int i = 0; i < 6; ++i) p.sprite[i] = desc.sprite[i];
     if (!w.Float(p.x) || !w.Float(p.y)) return nullptr;
     recipe_.objects.push_back(p);
     return &recipe_.objects.back();
@@ -386,24 +386,24 @@ class Reader {
         w.Fault("no building stage " + std::to_string(id) + " in the catalogue");
         return;
       }
-      const ThingSpec& spec = stage->In(recipe_.land);
+      const ThingSpec& desc = stage->In(recipe_.land);
       Placed p;
       p.line = w.Line();
-      p.tex = spec.tex;
+      p.tex = desc.tex;
       p.cls = 2;
       p.obj = id;
-      if (id == first) firstHalfHeight = spec.hh;
+      if (id == first) firstHalfHeight = desc.hh;
       p.x = x;
-      p.y = y - firstHalfHeight + spec.hh;  // every stage stands on the same ground line
-      p.hw = spec.hw;
-      p.hh = spec.hh;
+      p.y = y - firstHalfHeight + desc.hh;  // every stage stands on the same ground line
+      p.hw = desc.hw;
+      p.hh = desc.hh;
       p.name = id == first ? name : name + "." + std::to_string(id);
       if (id != first) {
         p.flags = "i";
         Placed build = p;
         build.cls = 0;
         build.obj = 0;
-        build.tex = spec.build.empty() ? "scaffold" : spec.build;
+        build.tex = desc.build.empty() ? "scaffold" : desc.build;
         build.name = name + ".build" + std::to_string(id);
         recipe_.objects.back().link = build.name;
         build.link = p.name;
