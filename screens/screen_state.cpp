@@ -6,6 +6,7 @@
 #include "screens/mode_castle.h"
 #include "screens/mode_comics.h"
 #include "screens/mode_credits.h"
+#include "screens/mode_market.h"
 #include "screens/mode_menu.h"
 #include "screens/mode_splash.h"
 #include "screens/mode_trophy.h"
@@ -18,6 +19,7 @@ ModeCastle castleScreen;
 ModeTrophy trophyScreen;
 ModeComics comicsScreen;
 ModeCredits creditsScreen;
+ModeMarket marketScreen;
 
 }  // namespace
 
@@ -26,7 +28,7 @@ Mode* ModeMenuInstance = &menuScreen;
 // Each screen still to come puts its object here.
 Mode* ModeStageInstance = nullptr;
 Mode* ModeMapInstance = nullptr;
-Mode* ModeMarketInstance = nullptr;
+Mode* ModeMarketInstance = &marketScreen;
 Mode* ModeCastleInstance = &castleScreen;
 Mode* ModeTrophyInstance = &trophyScreen;
 Mode* ModeComicsInstance = &comicsScreen;

@@ -33,9 +33,12 @@ void ProgressionScenario::SetUp() {
   ModeMapInstance = &map;
   for (const char* file : {"strings/strings.txt", "strings/market.txt", "data/fonts.txt", "data/costs.txt",
                            "data/castle_items.ini", "data/layouts/castle.ini", "data/layouts/achiv.ini",
-                           "data/layouts/comics.ini", "data/layouts/comics_ovr.ini", "data/layouts/market.ini"})
+                           "data/layouts/comics.ini", "data/layouts/comics_ovr.ini", "data/layouts/market.ini",
+                           "data/layouts/base_dlg.ini", "data/layouts/ok_dlg.ini", "data/layouts/yesno_dlg.ini"})
     content.CopySource(file);
   content.Picture("btn_round", 96, 384);
+  content.Picture("btn_dlg", 128, 192);
+  content.Picture("btn_close", 48, 192);
 }
 
 void ProgressionScenario::TearDown() {

@@ -13,15 +13,15 @@
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
-#include "engine/data/string_table.h"
-#include "engine/data/value_table.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/image_encode.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
+#include "game/level/mode_game.h"
 #include "gui/gui_dialog.h"
 #include "screens/market_items.h"
 #include "screens/mode_comics.h"
+#include "screens/mode_market.h"
 #include "screens/mode_splash.h"
 #include "screens/mode_trophy.h"
 #include "screens/screen_state.h"
@@ -172,8 +172,8 @@ TEST_F(ScreenFrameTest, TheDialogsOfTheMenu) {
 
 // The market, the castle, the achievements and the story pages, each opened
 // from the main menu once the splash screen has loaded the shared resources
-// and the market's tables; left as market.png, castle.png, achievements.png
-// and comics.png.
+// and the game's data tables; left as market.png, castle.png, achievements.png
+// and comics.png (market_workshop.png: the first category).
 namespace {
 
 class ProgressionFrameTest : public ScreenFrameTest {
@@ -181,9 +181,7 @@ class ProgressionFrameTest : public ScreenFrameTest {
   void SetUp() override {
     ScreenFrameTest::SetUp();
     if (IsSkipped()) return;
-    driver->app().gameDataLoader = [] {
-      return StringTable::instance->Load("market.txt") && ValueTable::instance->Load("costs.txt");
-    };
+    driver->app().gameDataLoader = &LoadGameData;  // as the entry point registers it
     ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
     ASSERT_TRUE(driver->RunUntilIdle());
   }
@@ -237,4 +235,22 @@ TEST_F(ProgressionFrameTest, TheStoryPagesShowThePageInTheMiddleAndItsCaption) {
   const Rgb middle = At(frame, 640, 420);
   const Rgb side = At(frame, 1260, 420);
   EXPECT_GT(middle.r + middle.g + middle.b, side.r + side.g + side.b);
+}
+
+TEST_F(ProgressionFrameTest, TheMarketShowsItsTabsTheStripOfItemsAndTheirPrices) {
+  Progress().LevelRec(1, 10)->stars[0] = 1;
+  *Progress().MarketLevel(3, 1) = 1;
+  *Progress().MarketLevel(3, 2) = 2;
+  Show(ModeMarketInstance, "market_workshop", 30);
+  ASSERT_TRUE(driver->Click(1003));  // the castle's tab
+  driver->Tick(30);
+  const std::vector<uint8_t> frame = Frame();
+  Save(frame, "market");
+  auto& market = *static_cast<ModeMarket*>(ModeMarketInstance);
+  EXPECT_EQ(market.category, 3);
+  ASSERT_NE(market.firstFrame, nullptr);
+  // The first item's frame: the light wood of its board in the middle.
+  const Point centre = market.firstFrame->GetCenter();
+  const Rgb board = At(frame, int(640 + centre.x), int(360 - centre.y));
+  EXPECT_GT(board.r, board.b);
 }
