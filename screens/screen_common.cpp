@@ -1,5 +1,6 @@
 #include "screens/screen_common.h"
 
+#include "engine/app/app.h"
 #include "engine/data/empty_strings.h"
 #include "engine/data/format.h"
 #include "engine/data/player_profiles.h"
@@ -10,6 +11,7 @@
 #include "engine/sound/sound_manager.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_text.h"
+#include "screens/screen_state.h"
 
 namespace {
 
@@ -38,6 +40,12 @@ Sprite* FindScreenSprite(const std::string& name) {
 
 ProgressRecord* CurrentProgress() { return PlayerProfiles::instance ? &PlayerProfiles::instance->progress : nullptr; }
 
+const ProgressRecord& ProgressToRead() {
+  static const ProgressRecord blank{};
+  const ProgressRecord* progress = CurrentProgress();
+  return progress ? *progress : blank;
+}
+
 void SaveProgress() {
   if (ProgressRecord* progress = CurrentProgress()) progress->Save();
 }
@@ -58,4 +66,10 @@ void ShowProgressLabels(GUIControlList& list) {
   if (!progress) return;
   if (GUIText* score = list.FindControlAs<GUIText>(kScoreLabel)) score->SetText(ScoreLabel(progress->score));
   if (GUIText* crystals = list.FindControlAs<GUIText>(kCrystalLabel)) crystals->SetText(CrystalLabel(progress->crystals));
+}
+
+void LeaveFor(Mode* from, Mode* target, const char* name) {
+  if (!IsScreenBuilt(target, name)) return;
+  from->next = target;
+  App::instance->StartFade(FadeOut);
 }

@@ -9,6 +9,7 @@
 #include "engine/platform/wstring.h"
 
 class GUIControlList;
+class Mode;
 struct ProgressRecord;
 struct Sprite;
 
@@ -23,6 +24,8 @@ void PlayScreenSound(const char* name);
 Sprite* FindScreenSprite(const std::string& name);
 // The current player's progress; null without the profile store.
 ProgressRecord* CurrentProgress();
+// The same to read from; a blank record without the profile store.
+const ProgressRecord& ProgressToRead();
 void SaveProgress();
 // The icon character of "%CRYSTAL%" (a space without a font manager).
 char16_t CrystalIcon();
@@ -31,3 +34,6 @@ WString ScoreLabel(int32_t score);
 WString CrystalLabel(int32_t crystals);
 // Controls 88 and 89 of the list, each when it exists and is a text.
 void ShowProgressLabels(GUIControlList& list);
+// from->next = target, then a fade-out; a screen not built yet says so on
+// stderr (under that name) and from stays where it is.
+void LeaveFor(Mode* from, Mode* target, const char* name);

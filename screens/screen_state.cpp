@@ -6,9 +6,11 @@
 #include "screens/mode_castle.h"
 #include "screens/mode_comics.h"
 #include "screens/mode_credits.h"
+#include "screens/mode_map.h"
 #include "screens/mode_market.h"
 #include "screens/mode_menu.h"
 #include "screens/mode_splash.h"
+#include "screens/mode_stage.h"
 #include "screens/mode_trophy.h"
 
 namespace {
@@ -18,6 +20,8 @@ ModeMenu menuScreen;
 ModeCastle castleScreen;
 ModeTrophy trophyScreen;
 ModeComics comicsScreen;
+ModeStage stageScreen;
+ModeMap mapScreen;
 ModeCredits creditsScreen;
 ModeMarket marketScreen;
 
@@ -25,9 +29,8 @@ ModeMarket marketScreen;
 
 Mode* ModeSplashInstance = &splashScreen;
 Mode* ModeMenuInstance = &menuScreen;
-// Each screen still to come puts its object here.
-Mode* ModeStageInstance = nullptr;
-Mode* ModeMapInstance = nullptr;
+Mode* ModeStageInstance = &stageScreen;
+Mode* ModeMapInstance = &mapScreen;
 Mode* ModeMarketInstance = &marketScreen;
 Mode* ModeCastleInstance = &castleScreen;
 Mode* ModeTrophyInstance = &trophyScreen;

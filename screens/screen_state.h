@@ -29,6 +29,9 @@ extern int32_t NewItemIndex;
 // Every level, stage and story page open (the typed unlock word in cheat
 // mode); never saved.
 extern bool UnlockAll;
+// The word that, typed in cheat mode on the map or the stage select,
+// switches UnlockAll.
+constexpr const char* kUnlockWord = "unlock";
 
 // True when the screen exists; otherwise says on stderr that the screen of
 // that name is not built yet, and the caller stays where it is.

@@ -1,5 +1,7 @@
 #include "support/screen_scenario.h"
 
+#include <filesystem>
+
 #include "engine/app/app.h"
 #include "screens/screen_state.h"
 
@@ -10,7 +12,7 @@ void ScreenScenario::TearDown() {
 }
 
 bool ScreenScenario::BootTo(Mode* screen, AspectMode aspect) {
-  driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
+  driver = std::make_unique<AppDriver>(contentRoot);
   if (!driver->Boot(ModeSplashInstance, aspect)) return false;
   if (!driver->Tick(2)) return false;  // the second frame loads the resources
   driver->app().SetMode(screen, true);
@@ -43,4 +45,13 @@ void ScreenScenario::SwitchTo(Mode* screen) {
   app.current->next = screen;
   app.StartFade(FadeOut);
   driver->RunUntilIdle();
+}
+
+void CopyBuiltContentWithout(const std::string& folder, const std::vector<std::string>& leftOut) {
+  namespace fs = std::filesystem;
+  const fs::path to = fs::path(folder) / "content";
+  std::error_code error;
+  fs::copy(fs::path(OLVANI_RUN_DIR) / "content", to, fs::copy_options::recursive, error);
+  EXPECT_FALSE(error) << "copying the built content: " << error.message();
+  for (const std::string& name : leftOut) EXPECT_TRUE(fs::remove(to / name, error)) << name;
 }

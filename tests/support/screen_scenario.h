@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/data/player_profiles.h"
 #include "support/app_driver.h"
@@ -32,4 +34,11 @@ class ScreenScenario : public ::testing::Test {
   Mode* Current() const { return driver->Current(); }
 
   std::unique_ptr<AppDriver> driver;
+  // The folder that holds "content/"; a test may point it at a trimmed copy
+  // before BootTo.
+  std::string contentRoot = OLVANI_RUN_DIR "/";
 };
+
+// Copies the built content tree into folder (as its "content/"), leaving out
+// the files named relative to the tree ("layouts/map.ini").
+void CopyBuiltContentWithout(const std::string& folder, const std::vector<std::string>& leftOut);

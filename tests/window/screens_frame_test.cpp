@@ -18,6 +18,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
 #include "game/level/mode_game.h"
+#include "game/world/level.h"
 #include "gui/gui_dialog.h"
 #include "screens/market_items.h"
 #include "screens/mode_comics.h"
@@ -253,4 +254,39 @@ TEST_F(ProgressionFrameTest, TheMarketShowsItsTabsTheStripOfItemsAndTheirPrices)
   const Point centre = market.firstFrame->GetCenter();
   const Rgb board = At(frame, int(640 + centre.x), int(360 - centre.y));
   EXPECT_GT(board.r, board.b);
+}
+
+// The stage select, the map of stage 1 with crowns of every grade, and the
+// credits while they roll; left as stage_select.png, map.png and credits.png.
+TEST_F(ProgressionFrameTest, TheStageSelectShowsTheMiddleStageInItsWindow) {
+  Progress().flags |= ProgressStageStarted | ProgressStageBought * 0xFu;
+  Progress().LevelRec(1, 10)->stars[0] = 1;  // stage 2 open
+  Progress().score = 48250;
+  Progress().crystals = 730;
+  StageNum = 1;
+  const std::vector<uint8_t> frame = Show(ModeStageInstance, "stage_select", 80);
+  ExpectNear(At(frame, 640, 200), 0x93D2F0, 24, "sky of stage 1's picture in the middle window");
+  ExpectNear(At(frame, 640, 480), 0x8F5A2E, 24, "wood of its name board");
+  ExpectNear(At(frame, 1080, 400), 0xD49D48, 24, "autumn field of stage 2, open and so not greyed");
+}
+
+TEST_F(ProgressionFrameTest, TheMapShowsLevelsWithCrownsAndTheNextLevel) {
+  Progress().flags |= ProgressStageStarted | ProgressStageBought * 0xFu;
+  const int grades[] = {2, 1, 0, 2, 1};  // levels 1..5: three, two, one, three, two stars
+  for (int level = 1; level <= 5; ++level) {
+    for (int g = 0; g <= grades[level - 1]; ++g) Progress().LevelRec(1, level)->stars[g] = 1;
+  }
+  Progress().LevelRec(1, 10)->stars[0] = 1;
+  StageNum = 1;
+  const std::vector<uint8_t> frame = Show(ModeMapInstance, "map");
+  ExpectNear(At(frame, 640, 40), 0xC8452A, 24, "the title ribbon");
+  ExpectNear(At(frame, 240, 475), 0xF2C14E, 24, "gold crown of level 1, won with three stars");
+  ExpectNear(At(frame, 520, 355), 0xABA297, 24, "grey lock of level 7");
+}
+
+TEST_F(ProgressionFrameTest, TheCreditsRollUnderTheLogo) {
+  driver->tickMs = 100;
+  const std::vector<uint8_t> frame = Show(ModeCreditsInstance, "credits", 40);  // the first lines have risen
+  ExpectNear(At(frame, 100, 100), 0x252A54, 24, "night sky of the background");
+  ExpectNear(At(frame, 700, 100), 0xE89C38, 24, "the logo, risen with the roll");
 }
