@@ -215,23 +215,55 @@ run_tests() {
   return $status
 }
 
+# Every benchmark program compares the project against a baseline of its own
+# run and prints "olvani-bench|benchmark|project|baseline|ratio|goal|met"
+# lines; they are gathered into one table at the end.
+print_bench_summary() { # file of gathered lines
+  say "benchmark summary (medians of five interleaved runs; load average at the end: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null))"
+  awk -F'|' '
+    { for (i = 2; i <= 7; ++i) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } }
+    END {
+      split("benchmark|project|baseline|ratio|goal|met", head, "|")
+      for (i = 2; i <= 7; ++i) if (length(head[i - 1]) > width[i]) width[i] = length(head[i - 1])
+      line = ""; rule = ""
+      for (i = 2; i <= 7; ++i) {
+        line = line sprintf("%-*s  ", width[i], head[i - 1])
+        rule = rule sprintf("%s  ", substr("----------------------------------------------------------------------------------------------------", 1, width[i]))
+      }
+      print line; print rule
+      for (r = 1; r <= NR; ++r) {
+        line = ""
+        for (i = 2; i <= 7; ++i) line = line sprintf("%-*s  ", width[i], cell[r, i])
+        print line
+      }
+    }' "$1"
+}
+
 run_benchmarks() {
   build_main
   cmake --build "$BUILD" -j "$JOBS" --target benchmarks
+  local summary log b
+  summary=$(mktemp)
+  log=$(mktemp)
   for b in "$BUILD"/bench/bench_*; do
     [ -x "$b" ] || continue
     # Drawing benchmarks need a display: Xvfb with Mesa's software OpenGL.
     if [ -z "${DISPLAY:-}" ]; then
-      ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$b"
+      ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$b" "$@" | tee "$log" ||
+        say "$(basename "$b") failed"
     else
-      "$b"
+      "$b" "$@" | tee "$log" || say "$(basename "$b") failed"
     fi
+    grep '^olvani-bench|' "$log" >>"$summary" || true
   done
+  echo
+  print_bench_summary "$summary"
+  rm -f "$summary" "$log"
 }
 
 case "${1:-}" in
   run)   shift; install_packages; run_game "$@" ;;
   test)  phase "packages" install_packages; run_tests ;;
-  bench) install_packages; run_benchmarks ;;
+  bench) shift; install_packages; run_benchmarks "$@" ;;
   *)     echo "usage: ./olvani.sh run | test | bench" >&2; exit 2 ;;
 esac

@@ -1,17 +1,23 @@
-// Drawing sprite quads through Renderer + GlDevice, against the same vertices
-// drawn by a minimal raw OpenGL loop (one glDrawElements per texture run: the
+// The OpenGL device. Drawing sprite quads through Renderer + GlDevice, against the same vertices
+// drawn by a minimal raw OpenGL loop (one upload a frame, one glDrawElements
+// per texture run, the vertices mapped by one matrix like the renderer's: the
 // limit) and by SDL2's own renderer (SDL_RenderGeometry, the peer), in the
 // same run, in a 1280 x 720 window. Two scenes: 20,000 quads from one texture,
-// and 2,000 quads over 50 textures. Needs a display (xvfb-run).
+// and 2,000 quads over 50 textures. All three sample linearly without mips.
+// Each case sets the context state it needs, so the shuffled order of the
+// repetitions changes nothing. Beside the frame rate, the CPU time of the main
+// thread per frame. And texture upload: picture bytes to a drawable texture
+// through the device, against a bare glTexImage2D of the same pixels. Needs
+// a display (xvfb-run).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/platform/gl/gl_functions.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/renderer.h"
@@ -65,15 +71,10 @@ std::vector<uint32_t> TexturePixels(int n) {
   return pixels;
 }
 
-std::map<std::string, double> framesPerSecond;
+// The engine's context, made current again after SDL's renderer ran in its own.
+SDL_GLContext engineContext = nullptr;
 
-// Frames per second of the last (longest) run of one benchmark, by wall time.
-void Record(benchmark::State& state, const std::string& key, uint64_t start) {
-  const double seconds =
-      static_cast<double>(SDL_GetPerformanceCounter() - start) / static_cast<double>(SDL_GetPerformanceFrequency());
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  framesPerSecond[key] = static_cast<double>(state.iterations()) / seconds;
-}
+void UseEngineContext() { SDL_GL_MakeCurrent(GetMainWindow(), engineContext); }
 
 // ---- The engine: Renderer + GlDevice --------------------------------------
 
@@ -83,6 +84,7 @@ void BM_Renderer(benchmark::State& state) {
   const Scene& scene = Scenes[state.range(0)];
   const std::vector<Sprite> sprites = MakeSprites(scene);
   Renderer* renderer = Renderer::instance;
+  UseEngineContext();
   renderer->ResetStates();
   auto frame = [&]() {
     renderer->BeginScene();
@@ -96,15 +98,14 @@ void BM_Renderer(benchmark::State& state) {
     renderer->Present();
   };
   for (int i = 0; i < WarmUpFrames; ++i) frame();
-  const uint64_t start = SDL_GetPerformanceCounter();
   for (auto _ : state) frame();
-  Record(state, std::string("renderer/") + scene.name, start);
 }
 
 // ---- The limit: a minimal raw OpenGL loop ----------------------------------
 
 struct RawGl {
   GLuint program = 0, vao = 0, vbo = 0, ibo = 0;
+  GLint matrix = -1;
   std::vector<GLuint> textures;
 };
 RawGl raw;
@@ -118,14 +119,15 @@ GLuint Compile(GLenum kind, const char* source) {
 
 void SetUpRawGl() {
   const char* vs = "#version 330 core\nlayout(location=0) in vec3 p; layout(location=1) in vec4 c;"
-                   "layout(location=2) in vec2 t; out vec4 vc; out vec2 vt;"
-                   "void main(){ gl_Position = vec4(p.x / 640.0, p.y / 360.0, 0.0, 1.0); vc = c; vt = t; }";
+                   "layout(location=2) in vec2 t; uniform mat4 m; out vec4 vc; out vec2 vt;"
+                   "void main(){ gl_Position = m * vec4(p, 1.0); vc = c; vt = t; }";
   const char* fs = "#version 330 core\nuniform sampler2D s; in vec4 vc; in vec2 vt; out vec4 o;"
                    "void main(){ o = texture(s, vt) * vc; }";
   raw.program = gl.CreateProgram();
   gl.AttachShader(raw.program, Compile(GL_VERTEX_SHADER, vs));
   gl.AttachShader(raw.program, Compile(GL_FRAGMENT_SHADER, fs));
   gl.LinkProgram(raw.program);
+  raw.matrix = gl.GetUniformLocation(raw.program, "m");
   gl.GenVertexArrays(1, &raw.vao);
   gl.BindVertexArray(raw.vao);
   gl.GenBuffers(1, &raw.vbo);
@@ -159,12 +161,22 @@ void SetUpRawGl() {
 void BM_RawGl(benchmark::State& state) {
   const Scene& scene = Scenes[state.range(0)];
   const std::vector<Sprite> sprites = MakeSprites(scene);
+  UseEngineContext();
   if (!raw.program) SetUpRawGl();
   gl.UseProgram(raw.program);
+  // The vertices are in the same logical units as the renderer's, so the
+  // shader maps them the same way: one matrix, logical screen to clip space.
+  const float toClip[16] = {2.0f / Width, 0, 0, 0, 0, 2.0f / Height, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  gl.UniformMatrix4fv(raw.matrix, 1, GL_FALSE, toClip);
   gl.BindVertexArray(raw.vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, raw.vbo);
+  gl.ActiveTexture(GL_TEXTURE0);
   gl.BindSampler(0, 0);
   gl.Enable(GL_BLEND);
   gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.Disable(GL_CULL_FACE);
+  gl.Viewport(0, 0, Width, Height);
   std::vector<Vertex> vertices(sprites.size() * 4);
   SDL_Window* window = GetMainWindow();
   auto frame = [&]() {
@@ -192,29 +204,44 @@ void BM_RawGl(benchmark::State& state) {
     SDL_GL_SwapWindow(window);
   };
   for (int i = 0; i < WarmUpFrames; ++i) frame();
-  const uint64_t start = SDL_GetPerformanceCounter();
   for (auto _ : state) frame();
-  Record(state, std::string("raw/") + scene.name, start);
 }
 
 // ---- The peer: SDL2's own renderer -----------------------------------------
 
+// SDL's window, renderer and textures, made on first use and kept.
+struct SdlSide {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::vector<SDL_Texture*> textures;
+};
+SdlSide sdlSide;
+
+SDL_Renderer* SdlRenderer() {
+  if (sdlSide.renderer) return sdlSide.renderer;
+  sdlSide.window = SDL_CreateWindow("bench", 0, 0, Width, Height, SDL_WINDOW_SHOWN);
+  sdlSide.renderer = sdlSide.window ? SDL_CreateRenderer(sdlSide.window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+  if (!sdlSide.renderer) return nullptr;
+  for (int n = 0; n < 50; ++n) {
+    SDL_Texture* t =
+        SDL_CreateTexture(sdlSide.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, TextureSide, TextureSide);
+    SDL_UpdateTexture(t, nullptr, TexturePixels(n).data(), TextureSide * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    sdlSide.textures.push_back(t);
+  }
+  return sdlSide.renderer;
+}
+
 void BM_SdlRenderer(benchmark::State& state) {
   const Scene& scene = Scenes[state.range(0)];
   const std::vector<Sprite> sprites = MakeSprites(scene);
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, Width, Height, SDL_WINDOW_SHOWN);
-  SDL_Renderer* sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  SDL_Renderer* sdl = SdlRenderer();
   if (!sdl) {
     state.SkipWithError("SDL renderer unavailable");
     return;
   }
-  std::vector<SDL_Texture*> textures;
-  for (int n = 0; n < 50; ++n) {
-    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, TextureSide, TextureSide);
-    SDL_UpdateTexture(t, nullptr, TexturePixels(n).data(), TextureSide * 4);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    textures.push_back(t);
-  }
+  const std::vector<SDL_Texture*>& textures = sdlSide.textures;
   std::vector<SDL_Vertex> vertices(sprites.size() * 4);
   std::vector<int> indices;
   for (size_t q = 0; q < sprites.size(); ++q) {
@@ -246,12 +273,48 @@ void BM_SdlRenderer(benchmark::State& state) {
     SDL_RenderPresent(sdl);
   };
   for (int i = 0; i < WarmUpFrames; ++i) frame();
-  const uint64_t start = SDL_GetPerformanceCounter();
   for (auto _ : state) frame();
-  Record(state, std::string("sdl/") + scene.name, start);
-  for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
-  SDL_DestroyRenderer(sdl);
-  SDL_DestroyWindow(window);
+}
+
+// ---- Texture upload: picture bytes to a texture ready to draw ---------------
+
+constexpr int UploadSide = 1024;
+
+std::vector<uint32_t> UploadPicture() {
+  std::vector<uint32_t> pixels(static_cast<size_t>(UploadSide) * UploadSide);
+  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8);
+  return pixels;
+}
+
+// Through the renderer and the device, as the texture manager makes every texture.
+void BM_DeviceTextureUpload(benchmark::State& state) {
+  UseEngineContext();
+  const std::vector<uint32_t> pixels = UploadPicture();
+  Texture t;
+  t.textureWidth = t.imageWidth = UploadSide;
+  t.textureHeight = t.imageHeight = UploadSide;
+  t.flags = TextureFlag::HasAlpha;
+  for (auto _ : state) {
+    Renderer::instance->CreateTexture(&t, pixels.data());
+    gl.Finish();
+    Renderer::instance->ReleaseTexture(&t);
+  }
+}
+
+// A bare glTexImage2D of the same pixels, with the filter set.
+void BM_BareTexImage(benchmark::State& state) {
+  UseEngineContext();
+  const std::vector<uint32_t> pixels = UploadPicture();
+  for (auto _ : state) {
+    GLuint t = 0;
+    gl.GenTextures(1, &t);
+    gl.BindTexture(GL_TEXTURE_2D, t);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, UploadSide, UploadSide, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.Finish();
+    gl.DeleteTextures(1, &t);
+  }
 }
 
 bool StartEngine() {
@@ -264,6 +327,7 @@ bool StartEngine() {
   Renderer::Create();
   Renderer::instance->SetAspectMode(3);
   if (!Renderer::instance->Init(false)) return false;
+  engineContext = SDL_GL_GetCurrentContext();
   engineTextures.resize(50);
   for (int n = 0; n < 50; ++n) {
     Texture& t = engineTextures[n];
@@ -275,30 +339,31 @@ bool StartEngine() {
   return true;
 }
 
-void PrintRatios() {
-  printf("\n");
-  for (const Scene& scene : Scenes) {
-    const double ours = framesPerSecond[std::string("renderer/") + scene.name];
-    const double limit = framesPerSecond[std::string("raw/") + scene.name];
-    const double peer = framesPerSecond[std::string("sdl/") + scene.name];
-    printf("%-24s renderer %7.1f fps, raw GL %7.1f fps, SDL renderer %7.1f fps\n", scene.name, ours, limit, peer);
-    if (limit > 0) printf("%-24s renderer / raw GL = %.2f (goal: at least 0.90)\n", "", ours / limit);
-    if (peer > 0) printf("%-24s renderer / SDL renderer = %.2f (goal: above 1)\n", "", ours / peer);
+std::vector<Comparison> Comparisons() {
+  std::vector<Comparison> all;
+  for (int i = 0; i < 2; ++i) {
+    const std::string scene = Scenes[i].name, arg = "/" + std::to_string(i);
+    all.push_back({"drawing " + scene + ": frames/s against raw GL", "BM_Renderer" + arg, "BM_RawGl" + arg, 0.95,
+                   Measure::Rate});
+    all.push_back({"drawing " + scene + ": frames/s against SDL", "BM_Renderer" + arg, "BM_SdlRenderer" + arg, 1.0,
+                   Measure::Rate});
+    all.push_back({"drawing " + scene + ": main-thread CPU a frame", "BM_Renderer" + arg, "BM_RawGl" + arg, 1.1,
+                   Measure::ThreadCpu});
   }
+  all.push_back({"texture upload: a 1024 x 1024 picture through the device against glTexImage2D",
+                 "BM_DeviceTextureUpload", "BM_BareTexImage", 0});
+  return all;
 }
 
 }  // namespace
 
-// The engine's own runs come first: the raw loop leaves its program bound.
 BENCHMARK(BM_Renderer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_RawGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_SdlRenderer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_DeviceTextureUpload)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
+BENCHMARK(BM_BareTexImage)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   if (!StartEngine()) return 0;
-  benchmark::RunSpecifiedBenchmarks();
-  PrintRatios();
-  benchmark::Shutdown();
-  return 0;
+  return RunComparisons(argc, argv, Comparisons());
 }

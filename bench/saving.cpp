@@ -1,16 +1,19 @@
 // A saved level is packed and written on every menu opening and every focus
-// loss, so it must stay far below one frame. The baselines are a plain write
-// of the same bytes (what the atomic write adds) and snprintf (what the typed
-// formatter costs per HUD text).
+// loss, so it must stay far below one frame. The baselines: zlib's compress2
+// of the same payload (what packing adds), a plain write of the same blob
+// (what the atomic write adds), reading and inflating the same bytes (what
+// loading adds) and snprintf (what the typed formatter costs per HUD text).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/data/format.h"
 #include "engine/data/save_blob.h"
 #include "engine/platform/save_files.h"
@@ -41,31 +44,93 @@ class BenchFolder {
   std::string path_;
 };
 
-void BM_PackAndWriteSave(benchmark::State& state) {
-  BenchFolder folder;
+void BM_PackSave(benchmark::State& state) {
   const std::vector<uint8_t> payload = LevelLikePayload();
   std::vector<uint8_t> blob;
   for (auto _ : state) {
     PackSaveData(payload.data(), static_cast<uint32_t>(payload.size()), false, blob);
-    benchmark::DoNotOptimize(WriteSaveFile("1\\Game", blob.data(), static_cast<uint32_t>(blob.size())));
+    benchmark::DoNotOptimize(blob.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
 }
-BENCHMARK(BM_PackAndWriteSave);
+BENCHMARK(BM_PackSave);
 
+// zlib alone on the same payload, at the level the blob uses.
+void BM_BaselineCompress2(benchmark::State& state) {
+  const std::vector<uint8_t> payload = LevelLikePayload();
+  std::vector<uint8_t> packed(compressBound(static_cast<uLong>(payload.size())));
+  for (auto _ : state) {
+    uLongf size = static_cast<uLongf>(packed.size());
+    compress2(packed.data(), &size, payload.data(), static_cast<uLong>(payload.size()), Z_DEFAULT_COMPRESSION);
+    benchmark::DoNotOptimize(packed.data());
+  }
+}
+BENCHMARK(BM_BaselineCompress2);
+
+std::vector<uint8_t> LevelLikeBlob() {
+  const std::vector<uint8_t> payload = LevelLikePayload();
+  std::vector<uint8_t> blob;
+  PackSaveData(payload.data(), static_cast<uint32_t>(payload.size()), false, blob);
+  return blob;
+}
+
+// Temporary file, check, keep-aside and rename.
+void BM_AtomicWriteSave(benchmark::State& state) {
+  BenchFolder folder;
+  const std::vector<uint8_t> blob = LevelLikeBlob();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(WriteSaveFile("1\\Game", blob.data(), static_cast<uint32_t>(blob.size())));
+}
+BENCHMARK(BM_AtomicWriteSave);
+
+// The same blob written in place, with nothing to fall back on.
 void BM_BaselinePlainWrite(benchmark::State& state) {
   BenchFolder folder;
-  const std::vector<uint8_t> payload = LevelLikePayload();
+  const std::vector<uint8_t> blob = LevelLikeBlob();
   const std::string path = MakeSavePath("1\\Plain");
   for (auto _ : state) {
     FILE* file = fopen(path.c_str(), "wb");
     if (!file) break;
-    benchmark::DoNotOptimize(fwrite(payload.data(), 1, payload.size(), file));
+    benchmark::DoNotOptimize(fwrite(blob.data(), 1, blob.size(), file));
     fclose(file);
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * payload.size()));
 }
 BENCHMARK(BM_BaselinePlainWrite);
+
+// Reading a saved level back: the file's checks, then the blob unpacked.
+void BM_LoadSave(benchmark::State& state) {
+  BenchFolder folder;
+  const std::vector<uint8_t> blob = LevelLikeBlob();
+  WriteSaveFile("1\\Game", blob.data(), static_cast<uint32_t>(blob.size()));
+  std::vector<uint8_t> read, payload;
+  for (auto _ : state) {
+    ReadSaveFile("1\\Game", read);
+    UnpackSaveData(read, false, payload);
+    benchmark::DoNotOptimize(payload.data());
+  }
+}
+BENCHMARK(BM_LoadSave);
+
+// The same bytes read whole and inflated into a buffer of the known length.
+void BM_BaselineReadAndInflate(benchmark::State& state) {
+  BenchFolder folder;
+  const std::vector<uint8_t> blob = LevelLikeBlob();
+  const std::string path = MakeSavePath("1\\Plain");
+  if (FILE* file = fopen(path.c_str(), "wb")) {
+    fwrite(blob.data(), 1, blob.size(), file);
+    fclose(file);
+  }
+  std::vector<uint8_t> read(blob.size()), payload(LevelLikePayload().size());
+  for (auto _ : state) {
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file) break;
+    const size_t got = fread(read.data(), 1, read.size(), file);
+    fclose(file);
+    uLongf size = static_cast<uLongf>(payload.size());
+    uncompress(payload.data(), &size, read.data(), static_cast<uLong>(got - 4));
+    benchmark::DoNotOptimize(payload.data());
+  }
+}
+BENCHMARK(BM_BaselineReadAndInflate);
 
 void BM_FormatThreeArguments(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Format("%s: %d / %05d", "wood", 42, 1200));
@@ -83,4 +148,11 @@ BENCHMARK(BM_BaselineSnprintf);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunComparisons(
+      argc, argv,
+      {{"saving: packing a level against compress2", "BM_PackSave", "BM_BaselineCompress2", 0, Measure::ThreadCpu},
+       {"saving: the atomic write against a plain write", "BM_AtomicWriteSave", "BM_BaselinePlainWrite", 0, Measure::ThreadCpu},
+       {"loading a save against reading and inflating", "BM_LoadSave", "BM_BaselineReadAndInflate", 0, Measure::ThreadCpu},
+       {"formatting three arguments against snprintf", "BM_FormatThreeArguments", "BM_BaselineSnprintf", 0, Measure::ThreadCpu}});
+}

@@ -1,18 +1,23 @@
 // The sound thread's cost: CPU time of the music refills while one track
-// streams for 30 s of audio through a loopback device (which mixes only when
-// asked, so the run takes far less than 30 s), against decoding the same 30 s
-// with ov_read into memory, the least any streaming can cost. A ratio near 1
-// means the refills cost nothing beyond decoding (the small reused chunk can
-// even beat one large buffer).
+// streams for 30 s of audio through a loopback device, against decoding the
+// same 30 s with ov_read into memory, the least any streaming can cost. The
+// loopback device mixes only when asked: a thread of its own asks for 100 ms
+// at a time between refills, as OpenAL's mixer runs beside the sound thread
+// in the game, so the refills' time holds no mixing. Each side's figure is
+// the mean over its iterations. A ratio near 1 means the refills cost nothing
+// beyond decoding.
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <cstdio>
-#include <ctime>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
 #include "engine/sound/ogg_decoder.h"
@@ -27,14 +32,7 @@ constexpr int Rate = 44100;
 
 std::string ContentFolder() { return GetExecutableFolder() + "../run/content/"; }
 
-double ThreadSeconds() {
-  timespec t;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 uint32_t fakeNow = 0;
-double baselineSeconds = 0, streamSeconds = 0;
 
 ALCdevice* OpenLoopback() {
   auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -49,7 +47,7 @@ void BM_DecodeIntoMemory(benchmark::State& state) {
   const uint8_t* data = Vfs::instance->GetFile((std::string(Track) + ".ogg").c_str(), &size);
   std::vector<uint8_t> pcm(static_cast<size_t>(Rate) * 4 * AudioSeconds);
   for (auto _ : state) {
-    const double start = ThreadSeconds();
+    const double start = ThreadCpuSeconds();
     MemorySoundFile file(data, size);
     OggVorbis_File decoder;
     if (!OpenOggDecoder(&file, &decoder)) return state.SkipWithError("the track does not decode");
@@ -60,11 +58,54 @@ void BM_DecodeIntoMemory(benchmark::State& state) {
       done += got;
     }
     ov_clear(&decoder);
-    state.SetIterationTime(ThreadSeconds() - start);
-    baselineSeconds = ThreadSeconds() - start;
+    state.SetIterationTime(ThreadCpuSeconds() - start);
   }
   Vfs::instance->Release(data);
 }
+
+// Mixes 100 ms of the loopback device on its own thread whenever asked.
+class Mixer {
+ public:
+  Mixer(ALCdevice* device, LPALCRENDERSAMPLESSOFT render)
+      : device_(device), render_(render), mix_(static_cast<size_t>(Rate) * StepMs / 1000 * 2),
+        thread_([this] { Loop(); }) {}
+  ~Mixer() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  // Returns once the step is mixed.
+  void MixStep() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    asked_ = true;
+    wake_.notify_all();
+    wake_.wait(lock, [this] { return !asked_; });
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return asked_ || quit_; });
+      if (quit_) return;
+      render_(device_, mix_.data(), static_cast<ALCsizei>(mix_.size() / 2));
+      asked_ = false;
+      wake_.notify_all();
+    }
+  }
+
+  ALCdevice* device_;
+  LPALCRENDERSAMPLESSOFT render_;
+  std::vector<int16_t> mix_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool asked_ = false;
+  bool quit_ = false;
+  std::thread thread_;
+};
 
 // The same 30 s streamed: the refill steps the sound thread would run.
 void BM_StreamThroughEngine(benchmark::State& state) {
@@ -74,22 +115,21 @@ void BM_StreamThroughEngine(benchmark::State& state) {
   options.openDevice = OpenLoopback;
   options.contextAttributes = loopbackAttributes;
   auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-  std::vector<int16_t> mix(static_cast<size_t>(Rate) * StepMs / 1000 * 2);
   for (auto _ : state) {
     SoundEngine engine(options);
     if (!engine.HasDevice()) return state.SkipWithError("no loopback device");
-    double spent = 0, start = ThreadSeconds();
+    Mixer mixer(engine.GetDevice(), render);
+    double spent = 0, start = ThreadCpuSeconds();
     engine.PlayMusic(Track);
-    spent += ThreadSeconds() - start;
+    spent += ThreadCpuSeconds() - start;
     for (uint32_t ms = 0; ms < AudioSeconds * 1000; ms += StepMs) {
-      render(engine.GetDevice(), mix.data(), static_cast<ALCsizei>(mix.size() / 2));
+      mixer.MixStep();
       fakeNow += StepMs;
-      start = ThreadSeconds();
+      start = ThreadCpuSeconds();
       engine.UpdateMusic();
-      spent += ThreadSeconds() - start;
+      spent += ThreadCpuSeconds() - start;
     }
     state.SetIterationTime(spent);
-    streamSeconds = spent;
   }
   SetTimeSource(nullptr);
 }
@@ -106,12 +146,9 @@ int main(int argc, char** argv) {
             ContentFolder().c_str());
     return 1;
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (baselineSeconds > 0)
-    printf("sound thread streaming / ov_read into memory: %.2f (30 s of audio: %.1f ms against %.1f ms)\n",
-           streamSeconds / baselineSeconds, streamSeconds * 1000, baselineSeconds * 1000);
+  const int result = RunComparisons(
+      argc, argv,
+      {{"music streaming: 30 s of refills against ov_read", "BM_StreamThroughEngine", "BM_DecodeIntoMemory", 1.1}});
   delete Vfs::instance;
-  return 0;
+  return result;
 }

@@ -1,10 +1,12 @@
 // Text is laid out and measured again every frame for every visible control.
-// The baseline writes the same number of quads from one prepared quad, with
-// no glyph look-up, so the ratio shows what the look-up and geometry cost.
+// The baseline writes the same number of quads from one quad laid out before
+// the timed loop, with no glyph look-up, so the ratio shows what the look-up
+// and geometry cost.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
+#include "bench/bench_support.h"
 #include "engine/render/rich_text.h"
 
 namespace {
@@ -53,7 +55,9 @@ BENCHMARK(BM_MeasureText);
 
 void BM_BaselineCopyQuads(benchmark::State& state) {
   static Vertex out[4 * kMaxTextQuads];
-  const Vertex quad[4] = {};
+  // One glyph's quad, laid out once; the loop only reads it.
+  static Vertex quad[4];
+  LayoutPlainText(*BenchTable(), -200, 0, 14, u"W", 0xFF323232, 1, quad, 1);
   const size_t count = sizeof kLine / sizeof kLine[0] - 1;
   for (auto _ : state) {
     for (size_t i = 0; i < count; ++i) std::memcpy(&out[4 * i], quad, sizeof quad);
@@ -64,4 +68,10 @@ BENCHMARK(BM_BaselineCopyQuads);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  return RunComparisons(argc, argv,
+                        {{"text layout: a plain line against copying its quads", "BM_LayoutPlainText",
+                          "BM_BaselineCopyQuads", 0, Measure::ThreadCpu},
+                         {"text layout: a rich line against copying its quads", "BM_LayoutRichText",
+                          "BM_BaselineCopyQuads", 0, Measure::ThreadCpu}});
+}

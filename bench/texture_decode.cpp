@@ -15,10 +15,10 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/endian.h"
 #include "engine/platform/null/recording_device.h"
@@ -56,12 +56,6 @@ const std::vector<Picture>& Pictures() {
   return pictures;
 }
 
-GraphicsDevice* MakeQuietDevice() {
-  auto* device = new RecordingDevice(1280, 768);
-  device->keepLog = false;
-  return device;
-}
-
 void BM_LoadThroughTextureManager(benchmark::State& state) {
   SetGraphicsDeviceFactory(MakeQuietDevice);
   Renderer::Create()->Init(false);
@@ -80,7 +74,7 @@ void BM_LoadThroughTextureManager(benchmark::State& state) {
   delete Renderer::instance;
   SetGraphicsDeviceFactory(nullptr);
 }
-BENCHMARK(BM_LoadThroughTextureManager)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LoadThroughTextureManager)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // ---- The limit: the libraries' own plain decodes into memory ----
 
@@ -135,41 +129,15 @@ void BM_BaselinePlainDecode(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_BaselinePlainDecode)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// Prints the ratio of the two once both have run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.iterations > 0) seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double manager = seconds["BM_LoadThroughTextureManager"];
-    const double plain = seconds["BM_BaselinePlainDecode"];
-    if (manager > 0 && plain > 0) {
-      printf("%zu pictures: texture manager / plain decode = %.2f (goal: at most 1.1)\n", Pictures().size(),
-             manager / plain);
-    }
-  }
-
- private:
-  std::map<std::string, double> seconds;
-};
+BENCHMARK(BM_BaselinePlainDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   if (Pictures().empty()) {
     fprintf(stderr, "bench_texture_decode: no pictures under %s (build the content first)\n", ContentFolder().c_str());
     return 1;
   }
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  const std::string title = "texture loading: " + std::to_string(Pictures().size()) + " pictures against a plain decode";
+  return RunComparisons(argc, argv, {{title, "BM_LoadThroughTextureManager", "BM_BaselinePlainDecode", 1.1, Measure::ThreadCpu}});
 }

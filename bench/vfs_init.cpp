@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/data/vfs.h"
 
 namespace {
@@ -126,25 +126,10 @@ void BM_BaselineWalkAndList(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineWalkAndList)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run, for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  double vfs = reporter.seconds["BM_VfsInit"], baseline = reporter.seconds["BM_BaselineWalkAndList"];
-  if (vfs > 0 && baseline > 0) printf("Vfs::Init / plain walk and archive listing: %.2f\n", vfs / baseline);
-  benchmark::Shutdown();
-  return 0;
+  return RunComparisons(argc, argv,
+                        {{"Vfs::Init of 10,000 files and two archives against a sorted walk and zip listing",
+                          "BM_VfsInit", "BM_BaselineWalkAndList", 1.2, Measure::ThreadCpu}});
 }
