@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
+#include "engine/platform/gl/gl_device.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/image_decode.h"
 #include "engine/render/texture_manager.h"
@@ -23,6 +25,53 @@ struct TestTexture {
 };
 
 int Channel(uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 255); }
+
+// For one scope, the renderer over a device whose vertex stream keeps its
+// ring in memory and maps the buffer per draw, as on drivers without
+// persistent mapping.
+class StagedStream {
+ public:
+  StagedStream() { Swap([]() -> GraphicsDevice* { return new GlDevice(false); }); }
+  ~StagedStream() { Swap(nullptr); }
+
+ private:
+  static void Swap(GraphicsDeviceFactory factory) {
+    Renderer::instance->ReleaseDevice();
+    delete Renderer::instance;
+    SetGraphicsDeviceFactory(factory);
+    Renderer::Create()->SetAspectMode(3);
+    ASSERT_TRUE(Renderer::instance->Init(false));
+    Renderer::instance->BeginScene();
+  }
+};
+
+uint32_t ColourOf(int i) { return 0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u) & 0xFFFFFFu); }
+
+// Quads that overlap in 5,000 cells of 4 x 4 pixels, more of them than the
+// vertex ring holds, so that it comes round; then a quad from a texture
+// released at once, and one drawn after a change of transform.
+void DrawQueuedScene(Renderer* renderer, int quads) {
+  renderer->Clear(0xFF000000);
+  renderer->SetTexture(nullptr);
+  for (int i = 0; i < quads; ++i) {
+    const int x = (i % 100) * 4, y = (i / 100 % 50) * 4;
+    renderer->DrawQuadTopLeft(Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 4),
+                                   static_cast<float>(y + 4)),
+                              Rect(0, 0, 1, 1), ColourOf(i));
+  }
+  {
+    TestTexture red(1, 1, TextureFlag::HasAlpha, {0xFFFF0000});
+    renderer->SetTexture(&red.record);
+    renderer->DrawQuadTopLeft(Rect(500, 0, 520, 20), Rect(0, 0, 1, 1), 0xFFFFFFFF);
+  }  // released with its quad still queued
+  renderer->SetTexture(nullptr);
+  renderer->DrawQuadTopLeft(Rect(600, 0, 620, 20), Rect(0, 0, 1, 1), 0xFFFFFFFF);
+  Matrix moved;
+  moved.Translate(100, 0, 0);
+  renderer->SetWorldTransform(moved);
+  renderer->DrawQuadTopLeft(Rect(600, 0, 620, 20), Rect(0, 0, 1, 1), 0xFF00FF00);
+  renderer->SetupTransforms();
+}
 
 }  // namespace
 
@@ -199,4 +248,29 @@ TEST_F(GlTest, AfterAFullScreenSwitchUntexturedQuadsShowTheirColourUnclipped) {
   FillPixels(100, 100, 200, 200, 0xFFFFFFFF);
   SaveFrame("gl_untextured_after_switch");
   EXPECT_RGB_NEAR(PixelAt(150, 150), 255, 255, 255);
+}
+
+TEST_F(GlTest, QueuedQuadsKeepTheirOrderTexturesAndTransformsOnBothStreamPaths) {
+  constexpr int Quads = 120000;  // the ring holds 87,380
+  for (const bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "ring staged in memory" : "ring mapped persistently where the driver can");
+    std::unique_ptr<StagedStream> stagedStream(staged ? new StagedStream : nullptr);
+    renderer = Renderer::instance;
+    device = renderer->GetGraphicsDevice();
+    if (staged) {
+      EXPECT_FALSE(static_cast<GlDevice*>(device)->StreamIsPersistent());
+    }
+    DrawQueuedScene(renderer, Quads);
+    SaveFrame(staged ? "gl_queued_quads_staged" : "gl_queued_quads");
+    for (const int cell : {0, 1, 99, 2500, 4999}) {
+      const int last = (Quads - 1) - ((Quads - 1 - cell) % 5000);  // the last quad drawn in the cell
+      const uint32_t want = ColourOf(last);
+      SCOPED_TRACE("cell " + std::to_string(cell));
+      EXPECT_RGB_NEAR(PixelAt(cell % 100 * 4 + 2, cell / 100 * 4 + 2), Channel(want, 16), Channel(want, 8),
+                      Channel(want, 0));
+    }
+    EXPECT_RGB_NEAR(PixelAt(510, 10), 255, 0, 0);      // drawn before its texture went
+    EXPECT_RGB_NEAR(PixelAt(610, 10), 255, 255, 255);  // before the transform changed
+    EXPECT_RGB_NEAR(PixelAt(710, 10), 0, 255, 0);      // after it
+  }
 }

@@ -41,9 +41,6 @@ const GLenum BlendFactors[BlendModeCount][2] = {
     {GL_ONE, GL_ZERO},                      {GL_ONE, GL_ONE},       {GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
 };
 
-// Room for 64 full batches before the vertex buffer is orphaned.
-constexpr GLsizeiptr StreamBytes = 64 * 2048 * sizeof(Vertex);
-
 const float IdentityMatrix[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
 // out = a x b for row-major 4x4 matrices.
@@ -149,7 +146,7 @@ void SetGlWindowAttributes(bool depthBuffer) {
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 }
 
-GlDevice::GlDevice() {
+GlDevice::GlDevice(bool persistentMapping) : allowPersistentMapping(persistentMapping) {
   const PixelSize desktop = GetDesktopSize();
   desktopWidth = desktop.width;
   desktopHeight = desktop.height;
@@ -198,12 +195,8 @@ bool GlDevice::CreateObjects() {
 
   gl.GenVertexArrays(1, &vertexArray);
   gl.BindVertexArray(vertexArray);
-  gl.GenBuffers(1, &vertexBuffer);
-  gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-  gl.BufferData(GL_ARRAY_BUFFER, StreamBytes, nullptr, GL_STREAM_DRAW);
-  streamOffset = 0;
-  gl.GenBuffers(1, &indexBuffer);
-  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+  if (!stream.Create(allowPersistentMapping)) return false;
+  stream.Bind();
   const GLsizei stride = sizeof(Vertex);
   gl.EnableVertexAttribArray(0);
   gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
@@ -216,7 +209,9 @@ bool GlDevice::CreateObjects() {
   gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
 
   gl.GenSamplers(1, &sampler);
+  gl.GenSamplers(1, &mipSampler);
   gl.BindSampler(0, sampler);
+  boundSampler = sampler;
   gl.ActiveTexture(GL_TEXTURE0);
 
   const uint32_t white = 0xFFFFFFFF;
@@ -229,15 +224,16 @@ void GlDevice::Release() {
   if (!context) return;
   if (gl.DeleteProgram) {
     gl.DeleteProgram(program);
-    gl.DeleteBuffers(1, &vertexBuffer);
-    gl.DeleteBuffers(1, &indexBuffer);
+    stream.Destroy();
     gl.DeleteVertexArrays(1, &vertexArray);
     gl.DeleteSamplers(1, &sampler);
+    gl.DeleteSamplers(1, &mipSampler);
     gl.DeleteTextures(1, &whiteTexture);
   }
-  program = vertexArray = vertexBuffer = indexBuffer = sampler = whiteTexture = boundTexture = 0;
-  uploadedIndices = nullptr;
-  uploadedIndexCount = 0;
+  program = vertexArray = sampler = mipSampler = boundSampler = whiteTexture = boundTexture = 0;
+  hasMips.clear();
+  checkedIndices = nullptr;
+  checkedIndexCount = 0;
   SDL_GL_DeleteContext(context);
   context = nullptr;
 }
@@ -245,6 +241,7 @@ void GlDevice::Release() {
 void GlDevice::SetWindowMode(int flags) {
   SDL_Window* window = GetMainWindow();
   if (!window) return;
+  FlushDraws();
   if (flags & 1) SDL_SetWindowFullscreen(window, settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if ((flags & 2) && !settings.fullScreen) {
     SDL_SetWindowSize(window, backBufferWidth, backBufferHeight);
@@ -269,6 +266,7 @@ bool GlDevice::RefreshDrawableSize() {
 
 bool GlDevice::Present() {
   if (!context) return false;
+  FlushDraws();
   SDL_GL_SwapWindow(GetMainWindow());
   bool reset = PerformRequestedReset();
   if (RefreshDrawableSize()) {
@@ -280,6 +278,7 @@ bool GlDevice::Present() {
 
 void GlDevice::Clear(uint32_t argb) {
   if (!context) return;
+  FlushDraws();
   gl.ClearColor(((argb >> 16) & 255) / 255.0f, ((argb >> 8) & 255) / 255.0f, (argb & 255) / 255.0f,
                 (argb >> 24) / 255.0f);
   GLbitfield mask = GL_COLOR_BUFFER_BIT;
@@ -292,16 +291,19 @@ void GlDevice::Clear(uint32_t argb) {
 }
 
 void GlDevice::SetWorldTransform(const float* m) {
+  FlushDraws();
   std::memcpy(world, m, sizeof world);
   matrixDirty = true;
 }
 
 void GlDevice::SetViewTransform(const float* m) {
+  FlushDraws();
   std::memcpy(view, m, sizeof view);
   matrixDirty = true;
 }
 
 void GlDevice::SetProjectionTransform(const float* m) {
+  FlushDraws();
   std::memcpy(projection, m, sizeof projection);
   matrixDirty = true;
 }
@@ -318,15 +320,20 @@ void GlDevice::UploadMatrixIfDirty() {
 }
 
 void GlDevice::SetViewport(int x, int y, int w, int h) {
-  if (context) gl.Viewport(x, backBufferHeight - y - h, w, h);
+  if (!context) return;
+  FlushDraws();
+  gl.Viewport(x, backBufferHeight - y - h, w, h);
 }
 
 void GlDevice::SetScissorRect(int x, int yFromBottom, int w, int h) {
-  if (context) gl.Scissor(x, yFromBottom, w, h);  // GL counts from the bottom too
+  if (!context) return;
+  FlushDraws();
+  gl.Scissor(x, yFromBottom, w, h);  // GL counts from the bottom too
 }
 
 void GlDevice::SetState(int state, bool on) {
   if (!context) return;
+  FlushDraws();
   GLenum capability = 0;
   switch (state) {
     case RenderAlphaBlend: capability = GL_BLEND; break;
@@ -357,21 +364,19 @@ void GlDevice::SetState(int state, bool on) {
 void GlDevice::EnableState(int state) { SetState(state, true); }
 void GlDevice::DisableState(int state) { SetState(state, false); }
 
+// Both samplers take every mode; only the minifying filter of the mip one
+// reads the mip levels.
 void GlDevice::SetSampling(uint32_t mode, bool on) {
   if (!context) return;
+  FlushDraws();
   const GLint wrap = on ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-  switch (mode) {
-    case TextureWrapU: gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap); break;
-    case TextureWrapV: gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap); break;
-    case TextureWrapUV:
-      gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
-      gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
-      break;
-    case TextureLinear:
-      gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, on ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
-      gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, on ? GL_LINEAR : GL_NEAREST);
-      break;
-    default: break;
+  for (const GLuint s : {sampler, mipSampler}) {
+    if (mode == TextureWrapU || mode == TextureWrapUV) gl.SamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+    if (mode == TextureWrapV || mode == TextureWrapUV) gl.SamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+    if (mode != TextureLinear) continue;
+    const GLint linearMin = s == mipSampler ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR;
+    gl.SamplerParameteri(s, GL_TEXTURE_MIN_FILTER, on ? linearMin : GL_NEAREST);
+    gl.SamplerParameteri(s, GL_TEXTURE_MAG_FILTER, on ? GL_LINEAR : GL_NEAREST);
   }
 }
 
@@ -380,13 +385,24 @@ void GlDevice::DisableTextureMode(uint32_t mode) { SetSampling(mode, false); }
 
 void GlDevice::SetBlendMode(int mode) {
   if (!context) return;
+  FlushDraws();
   if (mode < 0 || mode >= BlendModeCount) mode = BlendAlpha;
   gl.BlendFunc(BlendFactors[mode][0], BlendFactors[mode][1]);
 }
 
 // The states of a fresh device, as the renderer takes them to be after a
-// reset: clamped sampling, no texture (the white one) and no scissor test.
+// reset: the device's own program, buffers and sampler bound (other code in
+// the context may have bound its own), clamped sampling, no texture (the
+// white one) and no scissor test.
 void GlDevice::SetDefaultStates() {
+  if (!context) return;
+  FlushDraws();
+  gl.UseProgram(program);
+  gl.BindVertexArray(vertexArray);
+  stream.Bind();
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.BindSampler(0, sampler);
+  boundSampler = sampler;
   SetSampling(TextureWrapUV, false);  // the texel still multiplies the vertex colour
   SetTexture(0);
   SetState(RenderScissorTest, false);
@@ -394,8 +410,17 @@ void GlDevice::SetDefaultStates() {
 
 void GlDevice::SetTexture(DeviceTexture texture) {
   if (!context) return;
+  FlushDraws();
   boundTexture = texture ? texture : whiteTexture;
   gl.BindTexture(GL_TEXTURE_2D, boundTexture);
+  BindSamplerFor(boundTexture);
+}
+
+void GlDevice::BindSamplerFor(uint32_t texture) {
+  const GLuint wanted = texture < hasMips.size() && hasMips[texture] ? mipSampler : sampler;
+  if (wanted == boundSampler) return;
+  gl.BindSampler(0, wanted);
+  boundSampler = wanted;
 }
 
 DeviceTexture GlDevice::CreateTexture(const DeviceTextureInfo& info, const void* pixels) {
@@ -403,6 +428,7 @@ DeviceTexture GlDevice::CreateTexture(const DeviceTextureInfo& info, const void*
       info.height > maxTextureSize) {
     return 0;
   }
+  FlushDraws();
   while (gl.GetError() != GL_NO_ERROR) {
   }
   GLuint texture = 0;
@@ -416,42 +442,43 @@ DeviceTexture GlDevice::CreateTexture(const DeviceTextureInfo& info, const void*
     gl.DeleteTextures(1, &texture);
     return 0;
   }
+  if (hasMips.size() <= texture) hasMips.resize(texture + 1);
+  hasMips[texture] = info.mipmaps;
   return texture;
 }
 
 void GlDevice::ReleaseTexture(DeviceTexture texture) {
   if (!context || texture == 0) return;
+  FlushDraws();  // queued quads may still sample it
   if (texture == boundTexture) SetTexture(0);
   gl.DeleteTextures(1, &texture);
+  if (texture < hasMips.size()) hasMips[texture] = false;
 }
 
 void GlDevice::DrawIndexed(int, int vertexCount, const Vertex* vertices, int indexCount,
                            const uint16_t* indices) {
   if (!context || vertexCount <= 0 || indexCount <= 0) return;
+  // A change of transform issues what is queued first, so the matrix in
+  // force now is the one every quad queued from here on is drawn with.
   UploadMatrixIfDirty();
-  // Orphan the buffer, so that the driver need not wait for the last draw.
-  const GLsizeiptr bytes = static_cast<GLsizeiptr>(vertexCount) * sizeof(Vertex);
-  // Append to one large buffer and orphan it only when full: the driver
-  // never waits for a draw still reading the part written before.
-  if (streamOffset + bytes > StreamBytes) {
-    gl.BufferData(GL_ARRAY_BUFFER, StreamBytes, nullptr, GL_STREAM_DRAW);
-    streamOffset = 0;
+  if (IsQuadPattern(indices, indexCount, vertexCount) && stream.AppendQuads(vertices, vertexCount)) return;
+  stream.DrawIndexed(vertices, vertexCount, indices, indexCount);
+}
+
+void GlDevice::FlushDraws() {
+  if (context) stream.FlushPending();
+}
+
+bool GlDevice::IsQuadPattern(const uint16_t* indices, int indexCount, int vertexCount) {
+  if (!indices || indexCount % 6 != 0 || vertexCount != indexCount / 6 * 4) return false;
+  if (indices == checkedIndices && indexCount <= checkedIndexCount) return true;
+  static constexpr uint16_t kCorner[6] = {0, 2, 3, 0, 1, 2};
+  for (int i = 0; i < indexCount; ++i) {
+    if (indices[i] != i / 6 * 4 + kCorner[i % 6]) return false;
   }
-  void* target = gl.MapBufferRange(GL_ARRAY_BUFFER, streamOffset, bytes,
-                                   GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
-  if (!target) return;
-  std::memcpy(target, vertices, static_cast<size_t>(bytes));
-  gl.UnmapBuffer(GL_ARRAY_BUFFER);
-  const GLint baseVertex = static_cast<GLint>(streamOffset / static_cast<GLsizeiptr>(sizeof(Vertex)));
-  streamOffset += bytes;
-  // The renderer's index pattern never changes: upload it once.
-  if (indices != uploadedIndices || indexCount > uploadedIndexCount) {
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * sizeof(uint16_t),
-                  indices, GL_STATIC_DRAW);
-    uploadedIndices = indices;
-    uploadedIndexCount = indexCount;
-  }
-  gl.DrawElementsBaseVertex(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr, baseVertex);
+  checkedIndices = indices;
+  checkedIndexCount = indexCount;
+  return true;
 }
 
 void GlDevice::GetHalfPixelOffset(float& x, float& y) const {
@@ -461,6 +488,7 @@ void GlDevice::GetHalfPixelOffset(float& x, float& y) const {
 
 bool GlDevice::ReadPixels(int x, int y, int w, int h, uint8_t* rgba) {
   if (!context || w <= 0 || h <= 0) return false;
+  FlushDraws();
   const size_t rowBytes = static_cast<size_t>(w) * 4;
   std::vector<uint8_t> rows(rowBytes * h);
   gl.PixelStorei(GL_PACK_ALIGNMENT, 1);

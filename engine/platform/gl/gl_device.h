@@ -1,11 +1,14 @@
 #pragma once
 // The graphics device over OpenGL 3.3 core, in the main window's context: one
-// modulate shader (texel x vertex colour), a streaming vertex buffer, a static
-// index buffer, one sampler object for the sampling modes, and a 1x1 white
+// modulate shader (texel x vertex colour), the vertex stream (a ring buffer
+// in which consecutive quad batches become one draw), two sampler objects for
+// the sampling modes (textures with and without mip levels), and a 1x1 white
 // texture standing for "no texture". Pixel centres already lie at half
 // integers, so the half-pixel offset is (0, 0).
 #include <cstdint>
+#include <vector>
 
+#include "engine/platform/gl/gl_vertex_stream.h"
 #include "engine/platform/graphics_device.h"
 
 // The context attributes, set before the window is created: 3.3 core, double
@@ -15,7 +18,9 @@ void SetGlWindowAttributes(bool depthBuffer);
 
 class GlDevice : public GraphicsDevice {
  public:
-  GlDevice();  // reads the desktop size
+  // Reads the desktop size. Persistent mapping of the vertex stream is used
+  // where the driver has it, unless switched off (tests take both paths).
+  explicit GlDevice(bool persistentMapping = true);
   ~GlDevice() override;
 
   bool CreateDevice(const DisplaySettings& settings) override;
@@ -23,7 +28,7 @@ class GlDevice : public GraphicsDevice {
   void Release() override;
   void SetDefaultStates() override;
   void BeginScene() override {}
-  void EndScene() override {}
+  void EndScene() override { FlushDraws(); }
   bool Present() override;
   void Clear(uint32_t argb) override;
   void SetWorldTransform(const float* m) override;
@@ -44,28 +49,39 @@ class GlDevice : public GraphicsDevice {
   void GetHalfPixelOffset(float& x, float& y) const override;
   bool ReadPixels(int x, int y, int w, int h, uint8_t* rgba) override;
 
+  // The stream maps its ring persistently (false before the device exists).
+  bool StreamIsPersistent() const { return stream.IsPersistent(); }
+
  private:
   bool CreateContext();
   bool CreateObjects();
   void SetState(int state, bool on);
   void SetSampling(uint32_t mode, bool on);
   void UploadMatrixIfDirty();
+  // Issues the queued quads: every change of state, and everything that
+  // shows or reads the frame, comes after them.
+  void FlushDraws();
+  // The indices are the renderer's fixed quad pattern for vertexCount vertices.
+  bool IsQuadPattern(const uint16_t* indices, int indexCount, int vertexCount);
+  void BindSamplerFor(uint32_t texture);
   // Adopts the window's real drawable size; true when it changed.
   bool RefreshDrawableSize();
 
   void* context = nullptr;  // SDL_GLContext
   uint32_t program = 0;
   uint32_t vertexArray = 0;
-  uint32_t vertexBuffer = 0;
-  uint32_t indexBuffer = 0;
-  uint32_t sampler = 0;
+  GlVertexStream stream;
+  bool allowPersistentMapping = true;
+  uint32_t sampler = 0;     // textures without mip levels: no mip filter
+  uint32_t mipSampler = 0;  // textures with a mip chain
+  uint32_t boundSampler = 0;
   uint32_t whiteTexture = 0;
   uint32_t boundTexture = 0;
+  std::vector<bool> hasMips;  // by texture name
   int matrixLocation = -1;
-  const uint16_t* uploadedIndices = nullptr;
-  int uploadedIndexCount = 0;
+  const uint16_t* checkedIndices = nullptr;  // indices last found to be the quad pattern
+  int checkedIndexCount = 0;
   int maxTextureSize = 0;
-  long streamOffset = 0;  // bytes of the vertex buffer written since it was orphaned
   float world[16];
   float view[16];
   float projection[16];

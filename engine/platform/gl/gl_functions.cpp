@@ -15,5 +15,8 @@ bool LoadGlFunctions() {
   }
   OLVANI_GL_FUNCTIONS(OLVANI_GL_LOAD)
 #undef OLVANI_GL_LOAD
+#define OLVANI_GL_LOAD_OPTIONAL(type, member, name) gl.member = reinterpret_cast<type>(SDL_GL_GetProcAddress(#name));
+  OLVANI_GL_OPTIONAL_FUNCTIONS(OLVANI_GL_LOAD_OPTIONAL)
+#undef OLVANI_GL_LOAD_OPTIONAL
   return true;
 }

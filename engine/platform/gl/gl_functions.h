@@ -68,16 +68,24 @@
   X(PFNGLUSEPROGRAMPROC, UseProgram, glUseProgram)                     \
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation, glGetUniformLocation) \
   X(PFNGLUNIFORM1IPROC, Uniform1i, glUniform1i)                        \
-  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)
+  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv) \
+  X(PFNGLFENCESYNCPROC, FenceSync, glFenceSync)                        \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync, glClientWaitSync)         \
+  X(PFNGLDELETESYNCPROC, DeleteSync, glDeleteSync)
+
+// Entry points the device uses when the driver has them (null otherwise).
+#define OLVANI_GL_OPTIONAL_FUNCTIONS(X) \
+  X(PFNGLBUFFERSTORAGEPROC, BufferStorage, glBufferStorage)
 
 struct GlFunctions {
 #define OLVANI_GL_MEMBER(type, member, name) type member = nullptr;
   OLVANI_GL_FUNCTIONS(OLVANI_GL_MEMBER)
+  OLVANI_GL_OPTIONAL_FUNCTIONS(OLVANI_GL_MEMBER)
 #undef OLVANI_GL_MEMBER
 };
 
 extern GlFunctions gl;
 
 // Fills `gl` from the current context; false (naming the first missing entry
-// point on stderr) when one is absent.
+// point on stderr) when a required one is absent.
 bool LoadGlFunctions();
