@@ -59,6 +59,7 @@ void* OpenPakArchive(const std::string& path, std::vector<PakItem>& items) {
     return nullptr;
   }
   const zip_int64_t count = zip_get_num_entries(zip, 0);
+  if (count > 0) items.reserve(static_cast<size_t>(count));
   for (zip_int64_t index = 0; index < count; ++index) {
     const char* raw = zip_get_name(zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
     if (!raw) continue;

@@ -44,6 +44,72 @@ bool ReadVfsFile(const char* name, const std::function<void(const uint8_t* data,
   return true;
 }
 
+// ---- VfsNameIndex ---------------------------------------------------------
+
+VfsEntry* VfsNameIndex::Find(std::string_view name) const {
+  if (slots.empty()) return nullptr;
+  const size_t hash = std::hash<std::string_view>{}(name);
+  for (size_t i = Home(hash);; i = (i + 1) & (slots.size() - 1)) {
+    const Slot& slot = slots[i];
+    if (!slot.entry) return nullptr;
+    if (slot.hash == hash && slot.entry->baseName == name) return slot.entry;
+  }
+}
+
+VfsEntry* VfsNameIndex::Insert(VfsEntry* entry) {
+  Reserve(1);
+  const size_t hash = std::hash<std::string_view>{}(entry->baseName);
+  for (size_t i = Home(hash);; i = (i + 1) & (slots.size() - 1)) {
+    Slot& slot = slots[i];
+    if (!slot.entry) {
+      slot = {hash, entry};
+      ++count;
+      return entry;
+    }
+    if (slot.hash == hash && slot.entry->baseName == entry->baseName) return slot.entry;
+  }
+}
+
+void VfsNameIndex::Reserve(size_t more) {
+  if ((count + more) * 2 > slots.size()) Grow(std::max((count + more) * 2, slots.size() * 2));
+}
+
+void VfsNameIndex::Grow(size_t room) {
+  size_t size = 64;
+  while (size < room) size *= 2;
+  std::vector<Slot> old(size);
+  old.swap(slots);
+  for (const Slot& slot : old)
+    if (slot.entry) Place(slot);
+}
+
+void VfsNameIndex::Place(const Slot& slot) {
+  size_t i = Home(slot.hash);
+  while (slots[i].entry) i = (i + 1) & (slots.size() - 1);
+  slots[i] = slot;
+}
+
+void VfsNameIndex::Clear() {
+  slots.clear();
+  count = 0;
+}
+
+// ---- VfsEntryPool -------------------------------------------------------
+
+VfsEntry& VfsEntryPool::Add() {
+  if (count == blocks.size() * kBlock) blocks.emplace_back(new VfsEntry[kBlock]);
+  return At(count++);
+}
+
+void VfsEntryPool::RemoveLast() {
+  if (count > 0) At(--count) = VfsEntry{};
+}
+
+void VfsEntryPool::Clear() {
+  blocks.clear();
+  count = 0;
+}
+
 // ---- Vfs ----------------------------------------------------------------
 
 Vfs* Vfs::Create() {
@@ -67,10 +133,7 @@ void Vfs::Init(const char* root, const char* archiveFolder) {
   if (archiveFolder && *archiveFolder) OpenArchives(archiveFolder);
 }
 
-VfsEntry* Vfs::FindLocked(std::string_view name) {
-  auto found = byName.find(name);
-  return found == byName.end() ? nullptr : found->second;
-}
+VfsEntry* Vfs::FindLocked(std::string_view name) { return byName.Find(name); }
 
 VfsEntry* Vfs::FindEntry(const char* name) {
   if (!name) return nullptr;
@@ -80,24 +143,24 @@ VfsEntry* Vfs::FindEntry(const char* name) {
 
 size_t Vfs::GetEntryCount() {
   std::lock_guard<std::mutex> lock(mutex);
-  return entries.size();
+  return entries.Size();
 }
 
 // One entry per base name: a later file re-points the entry to itself. Data
 // already handed out from the old place stays valid for its holders until
 // their last Release, while the entry reads its new place from now on.
-VfsEntry* Vfs::AddEntry(const std::string& path, uint32_t archive, const ZipPosition& position) {
-  std::string base = GetBaseName(path);
-  VfsEntry* entry = FindLocked(base);
-  if (!entry) {
-    entries.push_back(std::make_unique<VfsEntry>());
-    entry = entries.back().get();
-    entry->baseName = std::move(base);
-    byName.emplace(entry->baseName, entry);
-  }
+VfsEntry* Vfs::AddEntry(std::string path, uint32_t archive, const ZipPosition& position) {
+  const size_t slash = path.rfind('/');
+  const std::string_view base =
+      slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+  // One look-up: a new entry offers itself; a known name gives it back.
+  VfsEntry* fresh = &entries.Add();
+  fresh->baseName.assign(base);
+  VfsEntry* entry = byName.Insert(fresh);
+  if (entry != fresh) entries.RemoveLast();
   const bool moved = entry->path != path || entry->archive != archive || !(entry->zipPosition == position);
   if (moved && entry->data) DetachData(entry);
-  entry->path = path;
+  entry->path = std::move(path);
   entry->archive = archive;
   entry->zipPosition = position;
   return entry;
@@ -123,17 +186,23 @@ void Vfs::ScanFolder(const std::string& folder, int depth) {
   }
   DirListing* listing = DirOpen(folder.c_str());
   if (!listing) return;
+  byName.Reserve(listing->entries.size());
   while (DirNext(listing)) {
-    if (listing->name.empty() || listing->name[0] == '.') continue;
-    std::string path = folder + listing->name;
+    const std::string& name = listing->name;
+    if (name.empty() || name[0] == '.') continue;
+    std::string path;
+    path.reserve(folder.size() + name.size() + 1);
+    path.append(folder).append(name);
     if (path.size() >= kMaxPathLength) {
       fprintf(stderr, "olvani: %s: path too long, skipped\n", path.c_str());
       continue;
     }
-    if (listing->IsDirectory())
-      ScanFolder(path + "/", depth + 1);
-    else
-      AddEntry(path);
+    if (listing->IsDirectory()) {
+      path += '/';
+      ScanFolder(path, depth + 1);
+    } else {
+      AddEntry(std::move(path));
+    }
   }
   DirClose(listing);
 }
@@ -159,7 +228,8 @@ void Vfs::OpenPak(const std::string& path) {
   if (!handle) return;
   archives.push_back({path, handle});
   uint32_t number = static_cast<uint32_t>(archives.size());
-  for (PakItem& item : items) AddEntry(item.name, number, item.position);
+  byName.Reserve(items.size());
+  for (PakItem& item : items) AddEntry(std::move(item.name), number, item.position);
 }
 
 void Vfs::LoadEntry(VfsEntry* entry) {
@@ -241,9 +311,10 @@ std::vector<VfsEntry*> Vfs::ListFiles(const char* dirPart, const char* pathPart)
   std::string_view part = pathPart ? pathPart : "";
   std::vector<VfsEntry*> result;
   std::lock_guard<std::mutex> lock(mutex);
-  for (const auto& entry : entries) {
-    if (GetDirName(entry->path).find(dir) != std::string::npos && entry->path.find(part) != std::string::npos)
-      result.push_back(entry.get());
+  for (size_t i = 0; i < entries.Size(); ++i) {
+    VfsEntry& entry = entries.At(i);
+    if (GetDirName(entry.path).find(dir) != std::string::npos && entry.path.find(part) != std::string::npos)
+      result.push_back(&entry);
   }
   std::stable_sort(result.begin(), result.end(),
                    [](const VfsEntry* a, const VfsEntry* b) { return a->path < b->path; });
@@ -252,12 +323,12 @@ std::vector<VfsEntry*> Vfs::ListFiles(const char* dirPart, const char* pathPart)
 
 void Vfs::ClearEntries() {
   std::lock_guard<std::mutex> lock(mutex);
-  for (auto& entry : entries) Unload(entry.get());
+  for (size_t i = 0; i < entries.Size(); ++i) Unload(&entries.At(i));
   for (auto& held : detached) Unload(held.get());
   detached.clear();
-  byName.clear();
+  byName.Clear();
   byData.clear();
-  entries.clear();
+  entries.Clear();
 }
 
 // ---- VfsFile ------------------------------------------------------------

@@ -34,6 +34,47 @@ struct VfsEntry {
   std::vector<uint8_t> buffer;      // the data of an archived or empty file, two zero bytes after it
 };
 
+// The entries by base name: open addressing over a power-of-two table kept
+// at most half full, so that a look-up is a hash and a probe or two, and
+// adding a name allocates nothing but the table's rare growth.
+class VfsNameIndex {
+ public:
+  VfsEntry* Find(std::string_view name) const;
+  // The entry already known under entry's base name, else entry, now known.
+  VfsEntry* Insert(VfsEntry* entry);
+  // Room for count more names without growing.
+  void Reserve(size_t more);
+  void Clear();
+
+ private:
+  struct Slot {
+    size_t hash = 0;
+    VfsEntry* entry = nullptr;  // null: free
+  };
+  size_t Home(size_t hash) const { return hash & (slots.size() - 1); }
+  void Place(const Slot& slot);
+  void Grow(size_t room);
+  std::vector<Slot> slots;
+  size_t count = 0;
+};
+
+// The entries in the order first added, in blocks of 256, so that their
+// addresses never move and adding one rarely allocates.
+class VfsEntryPool {
+ public:
+  VfsEntry& Add();
+  // Takes back the entry added last.
+  void RemoveLast();
+  size_t Size() const { return count; }
+  VfsEntry& At(size_t i) { return blocks[i / kBlock][i % kBlock]; }
+  void Clear();
+
+ private:
+  static constexpr size_t kBlock = 256;
+  std::vector<std::unique_ptr<VfsEntry[]>> blocks;
+  size_t count = 0;
+};
+
 class Vfs {
  public:
   static Vfs* instance;
@@ -72,7 +113,7 @@ class Vfs {
   };
 
   VfsEntry* FindLocked(std::string_view name);
-  VfsEntry* AddEntry(const std::string& path, uint32_t archive = 0, const ZipPosition& position = {});
+  VfsEntry* AddEntry(std::string path, uint32_t archive = 0, const ZipPosition& position = {});
   void DetachData(VfsEntry* entry);
   void ScanFolder(const std::string& folder, int depth);
   void OpenArchives(const char* folder);
@@ -83,8 +124,8 @@ class Vfs {
   void ClearEntries();
 
   std::mutex mutex;
-  std::vector<std::unique_ptr<VfsEntry>> entries;  // in the order first added
-  std::unordered_map<std::string_view, VfsEntry*> byName;  // keys point into baseName
+  VfsEntryPool entries;
+  VfsNameIndex byName;
   std::unordered_map<const uint8_t*, VfsEntry*> byData;    // loaded entries, detached ones too
   // Data still held from the place an entry was re-pointed away from.
   std::vector<std::unique_ptr<VfsEntry>> detached;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/platform/platform.h"
 
@@ -41,8 +42,8 @@ DirListing* DirOpen(const char* folder) {
 
 bool DirNext(DirListing* listing) {
   if (!listing || listing->next >= listing->entries.size()) return false;
-  const auto& [name, isDirectory] = listing->entries[listing->next++];
-  listing->name = name;
+  auto& [name, isDirectory] = listing->entries[listing->next++];
+  listing->name = std::move(name);  // each name is handed out once
   listing->flags = isDirectory ? 1u : 0u;
   return true;
 }

@@ -73,6 +73,31 @@ TEST_F(VfsTest, LaterSourcesWinByBaseName) {
   EXPECT_EQ(Read("nowhere.txt"), kMissing);
 }
 
+// Enough names to grow the name table several times, each name in two
+// folders and some in an archive too: every name keeps one entry, in the
+// order first seen, and reads the source that came last.
+TEST_F(VfsTest, ManyNamesKeepOneEntryEachThroughTheTablesGrowth) {
+  constexpr int kNames = 700;
+  std::vector<PakEntry> packed;
+  for (int i = 0; i < kNames; ++i) {
+    const std::string name = "n" + std::to_string(i) + ".txt";
+    Loose("a/" + name, "a" + std::to_string(i));
+    Loose("b/" + name, "b" + std::to_string(i));
+    if (i % 7 == 0) packed.push_back({"content/p/" + name, "p" + std::to_string(i)});
+  }
+  Pak("z.pak", packed);
+  Mount();
+  EXPECT_EQ(vfs.GetEntryCount(), static_cast<size_t>(kNames));
+  for (int i = 0; i < kNames; i += 13) {
+    const std::string name = "n" + std::to_string(i) + ".txt";
+    EXPECT_EQ(Read(name.c_str()), (i % 7 == 0 ? "p" : "b") + std::to_string(i)) << name;
+  }
+  const std::vector<VfsEntry*> listed = vfs.ListFiles("content/a/", ".txt");
+  EXPECT_TRUE(listed.empty());  // every entry moved on to b/ or the archive
+  EXPECT_EQ(vfs.ListFiles("content/p/", ".txt").size(), static_cast<size_t>((kNames + 6) / 7));
+  EXPECT_EQ(vfs.FindEntry("n700.txt"), nullptr);
+}
+
 TEST_F(VfsTest, UseCountsKeepDataUntilTheLastRelease) {
   Loose("music.ogg", "track one");
   Pak("data.pak", {{"content/packed.txt", "packed bytes"}});
