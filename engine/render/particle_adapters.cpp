@@ -1,6 +1,7 @@
 #include "engine/render/particle_adapters.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <new>
 
@@ -109,6 +110,29 @@ int CGraphics::DrawQuads(particlekit::IVertexBuffer* buffer, uint32_t firstQuad,
     source += quadBytes * n;
     quadCount -= n;
   }
+  return 0;
+}
+
+// The kit's vertex is the renderer's: one memory layout.
+static_assert(sizeof(particlekit::QuadVertex) == sizeof(Vertex));
+static_assert(offsetof(particlekit::QuadVertex, color) == offsetof(Vertex, colour));
+static_assert(offsetof(particlekit::QuadVertex, u) == offsetof(Vertex, u));
+
+void* CGraphics::BeginQuads(uint32_t maxQuads, uint32_t* granted) {
+  *granted = 0;
+  Renderer* renderer = Renderer::instance;
+  if (!renderer) return nullptr;
+  renderer->SetTexture(currentTexture ? currentTexture->texture : nullptr);
+  renderer->SetBlendMode(blendMode);
+  Vertex* target = renderer->GetVertexBuffer();
+  if (target) *granted = std::min(maxQuads, kQuadsPerDraw);
+  return target;
+}
+
+int CGraphics::EndQuads(uint32_t quadCount) {
+  Renderer* renderer = Renderer::instance;
+  quadCount = std::min(quadCount, kQuadsPerDraw);
+  if (renderer && quadCount > 0) renderer->DrawVertices(static_cast<int>(quadCount * 4), static_cast<int>(quadCount * 6), 0);
   return 0;
 }
 

@@ -60,6 +60,9 @@ class CGraphics : public particlekit::IDevice {
   // Binds the texture set last (none when none was set), selects the blend
   // and submits the quads through the renderer's batch, 512 at a time.
   int DrawQuads(particlekit::IVertexBuffer* buffer, uint32_t firstQuad, uint32_t quadCount) override;
+  // The kit writes its quads straight into the renderer's batch, 512 at most.
+  void* BeginQuads(uint32_t maxQuads, uint32_t* granted) override;
+  int EndQuads(uint32_t quadCount) override;
 
   CTexture* currentTexture = nullptr;
   int blendMode = 0;

@@ -68,6 +68,27 @@ class CaptureDevice : public IDevice {
   std::vector<QuadVertex> quads;
 };
 
+// The same device offering its own vertices, a few quads at a time, as the
+// program's adapter offers the renderer's batch: the kit writes straight
+// into them and never fills its vertex buffer.
+class DirectCaptureDevice : public CaptureDevice {
+ public:
+  static constexpr uint32_t kRoom = 3;  // quads per round, so that a draw takes several
+  void* BeginQuads(uint32_t maxQuads, uint32_t* granted) override {
+    *granted = std::min(maxQuads, kRoom);
+    return room;
+  }
+  int EndQuads(uint32_t count) override {
+    auto* v = reinterpret_cast<const QuadVertex*>(room);
+    written.insert(written.end(), v, v + count * kVerticesPerQuad);
+    ++rounds;
+    return 0;
+  }
+  alignas(QuadVertex) uint8_t room[kRoom * kVerticesPerQuad * sizeof(QuadVertex)] = {};
+  std::vector<QuadVertex> written;
+  int rounds = 0;
+};
+
 class TextFile : public IFileIO {
  public:
   explicit TextFile(std::string text) : text_(std::move(text)) {}

@@ -1,6 +1,7 @@
 // The simulation and tessellation of one emitter.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/platform/particlekit/emitter_state.h"
@@ -144,39 +145,101 @@ void Step(EmitterState& s, float h, bool emitting) {
   s.clock += h;
 }
 
-// The particle's centre and its two half axes go through the transform
-// once; the four corners are sums of them.
-void WriteQuad(const EmitterState& s, const Particle& p, QuadVertex* out) {
+// What every quad of one emitter's draw shares, worked out once per draw.
+struct QuadConstants {
+  const float* m;
+  bool diagonal;  // the transform only scales and moves: no mixing of axes
+  float followX, followY, z;
+  float sizeGrowth;  // end size factor - 1
+  int frames, columns;
+  bool animated;
+  bool singleFrame;  // the whole texture: no sheet arithmetic per particle
+  float du, dv;
+  float centreZ;  // z after the transform, the same for every particle
+};
+
+QuadConstants ConstantsOf(const EmitterState& s) {
   const EmitterDesc& d = s.desc;
   const float* m = s.matrix;
-  float t = p.age / p.life;
-  float half = 0.5f * p.size * (1.0f + (d.sizeEnd - 1.0f) * t);
-  float cx = p.x + (d.follow ? s.x : 0.0f);
-  float cy = p.y + (d.follow ? s.y : 0.0f);
-  float c = std::cos(p.angle) * half;
-  float sn = std::sin(p.angle) * half;
+  QuadConstants k{};
+  k.m = m;
+  k.diagonal = m[1] == 0 && m[2] == 0 && m[4] == 0 && m[6] == 0 && m[8] == 0 && m[9] == 0;
+  k.followX = d.follow ? s.x : 0.0f;
+  k.followY = d.follow ? s.y : 0.0f;
+  k.z = s.z;
+  k.sizeGrowth = d.sizeEnd - 1.0f;
+  k.columns = d.frameColumns;
+  k.frames = d.frameColumns * d.frameRows;
+  k.animated = d.frameRate > 0.0f && k.frames > 1;
+  k.singleFrame = k.frames == 1;
+  k.du = 1.0f / static_cast<float>(d.frameColumns);
+  k.dv = 1.0f / static_cast<float>(d.frameRows);
+  k.centreZ = m[10] * s.z + m[11];
+  return k;
+}
+
+// One vertex in the QuadVertex layout, field by field: stores straight to
+// out, never a whole vertex built on the stack and copied (whose wide loads
+// of narrow stores stall).
+void PutVertex(uint8_t* out, float x, float y, float z, uint32_t color, float u, float v) {
+  static_assert(sizeof(QuadVertex) == 24);
+  std::memcpy(out, &x, 4);
+  std::memcpy(out + 4, &y, 4);
+  std::memcpy(out + 8, &z, 4);
+  std::memcpy(out + 12, &color, 4);
+  std::memcpy(out + 16, &u, 4);
+  std::memcpy(out + 20, &v, 4);
+}
+
+// The particle's centre and its two half axes go through the transform
+// once; the four corners are sums of them. Written with memcpy: out is raw
+// memory in the vertex layout.
+void WriteQuad(const EmitterState& s, const QuadConstants& k, const Particle& p, void* out) {
+  const float* m = k.m;
+  const float t = p.age / p.life;
+  const float half = 0.5f * p.size * (1.0f + k.sizeGrowth * t);
+  const float cx = p.x + k.followX;
+  const float cy = p.y + k.followY;
+  const float c = std::cos(p.angle) * half;
+  const float sn = std::sin(p.angle) * half;
   // Centre, the particle's x axis (c, sn) and its y axis (-sn, c), transformed.
-  const float centre[3] = {m[0] * cx + m[1] * cy + m[2] * s.z + m[3], m[4] * cx + m[5] * cy + m[6] * s.z + m[7],
-                           m[8] * cx + m[9] * cy + m[10] * s.z + m[11]};
-  const float ax[3] = {m[0] * c + m[1] * sn, m[4] * c + m[5] * sn, m[8] * c + m[9] * sn};
-  const float ay[3] = {-m[0] * sn + m[1] * c, -m[4] * sn + m[5] * c, -m[8] * sn + m[9] * c};
-  int index = std::min(static_cast<int>(t * kColorTableSize), kColorTableSize - 1);
-  uint32_t color = s.colors[static_cast<size_t>(index)];
-  int frame = p.frame;
-  int frames = d.frameColumns * d.frameRows;
-  if (d.frameRate > 0.0f && frames > 1) frame = static_cast<int>(p.age * d.frameRate) % frames;
-  float du = 1.0f / static_cast<float>(d.frameColumns);
-  float dv = 1.0f / static_cast<float>(d.frameRows);
-  float u0 = static_cast<float>(frame % d.frameColumns) * du;
-  float v0 = static_cast<float>(frame / d.frameColumns) * dv;
-  // Top-left, top-right, bottom-right, bottom-left in kit space (y down).
-  constexpr float kSignX[4] = {-1, 1, 1, -1};
-  constexpr float kSignY[4] = {-1, -1, 1, 1};
-  for (int i = 0; i < 4; ++i) {
-    float sx = kSignX[i], sy = kSignY[i];
-    out[i] = {centre[0] + sx * ax[0] + sy * ay[0], centre[1] + sx * ax[1] + sy * ay[1],
-              centre[2] + sx * ax[2] + sy * ay[2], color, u0 + (sx > 0 ? du : 0.0f), v0 + (sy > 0 ? dv : 0.0f)};
+  float centre[3], ax[3], ay[3];
+  if (k.diagonal) {
+    centre[0] = m[0] * cx + m[3], centre[1] = m[5] * cy + m[7], centre[2] = k.centreZ;
+    ax[0] = m[0] * c, ax[1] = m[5] * sn, ax[2] = 0.0f;
+    ay[0] = -m[0] * sn, ay[1] = m[5] * c, ay[2] = 0.0f;
+  } else {
+    centre[0] = m[0] * cx + m[1] * cy + m[2] * k.z + m[3];
+    centre[1] = m[4] * cx + m[5] * cy + m[6] * k.z + m[7];
+    centre[2] = m[8] * cx + m[9] * cy + m[10] * k.z + m[11];
+    ax[0] = m[0] * c + m[1] * sn, ax[1] = m[4] * c + m[5] * sn, ax[2] = m[8] * c + m[9] * sn;
+    ay[0] = -m[0] * sn + m[1] * c, ay[1] = -m[4] * sn + m[5] * c, ay[2] = -m[8] * sn + m[9] * c;
   }
+  const int index = std::min(static_cast<int>(t * kColorTableSize), kColorTableSize - 1);
+  const uint32_t color = s.colors[static_cast<size_t>(index)];
+  float u0 = 0.0f, v0 = 0.0f;
+  if (!k.singleFrame) {
+    const int frame = k.animated ? static_cast<int>(p.age * s.desc.frameRate) % k.frames : p.frame;
+    u0 = static_cast<float>(frame % k.columns) * k.du;
+    v0 = static_cast<float>(frame / k.columns) * k.dv;
+  }
+  const float u1 = u0 + k.du, v1 = v0 + k.dv;
+  // Top-left, top-right, bottom-right, bottom-left in kit space (y down).
+  auto* bytes = static_cast<uint8_t*>(out);
+  PutVertex(bytes, centre[0] - ax[0] - ay[0], centre[1] - ax[1] - ay[1], centre[2] - ax[2] - ay[2], color, u0, v0);
+  PutVertex(bytes + 24, centre[0] + ax[0] - ay[0], centre[1] + ax[1] - ay[1], centre[2] + ax[2] - ay[2], color, u1,
+            v0);
+  PutVertex(bytes + 48, centre[0] + ax[0] + ay[0], centre[1] + ax[1] + ay[1], centre[2] + ax[2] + ay[2], color, u1,
+            v1);
+  PutVertex(bytes + 72, centre[0] - ax[0] + ay[0], centre[1] - ax[1] + ay[1], centre[2] - ax[2] + ay[2], color, u0,
+            v1);
+}
+
+// Writes quads [first, first + count) of the live particles to out.
+void WriteQuads(const EmitterState& s, size_t first, size_t count, uint8_t* out) {
+  const QuadConstants k = ConstantsOf(s);
+  constexpr size_t kQuadBytes = sizeof(QuadVertex) * kVerticesPerQuad;
+  for (size_t i = 0; i < count; ++i) WriteQuad(s, k, s.particles[first + i], out + i * kQuadBytes);
 }
 
 void BlendFactors(Blend blend, int& source, int& destination) {
@@ -239,16 +302,24 @@ void Emitter::Move(float, float dt, float x, float y, float z, bool emitting) {
 
 void Emitter::Render() {
   EmitterState& s = *state_;
-  if (s.particles.empty() || !s.device || !s.vertices) return;
+  if (s.particles.empty() || !s.device) return;
   int source = 0, destination = 0;
   BlendFactors(s.desc.blend, source, destination);
   s.device->SetBlendFactors(source, destination);
   s.device->SetTexture(s.texture ? s.texture->texture : nullptr);
-  auto* out = static_cast<QuadVertex*>(s.vertices->GetData());
-  for (const Particle& p : s.particles) {
-    WriteQuad(s, p, out);
-    out += kVerticesPerQuad;
+  // Straight into the device's own vertices where it offers them.
+  size_t done = 0;
+  while (done < s.particles.size()) {
+    uint32_t granted = 0;
+    void* room = s.device->BeginQuads(static_cast<uint32_t>(s.particles.size() - done), &granted);
+    if (!room || granted == 0) break;
+    granted = std::min(granted, static_cast<uint32_t>(s.particles.size() - done));
+    WriteQuads(s, done, granted, static_cast<uint8_t*>(room));
+    s.device->EndQuads(granted);
+    done += granted;
   }
+  if (done > 0 || !s.vertices) return;
+  WriteQuads(s, 0, s.particles.size(), static_cast<uint8_t*>(s.vertices->GetData()));
   s.device->DrawQuads(s.vertices, 0, static_cast<uint32_t>(s.particles.size()));
 }
 

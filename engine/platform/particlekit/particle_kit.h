@@ -63,6 +63,20 @@ class IDevice {
   virtual int LoadTexture(ITexture** out, const char* name) = 0;
   virtual int SetTexture(ITexture* texture) = 0;
   virtual int DrawQuads(IVertexBuffer* buffer, uint32_t firstQuad, uint32_t quadCount) = 0;
+  // Optional: room for up to maxQuads quads (QuadVertex layout, written with
+  // memcpy) right where the device draws from, after the blend factors and
+  // texture set last; *granted says how many fit. Null, the default, makes
+  // the kit fill its vertex buffer and call DrawQuads instead.
+  virtual void* BeginQuads(uint32_t maxQuads, uint32_t* granted) {
+    (void)maxQuads;
+    *granted = 0;
+    return nullptr;
+  }
+  // Draws the first quadCount quads written since BeginQuads.
+  virtual int EndQuads(uint32_t quadCount) {
+    (void)quadCount;
+    return 0;
+  }
 };
 
 // A readable file. Seek origins: 0 start, 1 current, 2 end.

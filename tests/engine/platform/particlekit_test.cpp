@@ -54,11 +54,12 @@ follow = 1
 frames = 2, 2, 8
 )";
 
-struct Kit {
-  CaptureDevice device;
+template <typename Device = CaptureDevice>
+struct KitOn {
+  Device device;
   Library library;
   std::unique_ptr<File> file;
-  explicit Kit(const std::string& text, uint32_t seed = 7) {
+  explicit KitOn(const std::string& text, uint32_t seed = 7) {
     library.Init(&device);
     library.SeedEmitters(seed);
     TextFile io(text);
@@ -68,6 +69,7 @@ struct Kit {
   }
   std::unique_ptr<Emitter> Make(int index = 0) { return std::unique_ptr<Emitter>(file->CreateEmitter(index)); }
 };
+using Kit = KitOn<>;
 
 std::string OneEmitter(const std::string& keys) { return "[effect]\nversion = 1\n[emitter]\nname = e\n" + keys; }
 
@@ -345,6 +347,70 @@ TEST(ParticleKit, FollowingParticlesMoveWithTheEmitter) {
   }
   EXPECT_NEAR((kit.device.quads[0].x + kit.device.quads[2].x) / 2, 200, 1e-3);
   EXPECT_NEAR((still.device.quads[0].x + still.device.quads[2].x) / 2, 0, 1e-3);
+}
+
+TEST(ParticleKit, QuadsWrittenStraightIntoTheDeviceMatchItsVertexBuffer) {
+  const std::string keys = "rate = 200\nlife = 1\nspeed = 20, 80\nspread = 180\nsize = 6, 12\nsize_end = 0.3\n"
+                           "rotation = 0, 360\nspin = -90, 90\ncolors = FFFFFFFF 00FF4000\n";
+  for (const std::string& sheet : {std::string(), std::string("frames = 2, 2, 8\n")}) {
+    SCOPED_TRACE(sheet.empty() ? "whole texture" : "sheet of frames");
+    Kit buffered(OneEmitter(keys + sheet));
+    KitOn<DirectCaptureDevice> direct(OneEmitter(keys + sheet));
+    auto a = buffered.Make();
+    auto b = direct.Make();
+    Advance(*a, 30, 1 / 60.0f, 40, 20);
+    Advance(*b, 30, 1 / 60.0f, 40, 20);
+    a->Render();
+    b->Render();
+    ASSERT_GT(a->ParticleCount(), 20);
+    const std::vector<QuadVertex>& want = buffered.device.quads;
+    const std::vector<QuadVertex>& got = direct.device.written;
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_EQ(std::memcmp(got.data(), want.data(), want.size() * sizeof(QuadVertex)), 0);
+    EXPECT_EQ(direct.device.rounds, (a->ParticleCount() + 2) / 3);
+    EXPECT_EQ(direct.device.drawCalls, 0);
+  }
+}
+
+TEST(ParticleKit, TransformsThatOnlyScaleAndMoveMatchTheGeneralOnes) {
+  struct Case {
+    const char* what;
+    float matrix[12];
+  };
+  const Case cases[] = {
+      {"identity", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
+      {"y flipped", {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0}},
+      {"scaled and moved", {2, 0, 0, 10, 0, -0.5f, 0, 20, 0, 0, 3, 4}},
+  };
+  const std::string keys = "rate = 100\nlife = 1\nspeed = 30\nspread = 180\nsize = 8\nrotation = 0, 360\nspin = 45\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    float general[12];
+    std::memcpy(general, c.matrix, sizeof general);
+    general[1] = 1e-30f;  // mixes the axes by nothing, but is no longer only a scale
+    Kit plain(OneEmitter(keys));
+    Kit mixed(OneEmitter(keys));
+    auto a = plain.Make();
+    auto b = mixed.Make();
+    a->SetTransform(c.matrix);
+    b->SetTransform(general);
+    Advance(*a, 20, 1 / 60.0f, 5, 7);
+    Advance(*b, 20, 1 / 60.0f, 5, 7);
+    a->Move(0, 0, 5, 7, 2, true);
+    b->Move(0, 0, 5, 7, 2, true);
+    a->Render();
+    b->Render();
+    const std::vector<QuadVertex>& p = plain.device.quads;
+    const std::vector<QuadVertex>& q = mixed.device.quads;
+    ASSERT_EQ(p.size(), q.size());
+    ASSERT_FALSE(p.empty());
+    for (size_t i = 0; i < p.size(); ++i) {
+      EXPECT_NEAR(p[i].x, q[i].x, 1e-3) << i;
+      EXPECT_NEAR(p[i].y, q[i].y, 1e-3) << i;
+      EXPECT_NEAR(p[i].z, q[i].z, 1e-3) << i;
+      EXPECT_EQ(p[i].color, q[i].color) << i;
+    }
+  }
 }
 
 TEST(BuiltinTextures, ShapesInAlphaOverWhite) {
