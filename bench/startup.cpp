@@ -8,15 +8,17 @@
 // content tree into memory. Needs a display (Xvfb) and the built content.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/app/app.h"
 #include "engine/data/player_profiles.h"
 #include "engine/platform/platform.h"
@@ -61,8 +63,21 @@ class TempSaves {
 
 struct Phases {
   double window = 0, resources = 0, pictures = 0, precache = 0;
+  double residentMiB = 0, textureMiB = 0;  // in the menu's first frame
   bool ok = false;
 };
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+// The process's resident size, from /proc.
+double ResidentMiB() {
+  long pages = 0, resident = 0;
+  if (FILE* statm = fopen("/proc/self/statm", "r")) {
+    if (fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    fclose(statm);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMiB;
+}
 
 // One whole start-up, ended in the main menu's first frame, then shut down.
 Phases StartToMenu() {
@@ -94,6 +109,8 @@ Phases StartToMenu() {
       else p.precache += ms;
     }
     p.ok = app->current == ModeMenuInstance;
+    p.residentMiB = ResidentMiB();
+    p.textureMiB = static_cast<double>(Renderer::instance->GetGraphicsDevice()->GetTextureBytes()) / kMiB;
   }
   app->Shutdown();
   App::Destroy();
@@ -112,6 +129,7 @@ void BM_StartupToMenu(benchmark::State& state) {
   std::filesystem::current_path(RunFolder());
   Phases sum;
   int runs = 0;
+  double residentMiB = 0, textureMiB = 0;
   for (auto _ : state) {
     Phases p = StartToMenu();
     if (!p.ok) {
@@ -122,6 +140,8 @@ void BM_StartupToMenu(benchmark::State& state) {
     sum.resources += p.resources;
     sum.pictures += p.pictures;
     sum.precache += p.precache;
+    residentMiB = std::max(residentMiB, p.residentMiB);
+    textureMiB = std::max(textureMiB, p.textureMiB);
     ++runs;
   }
   std::filesystem::current_path(saved);
@@ -130,8 +150,10 @@ void BM_StartupToMenu(benchmark::State& state) {
   state.counters["resources_ms"] = sum.resources / runs;
   state.counters["pictures_ms"] = sum.pictures / runs;
   state.counters["precache_ms"] = sum.precache / runs;
+  state.counters["resident_mib"] = residentMiB;
+  state.counters["texture_mib"] = textureMiB;
 }
-BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // The floor: every file of the content tree read into memory.
 void BM_BaselineReadContent(benchmark::State& state) {
@@ -153,29 +175,14 @@ void BM_BaselineReadContent(benchmark::State& state) {
 }
 BENCHMARK(BM_BaselineReadContent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the time per iteration of every run, for the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.iterations > 0) seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double startup = reporter.seconds["BM_StartupToMenu/iterations:3/real_time"];
-  const double floor = reporter.seconds["BM_BaselineReadContent/real_time"];
-  if (startup > 0 && floor > 0) {
-    printf("start-up to the menu's first frame: %.0f ms; reading the content files: %.0f ms; ratio %.1f\n",
-           startup * 1000, floor * 1000, startup / floor);
-  }
-  benchmark::Shutdown();
-  return 0;
+  return RunComparisons(
+      argc, argv,
+      {{"start-up to the menu's first frame against reading the content files", "BM_StartupToMenu",
+        "BM_BaselineReadContent", 0},
+       {"memory: every engine texture after start-up", "BM_StartupToMenu", "", 64, Measure::Counter, "texture_mib",
+        "MiB"},
+       {"memory: resident size after start-up", "BM_StartupToMenu", "", 0, Measure::Counter, "resident_mib", "MiB"}});
 }

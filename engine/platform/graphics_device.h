@@ -173,6 +173,9 @@ class GraphicsDevice {
   // Pixel format code 1 (bytes B, G, R, A) is the device's own.
   bool IsNativeFormat(int code) const { return code == 1; }
 
+  // Bytes of texture memory the device holds now; 0 when it keeps none.
+  virtual uint64_t GetTextureBytes() const { return 0; }
+
   // Tests: the back buffer's pixels of (x, y, w, h), y from the top, as bytes
   // R, G, B, A with the top row first. False when the device cannot.
   virtual bool ReadPixels(int x, int y, int w, int h, uint8_t* rgba);

@@ -274,3 +274,39 @@ TEST_F(GlTest, QueuedQuadsKeepTheirOrderTexturesAndTransformsOnBothStreamPaths) 
     EXPECT_RGB_NEAR(PixelAt(710, 10), 0, 255, 0);      // after it
   }
 }
+
+TEST_F(GlTest, GreyTexturesTakeLessMemoryAndSampleLikeTheirColourForm) {
+  struct Case {
+    const char* what;
+    uint32_t pixel;
+    uint32_t flags;
+    uint64_t bytes;  // of a 64 x 64 texture
+  };
+  const Case cases[] = {
+      {"colour with alpha", 0x80C04020, TextureFlag::HasAlpha, 64 * 64 * 4},
+      {"grey with alpha", 0x80C0C0C0, TextureFlag::HasAlpha, 64 * 64 * 2},
+      {"grey without alpha", 0x00C0C0C0, 0, 64 * 64},
+      {"grey with alpha and mips", 0x80C0C0C0, TextureFlag::HasAlpha | TextureFlag::Mipmaps,
+       2 * (4096 + 1024 + 256 + 64 + 16 + 4 + 1)},
+  };
+  renderer->Clear(0xFF000000);
+  renderer->SetBlendMode(BlendAlpha);
+  const uint64_t before = device->GetTextureBytes();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    {
+      TestTexture texture(64, 64, cases[i].flags, std::vector<uint32_t>(64 * 64, cases[i].pixel));
+      EXPECT_EQ(device->GetTextureBytes() - before, cases[i].bytes);
+      renderer->SetTexture(&texture.record);
+      FillPixels(static_cast<int>(i) * 100, 0, static_cast<int>(i) * 100 + 64, 64, 0xFFFFFFFF);
+      renderer->Flush();
+    }
+    EXPECT_EQ(device->GetTextureBytes(), before);
+  }
+  SaveFrame("gl_grey_textures");
+  // Alpha 0x80 over black: each channel at about half; without alpha, whole.
+  EXPECT_RGB_NEAR(PixelAt(32, 32), 0x60, 0x20, 0x10);
+  EXPECT_RGB_NEAR(PixelAt(132, 32), 0x60, 0x60, 0x60);
+  EXPECT_RGB_NEAR(PixelAt(232, 32), 0xC0, 0xC0, 0xC0);
+  EXPECT_RGB_NEAR(PixelAt(332, 32), 0x60, 0x60, 0x60);
+}

@@ -94,12 +94,66 @@ GLuint LinkProgram() {
   return program;
 }
 
+// How a texture's texels are kept. A picture whose three colour bytes agree
+// in every pixel (the fonts: white glyphs, dark rims) keeps one grey byte,
+// plus alpha, read back as grey, grey, grey, alpha: half the memory or less,
+// and the same samples.
+struct TexelLayout {
+  GLint internalFormat;
+  GLenum format;
+  int bytes;  // per texel, as the device counts them (RGB8 is padded to 4)
+  bool grey;
+};
+
+bool IsGrey(const uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i, pixels += 4) {
+    if (pixels[0] != pixels[1] || pixels[1] != pixels[2]) return false;
+  }
+  return true;
+}
+
+TexelLayout LayoutFor(const DeviceTextureInfo& info, const void* pixels) {
+  const size_t count = static_cast<size_t>(info.width) * info.height;
+  if (pixels && IsGrey(static_cast<const uint8_t*>(pixels), count)) {
+    return info.hasAlpha ? TexelLayout{GL_RG8, GL_RG, 2, true} : TexelLayout{GL_R8, GL_RED, 1, true};
+  }
+  return info.hasAlpha ? TexelLayout{GL_RGBA8, GL_BGRA, 4, false} : TexelLayout{GL_RGB8, GL_BGRA, 4, false};
+}
+
+// One level from B, G, R, A pixels (null: undefined content) in the layout.
+void UploadLevel(const TexelLayout& layout, int level, PixelSize size, const uint8_t* pixels) {
+  if (!layout.grey || !pixels) {
+    gl.TexImage2D(GL_TEXTURE_2D, level, layout.internalFormat, size.width, size.height, 0, layout.format,
+                  GL_UNSIGNED_BYTE, pixels);
+    return;
+  }
+  const size_t count = static_cast<size_t>(size.width) * size.height;
+  std::vector<uint8_t> texels(count * static_cast<size_t>(layout.bytes));
+  for (size_t i = 0; i < count; ++i) {
+    texels[i * layout.bytes] = pixels[i * 4];
+    if (layout.bytes == 2) texels[i * 2 + 1] = pixels[i * 4 + 3];
+  }
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of one or two bytes a texel need not end on four
+  gl.TexImage2D(GL_TEXTURE_2D, level, layout.internalFormat, size.width, size.height, 0, layout.format,
+                GL_UNSIGNED_BYTE, texels.data());
+  gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void SetGreySwizzle(const TexelLayout& layout) {
+  if (!layout.grey) return;
+  const GLint withAlpha[4] = {GL_RED, GL_RED, GL_RED, GL_GREEN};
+  const GLint opaque[4] = {GL_RED, GL_RED, GL_RED, GL_ONE};
+  gl.TexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, layout.bytes == 2 ? withAlpha : opaque);
+}
+
 // Uploads level 0 and, when asked, every smaller level down to 1x1, each
-// made from the one before by the box filter.
-void UploadLevels(const DeviceTextureInfo& info, const void* pixels) {
-  const GLint format = info.hasAlpha ? GL_RGBA8 : GL_RGB8;  // RGB8 reads alpha 1
-  gl.TexImage2D(GL_TEXTURE_2D, 0, format, info.width, info.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                pixels);
+// made from the one before by the box filter. Returns the bytes the levels hold.
+uint64_t UploadLevels(const DeviceTextureInfo& info, const void* pixels) {
+  const TexelLayout layout = LayoutFor(info, pixels);
+  SetGreySwizzle(layout);
+  PixelSize size{info.width, info.height};
+  UploadLevel(layout, 0, size, static_cast<const uint8_t*>(pixels));
+  uint64_t bytes = static_cast<uint64_t>(size.width) * size.height * layout.bytes;
   int last = 0;
   if (info.mipmaps) {
     last = MipLevelCount(info.width, info.height) - 1;
@@ -108,7 +162,6 @@ void UploadLevels(const DeviceTextureInfo& info, const void* pixels) {
       source.assign(static_cast<const uint8_t*>(pixels),
                     static_cast<const uint8_t*>(pixels) + static_cast<size_t>(info.width) * info.height * 4);
     }
-    PixelSize size{info.width, info.height};
     for (int level = 1; level <= last; ++level) {
       const PixelSize next = MipLevelSize(info.width, info.height, level);
       std::vector<uint8_t> target;
@@ -117,8 +170,8 @@ void UploadLevels(const DeviceTextureInfo& info, const void* pixels) {
         DownsampleBox2x2(source.data(), size.width, size.height, size.width * 4, target.data(),
                          next.width, next.height, next.width * 4);
       }
-      gl.TexImage2D(GL_TEXTURE_2D, level, format, next.width, next.height, 0, GL_BGRA,
-                    GL_UNSIGNED_BYTE, pixels ? target.data() : nullptr);
+      UploadLevel(layout, level, next, pixels ? target.data() : nullptr);
+      bytes += static_cast<uint64_t>(next.width) * next.height * layout.bytes;
       source.swap(target);
       size = next;
     }
@@ -127,6 +180,7 @@ void UploadLevels(const DeviceTextureInfo& info, const void* pixels) {
   // samples black.
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, last);
+  return bytes;
 }
 
 }  // namespace
@@ -231,7 +285,8 @@ void GlDevice::Release() {
     gl.DeleteTextures(1, &whiteTexture);
   }
   program = vertexArray = sampler = mipSampler = boundSampler = whiteTexture = boundTexture = 0;
-  hasMips.clear();
+  textures.clear();
+  textureBytes = 0;
   checkedIndices = nullptr;
   checkedIndexCount = 0;
   SDL_GL_DeleteContext(context);
@@ -417,7 +472,7 @@ void GlDevice::SetTexture(DeviceTexture texture) {
 }
 
 void GlDevice::BindSamplerFor(uint32_t texture) {
-  const GLuint wanted = texture < hasMips.size() && hasMips[texture] ? mipSampler : sampler;
+  const GLuint wanted = texture < textures.size() && textures[texture].mipmaps ? mipSampler : sampler;
   if (wanted == boundSampler) return;
   gl.BindSampler(0, wanted);
   boundSampler = wanted;
@@ -435,15 +490,16 @@ DeviceTexture GlDevice::CreateTexture(const DeviceTextureInfo& info, const void*
   gl.GenTextures(1, &texture);
   gl.BindTexture(GL_TEXTURE_2D, texture);
   gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  UploadLevels(info, pixels);
+  const uint64_t bytes = UploadLevels(info, pixels);
   // Creating a texture does not change what is bound for drawing.
   gl.BindTexture(GL_TEXTURE_2D, boundTexture);
   if (gl.GetError() != GL_NO_ERROR) {
     gl.DeleteTextures(1, &texture);
     return 0;
   }
-  if (hasMips.size() <= texture) hasMips.resize(texture + 1);
-  hasMips[texture] = info.mipmaps;
+  if (textures.size() <= texture) textures.resize(texture + 1);
+  textures[texture] = {info.mipmaps, bytes};
+  textureBytes += bytes;
   return texture;
 }
 
@@ -452,7 +508,10 @@ void GlDevice::ReleaseTexture(DeviceTexture texture) {
   FlushDraws();  // queued quads may still sample it
   if (texture == boundTexture) SetTexture(0);
   gl.DeleteTextures(1, &texture);
-  if (texture < hasMips.size()) hasMips[texture] = false;
+  if (texture < textures.size()) {
+    textureBytes -= textures[texture].bytes;
+    textures[texture] = {};
+  }
 }
 
 void GlDevice::DrawIndexed(int, int vertexCount, const Vertex* vertices, int indexCount,

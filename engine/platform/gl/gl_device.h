@@ -48,6 +48,7 @@ class GlDevice : public GraphicsDevice {
                    const uint16_t* indices) override;
   void GetHalfPixelOffset(float& x, float& y) const override;
   bool ReadPixels(int x, int y, int w, int h, uint8_t* rgba) override;
+  uint64_t GetTextureBytes() const override { return textureBytes; }
 
   // The stream maps its ring persistently (false before the device exists).
   bool StreamIsPersistent() const { return stream.IsPersistent(); }
@@ -77,7 +78,12 @@ class GlDevice : public GraphicsDevice {
   uint32_t boundSampler = 0;
   uint32_t whiteTexture = 0;
   uint32_t boundTexture = 0;
-  std::vector<bool> hasMips;  // by texture name
+  struct TextureRecord {
+    bool mipmaps = false;
+    uint64_t bytes = 0;
+  };
+  std::vector<TextureRecord> textures;  // by texture name
+  uint64_t textureBytes = 0;
   int matrixLocation = -1;
   const uint16_t* checkedIndices = nullptr;  // indices last found to be the quad pattern
   int checkedIndexCount = 0;
