@@ -1,11 +1,11 @@
 // The sound thread's cost: CPU time of the music refills while one track
 // streams for 30 s of audio through a loopback device, against decoding the
 // same 30 s with ov_read into memory, the least any streaming can cost. The
-// loopback device mixes only when asked: a thread of its own asks for 100 ms
-// at a time between refills, as OpenAL's mixer runs beside the sound thread
-// in the game, so the refills' time holds no mixing. Each side's figure is
-// the mean over its iterations. A ratio near 1 means the refills cost nothing
-// beyond decoding.
+// loopback device mixes only when asked: a thread of its own mixes 400 ms,
+// the sound thread's sleep, between refills, as OpenAL's mixer runs beside
+// the sound thread in the game, so the refills' time holds no mixing. Each
+// side's figure is the mean over its iterations. A ratio near 1 means the
+// refills cost nothing beyond decoding.
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
@@ -27,7 +27,9 @@ namespace {
 
 const char* const Track = "main_menu";
 constexpr uint32_t AudioSeconds = 30;
-constexpr uint32_t StepMs = 100;
+// The sound thread wakes every 400 ms while no fade runs; three buffers hold
+// 750 ms, so the queue never runs dry between its steps.
+constexpr uint32_t StepMs = 400;
 constexpr int Rate = 44100;
 
 std::string ContentFolder() { return GetExecutableFolder() + "../run/content/"; }
