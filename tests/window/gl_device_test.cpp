@@ -47,13 +47,18 @@ class StagedStream {
 
 uint32_t ColourOf(int i) { return 0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u) & 0xFFFFFFu); }
 
-// Quads that overlap in 5,000 cells of 4 x 4 pixels, more of them than the
-// vertex ring holds, so that it comes round; then a quad from a texture
-// released at once, and one drawn after a change of transform.
+// One segment of the device's vertex ring: 87,380 vertices.
+constexpr int SegmentQuads = 21845;
+
+// Quads that overlap in 5,000 cells of 4 x 4 pixels. The first four segments'
+// worth are flushed at each segment's end, so that the ring is filled to its
+// last byte; the rest make it come round. Then a quad from a texture released
+// at once, and one drawn after a change of transform.
 void DrawQueuedScene(Renderer* renderer, int quads) {
   renderer->Clear(0xFF000000);
   renderer->SetTexture(nullptr);
   for (int i = 0; i < quads; ++i) {
+    if (i > 0 && i <= 4 * SegmentQuads && i % SegmentQuads == 0) renderer->Flush();
     const int x = (i % 100) * 4, y = (i / 100 % 50) * 4;
     renderer->DrawQuadTopLeft(Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 4),
                                    static_cast<float>(y + 4)),
@@ -251,7 +256,7 @@ TEST_F(GlTest, AfterAFullScreenSwitchUntexturedQuadsShowTheirColourUnclipped) {
 }
 
 TEST_F(GlTest, QueuedQuadsKeepTheirOrderTexturesAndTransformsOnBothStreamPaths) {
-  constexpr int Quads = 120000;  // the ring holds 87,380
+  constexpr int Quads = 120000;  // the ring holds 4 x 21,845
   for (const bool staged : {false, true}) {
     SCOPED_TRACE(staged ? "ring staged in memory" : "ring mapped persistently where the driver can");
     std::unique_ptr<StagedStream> stagedStream(staged ? new StagedStream : nullptr);

@@ -55,7 +55,7 @@ bool GlVertexStream::Create(bool allowPersistent) {
   gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                 indices.data(), GL_STATIC_DRAW);
   gl.GenBuffers(1, &ownIndexBuffer);
-  offset = 0;
+  offset = segment = 0;
   pendingVertices = 0;
   return vertexBuffer != 0 && quadIndexBuffer != 0 && ownIndexBuffer != 0;
 }
@@ -74,19 +74,20 @@ void GlVertexStream::Destroy() {
   vertexBuffer = quadIndexBuffer = ownIndexBuffer = 0;
   mapped = nullptr;
   staging = {};
-  offset = pendingVertices = 0;
+  offset = segment = pendingVertices = 0;
 }
 
 void GlVertexStream::Bind() const { gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer); }
 
+// The segment is kept apart from the offset: one filled to its last byte
+// leaves the offset on the next one's first, which it has not entered yet.
 size_t GlVertexStream::Reserve(size_t bytes) {
-  const size_t segment = offset / kSegmentBytes;
   if (offset + bytes > (segment + 1) * kSegmentBytes) {
     FlushPending();
     LeaveSegment(segment);
-    const size_t next = (segment + 1) % kSegments;
-    EnterSegment(next);
-    offset = next * kSegmentBytes;
+    segment = (segment + 1) % kSegments;
+    EnterSegment(segment);
+    offset = segment * kSegmentBytes;
   }
   const size_t at = offset;
   offset += bytes;
@@ -94,16 +95,16 @@ size_t GlVertexStream::Reserve(size_t bytes) {
 }
 
 // Everything drawn from the segment is issued before its fence.
-void GlVertexStream::LeaveSegment(size_t segment) {
-  if (fences[segment]) gl.DeleteSync(static_cast<GLsync>(fences[segment]));
-  fences[segment] = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+void GlVertexStream::LeaveSegment(size_t index) {
+  if (fences[index]) gl.DeleteSync(static_cast<GLsync>(fences[index]));
+  fences[index] = gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
-void GlVertexStream::EnterSegment(size_t segment) {
-  if (!fences[segment]) return;
-  gl.ClientWaitSync(static_cast<GLsync>(fences[segment]), GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNanoseconds);
-  gl.DeleteSync(static_cast<GLsync>(fences[segment]));
-  fences[segment] = nullptr;
+void GlVertexStream::EnterSegment(size_t index) {
+  if (!fences[index]) return;
+  gl.ClientWaitSync(static_cast<GLsync>(fences[index]), GL_SYNC_FLUSH_COMMANDS_BIT, kFenceWaitNanoseconds);
+  gl.DeleteSync(static_cast<GLsync>(fences[index]));
+  fences[index] = nullptr;
 }
 
 uint8_t* GlVertexStream::WritePointer(size_t at) { return (mapped ? mapped : staging.data()) + at; }

@@ -36,8 +36,8 @@ class GlVertexStream {
  private:
   // Room for bytes in one segment; the offset where they go.
   size_t Reserve(size_t bytes);
-  void LeaveSegment(size_t segment);
-  void EnterSegment(size_t segment);
+  void LeaveSegment(size_t index);
+  void EnterSegment(size_t index);
   uint8_t* WritePointer(size_t offset);
   void Upload(size_t offset, size_t bytes);
 
@@ -48,6 +48,7 @@ class GlVertexStream {
   std::vector<uint8_t> staging;  // the ring's copy in memory without persistent mapping
   void* fences[4] = {};
   size_t offset = 0;            // next free byte of the ring
+  size_t segment = 0;           // the segment being written
   size_t pendingFirst = 0;      // first vertex of the queued quads
   size_t pendingVertices = 0;
 };
