@@ -12,6 +12,7 @@
 
 #include "engine/platform/platform.h"
 #include "engine/sound/sound_engine.h"
+#include "fuzz/vorbis_unwinding.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/sound/ogg_decoder.h"
+#include "fuzz/vorbis_unwinding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 1 << 20) return 0;
