@@ -122,7 +122,7 @@ bool App::Tick() {
   if (!current) return false;
   if (!pending) current->Update();
   DrawFrame();
-  SleepMs(1);
+  if (tickSleepMs) SleepMs(tickSleepMs);
   return !quit;
 }
 

@@ -71,6 +71,9 @@ class App {
   float mouseX = 0, mouseY = 0;  // screen coordinates, refreshed once per tick
   float timeScale = 1.0f;
   float frameMs = 0;  // within [1, 100] after the first UpdateTimer
+  // Each tick gives the system this much time back; a test on a fake clock
+  // that runs thousands of frames sets it to 0.
+  uint32_t tickSleepMs = 1;
   uint32_t lastTime = 0;
   float framesPerSecond = 0;
   uint32_t countedFrames = 0;

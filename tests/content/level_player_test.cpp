@@ -73,7 +73,7 @@ TEST_P(LevelPlayerTest, PlaysTheLevelToItsEnd) {
 
   const LevelRun run = PlayLevel(hud);
   std::printf("%s\n", run.Summary().c_str());
-  ASSERT_TRUE(run.finished) << run.Summary();
+  ASSERT_TRUE(run.finished) << run.Summary() << "\n" << run.trouble;
   if (LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest) {
     EXPECT_FALSE(run.lost) << run.Summary();
     EXPECT_LE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
@@ -111,7 +111,7 @@ TEST_P(LevelPlayerScreenTest, WinsThroughTheBriefingAndTheStartOverlay) {
 
   const LevelRun run = PlayOnScreen(driver);
   std::printf("on the screen: %s\n", run.Summary().c_str());
-  ASSERT_TRUE(run.finished) << run.Summary();
+  ASSERT_TRUE(run.finished) << run.Summary() << "\n" << run.trouble;
   EXPECT_FALSE(run.lost) << run.Summary();
   EXPECT_LE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
 }

@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/render/renderer.h"
 #include "game/level/game_hud.h"
 #include "game/level/game_logic.h"
 #include "game/level/mode_game.h"
 #include "gui/gui_button.h"
+#include "gui/gui_control_list.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
 #include "game/world/road_graph.h"
@@ -85,7 +87,7 @@ std::vector<Site> OpenSites() {
     LevelObject* t = o->Linked;
     const ObjectRecord* r = t->Record.Object();
     if (!r || !(t->Has(FlagPulsing) || t->Has(FlagAvailable))) continue;
-    if (t->Has(FlagOrdered) || t->Has(FlagDone) || t->Has(FlagBusy)) continue;
+    if (t->Has(FlagOrdered) || t->Has(FlagDone) || t->Has(FlagBusy) || o->Has(FlagQueued)) continue;
     if (r->workerSlot > 0 && !t->Has(FlagReachable)) continue;
     Site s{o, t, r};
     s.objective = ChainHasObjective(t);
@@ -151,11 +153,14 @@ void Needs(const std::vector<Site>& sites, const std::vector<Upgrade>& upgrades,
   }
 }
 
+using MayClickFn = std::function<bool(const LevelObject&)>;
+
 // The cheapest affordable site of a kind, the nearest of equal cost.
-const Site* Cheapest(const std::vector<Site>& sites, const std::function<bool(const Site&)>& wanted) {
+const Site* Cheapest(const std::vector<Site>& sites, const MayClickFn& may,
+                     const std::function<bool(const Site&)>& wanted) {
   const Site* best = nullptr;
   for (const Site& s : sites) {
-    if (!wanted(s) || !CanAfford(s.target) || !WorkerFree(s.record->workerSlot)) continue;
+    if (!wanted(s) || !CanAfford(s.target) || !WorkerFree(s.record->workerSlot) || !may(*s.road)) continue;
     if (!best || CostSum(s.record->cost) < CostSum(best->record->cost) ||
         (CostSum(s.record->cost) == CostSum(best->record->cost) && s.trip < best->trip)) {
       best = &s;
@@ -166,13 +171,16 @@ const Site* Cheapest(const std::vector<Site>& sites, const std::function<bool(co
 
 // The gather site that brings the most of what is needed per second of a
 // worker's time; with nothing needed, the most of anything not yet full.
-const Site* BestGather(const std::vector<Site>& sites, const int32_t need[4], bool anything) {
+const Site* BestGather(const std::vector<Site>& sites, const MayClickFn& may, const int32_t need[4], bool anything) {
   const Level& l = LevelInstance;
   const float speed = std::max(1.0f, l.WorkerSpeed) * 10;  // units per second
   const Site* best = nullptr;
   float bestRate = 0;
   for (const Site& s : sites) {
-    if (s.record->kind != ObjectRecord::KindGather || !CanAfford(s.target) || !WorkerFree(s.record->workerSlot)) continue;
+    if (s.record->kind != ObjectRecord::KindGather || !CanAfford(s.target) || !WorkerFree(s.record->workerSlot) ||
+        !may(*s.road)) {
+      continue;
+    }
     float useful = 0;
     for (int r = 0; r < 4; ++r) {
       if (l.Resources[r] >= l.StorageSpace && l.QuestRes[r] <= 0) continue;
@@ -184,17 +192,68 @@ const Site* BestGather(const std::vector<Site>& sites, const int32_t need[4], bo
   return best;
 }
 
-}  // namespace
-
-std::string LevelPlayer::Clicked(const LevelObject& object, const std::string& why) {
-  // A building is hit in an ellipse that its indicator offset moves down.
+// Where the player clicks an object: its centre; a building is hit in an
+// ellipse that its indicator offset moves down.
+Point ClickPoint(const LevelObject& object) {
   const BuildingRecord* b = object.Record.Building();
   const float down = b && object.Class == ClassBuilding ? 0.5f * static_cast<float>(b->indicatorOffset) : 0;
-  click_(Point{object.Box.x, object.Box.y - down});
+  return Point{object.Box.x, object.Box.y - down};
+}
+
+// What a refused click may depend on: the stock, which workers are out, and
+// what is open, worked, hidden or growing back.
+std::string WorldState() {
+  const Level& l = LevelInstance;
+  std::string state;
+  for (int r = 0; r < 4; ++r) state += std::to_string(l.Resources[r]) + ",";
+  for (const LevelObject* w : l.Workers) state += w->Has(FlagBusy) ? '1' : '0';
+  constexpr uint32_t kMask = FlagAvailable | FlagOrdered | FlagDone | FlagHidden | FlagBusy | FlagRespawning |
+                             FlagQueued | FlagWorking;
+  uint64_t objects = 0;
+  for (size_t i = 0; i < l.Objects.size(); ++i) objects = objects * 31 + (l.Objects[i]->Flags & kMask);
+  return state + "," + std::to_string(objects);
+}
+
+void NoteOnce(std::vector<std::string>& list, const std::string& what) {
+  if (std::find(list.begin(), list.end(), what) == list.end()) list.push_back(what);
+}
+
+std::string Named(const LevelObject& object) {
+  const char* kind = object.Class == ClassBuilding      ? "building"
+                     : object.Class == ClassCollectible ? "collectible"
+                                                        : "site";
+  return std::string(kind) + " " + std::to_string(object.ID);
+}
+
+}  // namespace
+
+bool LevelPlayer::MayClick(const LevelObject& object) {
+  if (reachable_ && !reachable_(ClickPoint(object))) {
+    NoteOnce(outOfReach, Named(object));
+    return false;
+  }
+  const auto refused = refused_.find(object.ID);
+  return refused == refused_.end() || steps_ - refused->second >= kRetrySteps;
+}
+
+std::string LevelPlayer::Clicked(const LevelObject& object, const std::string& why,
+                                 const std::function<bool()>& taken) {
+  click_(ClickPoint(object));
+  if (taken && !taken()) {
+    ++refusedClicks;
+    refused_[object.ID] = steps_;
+    NoteOnce(refusedOn, Named(object));
+  }
   return why + " " + std::to_string(object.ID);
 }
 
 std::string LevelPlayer::Step() {
+  ++steps_;
+  const std::string state = WorldState();
+  if (state != worldState_) {
+    worldState_ = state;
+    refused_.clear();
+  }
   switch (LevelInstance.GameMode) {
     case ModePopUp: return StepPopUp();
     case ModeWalkers: return StepWalkers();
@@ -203,9 +262,11 @@ std::string LevelPlayer::Step() {
 }
 
 std::string LevelPlayer::StepWorkerLevel() {
+  const MayClickFn may = [this](const LevelObject& o) { return MayClick(o); };
   for (LevelObject* o : LevelInstance.Objects) {
-    if (o->Class == ClassCollectible && !o->Has(FlagHidden) && !o->Has(FlagOrdered) && (o->Colour >> 24) > 40) {
-      return Clicked(*o, "collectible");
+    if (o->Class == ClassCollectible && !o->Has(FlagHidden) && !o->Has(FlagOrdered) && (o->Colour >> 24) > 40 &&
+        may(*o)) {
+      return Clicked(*o, "collectible", [o] { return o->Has(FlagOrdered); });
     }
   }
   if (GameLogicInstance.EndTimer >= 0) return "";
@@ -216,23 +277,43 @@ std::string LevelPlayer::StepWorkerLevel() {
   }) || std::any_of(upgrades.begin(), upgrades.end(), [](const Upgrade& u) { return u.objective && !Covers(u.next->cost); });
   for (const Upgrade& u : upgrades) {
     const bool urgent = u.objective || u.next->kind == BuildingRecord::KindWorkers;
-    if (Covers(u.next->cost) && (urgent || !objectiveWaits)) return Clicked(*u.building, "upgrade");
+    if (Covers(u.next->cost) && (urgent || !objectiveWaits) && may(*u.building)) {
+      const int32_t id = u.building->ID;
+      return Clicked(*u.building, "upgrade", [this, id] { return !hud_.IsUpgradeTimerDone(id); });
+    }
   }
   int32_t need[4];
   Needs(sites, upgrades, need);
-  if (const Site* s = Cheapest(sites, [](const Site& s) { return s.objective; })) return Clicked(*s->road, "objective");
-  if (const Site* s = Cheapest(sites, [](const Site& s) { return s.opener || s.hire; })) return Clicked(*s->road, "opener");
-  if (const Site* s = BestGather(sites, need, false)) return Clicked(*s->road, "gather");
-  if (const Site* s = BestGather(sites, need, true)) return Clicked(*s->road, "stock");
-  return "";
+  const char* why = "objective";
+  const Site* s = Cheapest(sites, may, [](const Site& s) { return s.objective; });
+  if (!s) {
+    why = "opener";
+    s = Cheapest(sites, may, [](const Site& s) { return s.opener || s.hire; });
+  }
+  if (!s) {
+    why = "gather";
+    s = BestGather(sites, may, need, false);
+  }
+  if (!s) {
+    why = "stock";
+    s = BestGather(sites, may, need, true);
+  }
+  if (!s) return "";
+  const LevelObject* target = s->target;
+  const LevelObject* road = s->road;
+  // A site the controller cannot serve yet waits in its queue: taken too.
+  return Clicked(*road, why, [target, road] {
+    return target->Has(FlagOrdered) || target->Has(FlagBusy) || road->Has(FlagQueued);
+  });
 }
 
 std::string LevelPlayer::StepPopUp() {
   for (LevelObject* o : LevelInstance.Objects) {
     if (o->Class != ClassRoad || !o->Linked) continue;
     const LevelObject& t = *o->Linked;
-    if (t.Class == ClassResource && !t.Has(FlagHidden) && !t.Has(FlagDone) && (t.Colour >> 24) > 60) {
-      return Clicked(*o, "target");
+    if (t.Class == ClassResource && !t.Has(FlagHidden) && !t.Has(FlagDone) && (t.Colour >> 24) > 60 &&
+        MayClick(*o)) {
+      return Clicked(*o, "target", nullptr);
     }
   }
   return "";
@@ -245,10 +326,11 @@ std::string LevelPlayer::StepWalkers() {
   float best = std::numeric_limits<float>::max();
   for (const LevelObject* w : l.Workers) {
     if (w->Class != ClassWorker || w->Has(FlagHidden) || w->Has(FlagDone) || !home) continue;
+    if (reachable_ && !reachable_(ClickPoint(*w))) continue;
     const float d = std::hypot(w->Box.x - home->Object->Box.x, w->Box.y - home->Object->Box.y);
     if (d < best) best = d, nearest = w;
   }
-  return nearest ? Clicked(*nearest, "walker") : "";
+  return nearest ? Clicked(*nearest, "walker", nullptr) : "";
 }
 
 std::string LevelRun::Summary() const {
@@ -264,10 +346,10 @@ std::string LevelRun::Summary() const {
   } else {
     std::snprintf(outcome, sizeof outcome, "%s", lost ? "lost" : "won");
   }
-  char line[160];
-  std::snprintf(line, sizeof line, "level %d-%d mode %d: %s in %d s, grade %d (%d / %d / %d s), %d clicks",
+  char line[192];
+  std::snprintf(line, sizeof line, "level %d-%d mode %d: %s in %d s, grade %d (%d / %d / %d s), %d clicks, %d refused",
                 StageNum, LevelNum, l.GameMode, outcome, secondsUsed, finished ? l.Difficulty : -1, l.Redline,
-                l.Deadline, l.LevelTime, clicks);
+                l.Deadline, l.LevelTime, clicks, refused);
   return line;
 }
 
@@ -287,6 +369,19 @@ bool LevelGoesOn(const FakeHud& hud, int frame) {
 // goes on.
 void CloseCharacterDialog(FakeHud& hud) {
   if (hud.message && hud.message->placement >= 4) hud.HideMessage();
+}
+
+void Join(std::string& into, const char* label, const std::vector<std::string>& what) {
+  if (what.empty()) return;
+  if (!into.empty()) into += "; ";
+  into += label;
+  for (size_t i = 0; i < what.size(); ++i) into += (i ? ", " : " ") + what[i];
+}
+
+void Report(const LevelPlayer& player, LevelRun& run) {
+  run.refused = player.refusedClicks;
+  Join(run.trouble, "refused", player.refusedOn);
+  Join(run.trouble, "out of reach", player.outOfReach);
 }
 
 }  // namespace
@@ -328,25 +423,67 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame) {
   run.finished = hud.resultsShown > 0;
   run.lost = logic.Lost != 0;
   run.secondsUsed = LevelInstance.LevelTime - hud.GetLevelTimerValue() / 1000;
+  Report(player, run);
   return run;
 }
+
+namespace {
+
+// Whether a player can click the point of the screen: on it, and not under a
+// control that takes the pointer there (the topmost enabled one under it,
+// as the screen's own lists find it).
+bool TakesPointer(const GUIControlList& list, Point p) {
+  for (size_t i = list.controls.size(); i-- > 0;) {
+    const GUIControl* c = list.controls[i];
+    if (c->visible && c->enabled && RectContains(c->rect, p)) return !c->passive;
+  }
+  return false;
+}
+
+bool Reachable(const ModeGame& screen, Point p) {
+  const float margin = 4;
+  const Renderer& r = *Renderer::instance;
+  if (std::fabs(p.x) > r.GetHalfWidth() - margin || std::fabs(p.y) > r.GetHalfHeight() - margin) return false;
+  return !TakesPointer(screen.controls, p) && !TakesPointer(screen.HudControls, p);
+}
+
+// A reachable spot of the world with nothing to work under it, for the click
+// that starts play when the player has nothing to click yet.
+Point FreeSpot(const ModeGame& screen) {
+  for (float y = 200; y > -300; y -= 25) {
+    for (float x = -400; x < 400; x += 25) {
+      const Point p{x, y};
+      if (!Reachable(screen, p)) continue;
+      const bool busy = std::any_of(LevelInstance.Objects.begin(), LevelInstance.Objects.end(), [&](LevelObject* o) {
+        if (o->Has(FlagHidden) || o->Class == ClassPlain || o->Class == ClassFog) return false;
+        return o->Class == ClassBuilding ? o->HitTestBuilding(p) : o->HitTest(p);
+      });
+      if (!busy) return p;
+    }
+  }
+  return Point{0, 0};
+}
+
+}  // namespace
 
 LevelRun PlayOnScreen(AppDriver& driver) {
   ModeGame& screen = ModeGameScreen;
   const GameLogic& logic = GameLogicInstance;
   LevelRun run;
   int frame = 0;
+  // Thousands of frames on the fake clock: a tick need not wait.
+  App::instance->tickSleepMs = 0;
   driver.Click(CmdBriefingClosed);
-  // Any point of the world dismisses the start overlay; a corner has nothing
-  // to work.
-  driver.ClickAt(-630, -370);
-  LevelPlayer player(screen, [&](Point p) {
-    driver.MoveTo(p.x, p.y);
-    driver.Tick();
-    driver.ClickAt(p.x, p.y);
-    frame += 3;
-    ++run.clicks;
-  });
+  LevelPlayer player(
+      screen,
+      [&](Point p) {
+        driver.MoveTo(p.x, p.y);
+        driver.Tick();
+        driver.ClickAt(p.x, p.y);
+        frame += 3;
+        ++run.clicks;
+      },
+      [&](Point p) { return Reachable(screen, p); });
   const bool workerLevel = LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest;
   while (!logic.ResultShown && frame < (LevelInstance.LevelTime + 120) * 10) {
     if (workerLevel && logic.EndTimer < 0 && screen.IsLevelTimerFinished()) break;
@@ -358,13 +495,19 @@ LevelRun PlayOnScreen(AppDriver& driver) {
     }
     const std::string what = player.Step();
     if (!what.empty() && std::getenv("OLVANI_PLAYER_LOG")) std::printf("  %6.1f s %s\n", frame / 10.0, what.c_str());
-    if (what.empty()) {
-      driver.Tick();
-      ++frame;
+    if (!what.empty()) continue;
+    if (screen.IsStartOverlayVisible()) {
+      const Point p = FreeSpot(screen);
+      driver.ClickAt(p.x, p.y);
+      frame += 2;
+      continue;
     }
+    driver.Tick();
+    ++frame;
   }
   run.finished = logic.ResultShown != 0;
   run.lost = logic.Lost != 0;
   run.secondsUsed = LevelInstance.LevelTime - screen.GetLevelTimerValue() / 1000;
+  Report(player, run);
   return run;
 }

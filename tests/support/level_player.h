@@ -12,10 +12,14 @@
 //   - the pop-up game: click a target while it shows;
 //   - the walkers' game: click the walker nearest to the houses.
 // Camera and logical screen coincide in play, so world points are screen
-// points.
+// points. As a player would, it leaves alone what it cannot reach (off the
+// screen, or under a control of the HUD), and a click that was refused is
+// not tried again until the stock, the free workers or the work done change.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "engine/render/geometry.h"
 
@@ -29,20 +33,40 @@ class LevelPlayer {
   // Clicks the screen point: the pointer goes there, rests a frame for the
   // hover, then presses and releases.
   using Click = std::function<void(Point)>;
-  LevelPlayer(const GameHud& hud, Click click) : hud_(hud), click_(std::move(click)) {}
+  // Whether a player can click the point; everywhere when not given.
+  using Reachable = std::function<bool(Point)>;
+  LevelPlayer(const GameHud& hud, Click click, Reachable reachable = nullptr)
+      : hud_(hud), click_(std::move(click)), reachable_(std::move(reachable)) {}
 
   // One decision: at most one click. Returns what was clicked and why, for
   // the log, or "" when there was nothing to do.
   std::string Step();
 
+  // Clicks that did not take, and what they were on ("site 27"), each once.
+  int refusedClicks = 0;
+  std::vector<std::string> refusedOn;
+  // Objects that stayed out of reach when the player wanted them, each once.
+  std::vector<std::string> outOfReach;
+
  private:
   std::string StepWorkerLevel();
   std::string StepPopUp();
   std::string StepWalkers();
-  std::string Clicked(const LevelObject& object, const std::string& why);
+  // Whether the player may click the object now: within reach, and not
+  // refused since the world last changed.
+  bool MayClick(const LevelObject& object);
+  // Clicks the object; taken tells afterwards whether the click was taken.
+  std::string Clicked(const LevelObject& object, const std::string& why, const std::function<bool()>& taken);
 
   const GameHud& hud_;
   Click click_;
+  Reachable reachable_;
+  // A refused object is left alone until the world changes, or for this many
+  // decisions (a few seconds of play).
+  static constexpr int kRetrySteps = 30;
+  std::map<int32_t, int> refused_;  // object ID -> the decision it was refused at
+  int steps_ = 0;
+  std::string worldState_;
 };
 
 // How a played level went.
@@ -51,6 +75,9 @@ struct LevelRun {
   bool lost = false;      // the controller counted the level as lost
   int32_t secondsUsed = 0;
   int clicks = 0;
+  int refused = 0;  // clicks that did not take
+  // What the player could not work: "refused site 27; out of reach site 30".
+  std::string trouble;
   // "level 2-4 mode 0: won in 91 s, grade 2 (130 / 180 / 260 s), 17 clicks";
   // a click game says how many it caught.
   std::string Summary() const;
@@ -67,7 +94,9 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame = nullp
 
 // The same on the in-game screen of the program that the driver runs, from
 // the screen's entry (StageNum and LevelNum set): the briefing is closed by
-// its button, the start overlay dismissed by a click on the world, a
-// character dialog closed by its continue button; each frame is one tick of
-// the driver (its tickMs should be 100).
+// its button, the start overlay dismissed by the first click on the world
+// (on a free spot when the player has nothing to click yet), a character
+// dialog closed by its continue button; each frame is one tick of the driver
+// (its tickMs should be 100). The player clicks only what shows on the
+// screen outside the HUD's controls.
 LevelRun PlayOnScreen(AppDriver& driver);
