@@ -58,6 +58,12 @@ class LevelPlayerTest : public ::testing::TestWithParam<int> {
   FakeHud hud;
 };
 
+// Every shipped level: stage x 100 + level.
+constexpr int kShipped[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,  //
+                            201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,  //
+                            301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311,  //
+                            401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411};
+
 std::string LevelName(const ::testing::TestParamInfo<int>& info) {
   return "Level" + std::to_string(info.param / 100) + "_" + std::to_string(info.param % 100);
 }
@@ -80,19 +86,14 @@ TEST_P(LevelPlayerTest, PlaysTheLevelToItsEnd) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerTest,
-                         ::testing::Values(101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,  //
-                                           201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,  //
-                                           301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311,  //
-                                           401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411),
-                         LevelName);
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerTest, ::testing::ValuesIn(kShipped), LevelName);
 
-// Levels through the in-game screen itself: the program booted to its menu,
-// the level entered as the map enters it, its briefing closed by its button
-// and its start overlay by a click, then played by the same rule to its
-// result dialogs. The first levels of the first two stages: from stage 3 on
-// the bonus buttons along the bottom cover sites there until the HUD layout
-// or those levels keep them apart.
+// Levels through the in-game screen itself, on the 4:3 screen, where the
+// HUD leaves the least room: the program booted to its menu, the level
+// entered as the map enters it, its briefing closed by its button and its
+// start overlay by the first click, then played by the same rule to its
+// result dialogs, clicking only what shows outside the HUD's controls. Here
+// income is paid and the bonus buttons stand where they stand in play.
 class LevelPlayerScreenTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelPlayerScreenTest, WinsThroughTheBriefingAndTheStartOverlay) {
@@ -116,4 +117,4 @@ TEST_P(LevelPlayerScreenTest, WinsThroughTheBriefingAndTheStartOverlay) {
   EXPECT_LE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Early, LevelPlayerScreenTest, ::testing::Values(101, 201), LevelName);
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerScreenTest, ::testing::ValuesIn(kShipped), LevelName);

@@ -192,14 +192,6 @@ const Site* BestGather(const std::vector<Site>& sites, const MayClickFn& may, co
   return best;
 }
 
-// Where the player clicks an object: its centre; a building is hit in an
-// ellipse that its indicator offset moves down.
-Point ClickPoint(const LevelObject& object) {
-  const BuildingRecord* b = object.Record.Building();
-  const float down = b && object.Class == ClassBuilding ? 0.5f * static_cast<float>(b->indicatorOffset) : 0;
-  return Point{object.Box.x, object.Box.y - down};
-}
-
 // What a refused click may depend on: the stock, which workers are out, and
 // what is open, worked, hidden or growing back.
 std::string WorldState() {
@@ -226,6 +218,13 @@ std::string Named(const LevelObject& object) {
 }
 
 }  // namespace
+
+// A building is hit in an ellipse that its indicator offset moves down.
+Point ClickPoint(const LevelObject& object) {
+  const BuildingRecord* b = object.Record.Building();
+  const float down = b && object.Class == ClassBuilding ? 0.5f * static_cast<float>(b->indicatorOffset) : 0;
+  return Point{object.Box.x, object.Box.y - down};
+}
 
 bool LevelPlayer::MayClick(const LevelObject& object) {
   if (reachable_ && !reachable_(ClickPoint(object))) {

@@ -28,6 +28,10 @@ class FakeHud;
 class GameHud;
 class LevelObject;
 
+// Where a player clicks an object: its centre; a building lower, where its
+// hit ellipse lies.
+Point ClickPoint(const LevelObject& object);
+
 class LevelPlayer {
  public:
   // Clicks the screen point: the pointer goes there, rests a frame for the

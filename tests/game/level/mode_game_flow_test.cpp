@@ -218,6 +218,51 @@ TEST_F(ScreenFlowTest, ADoubleClickIsTwoClicksAndTheFirstAlsoDismissesTheOverlay
   EXPECT_EQ(screen.commandIcons.size(), 1u);
 }
 
+// The tree opens a character dialog as the briefing's close reveals it: the
+// dialog and the start overlay show together, the dialog's button closes the
+// dialog only, and the first click on the world after it starts play and
+// reaches the controller.
+TEST_F(ScreenFlowTest, ACharacterDialogAtTheStartComesBeforeTheClickThatStartsPlay) {
+  std::string level = FixtureLevel();
+  const std::string tree = "ID=30\nTex=tree\nClass=1\nObjID=2\nFlags=o\n";
+  ASSERT_NE(level.find(tree), std::string::npos);
+  level.replace(level.find(tree), tree.size(), "ID=30\nTex=tree\nClass=1\nObjID=2\nFlags=om\nDialog=(1,1,4,0,0,0,0)\n");
+  WriteLevel(level);
+  EnterLevel();
+  Frames(1);
+  screen.OnCommand(CmdBriefingClosed);
+  Frames(1);
+  ASSERT_TRUE(Shown(screen.dialogBubble));
+  EXPECT_TRUE(Shown(screen.messageDim));
+  EXPECT_TRUE(Shown(screen.startOverlay));
+  const LevelObject* site = LevelInstance.FindObject(22);
+  ASSERT_NE(site, nullptr);
+  const Point world = site->Centre();
+  // Under the dim the world takes no click.
+  ClickAt(world.x, world.y);
+  Frames(1);
+  EXPECT_TRUE(Shown(screen.startOverlay));
+  EXPECT_TRUE(screen.commandIcons.empty());
+  const Point button = screen.dialogButton->GetCenter();
+  ClickAt(button.x, button.y);
+  Frames(1);
+  EXPECT_FALSE(Shown(screen.dialogBubble));
+  EXPECT_FALSE(Shown(screen.messageDim));
+  EXPECT_TRUE(Shown(screen.startOverlay));
+  EXPECT_TRUE(screen.paused);
+  EXPECT_NE(LevelInstance.GameState, GameStatePlaying);
+  // The pointer rests on the site for a frame, so that the controller hovers it.
+  h.SetPointer(world.x, world.y);
+  Send(InputMouseMove);
+  Frames(1);
+  ClickAt(world.x, world.y);
+  Frames(1);
+  EXPECT_FALSE(Shown(screen.startOverlay));
+  EXPECT_EQ(LevelInstance.GameState, GameStatePlaying);
+  EXPECT_EQ(screen.commandIcons.size(), 1u);
+  EXPECT_FALSE(screen.paused);
+}
+
 TEST_F(ScreenFlowTest, DialogsArePolledSettingsFirstThenMenuTrophyWinLossBriefing) {
   WriteLevel(FixtureLevel());
   EnterLevel();
