@@ -90,13 +90,13 @@ function(olvani_pch_allowed test_code out)
   endif()
 endfunction()
 
-# The sanitizer trees build in unity batches (-DCMAKE_UNITY_BUILD=ON): each
+# The test command builds every tree in unity batches (-DCMAKE_UNITY_BUILD=ON): each
 # batch joins up to eight files of one source folder, so a batch changes only
 # when its own folder does. Files of one folder must therefore not repeat a
 # file-local name (in an anonymous namespace or static). The batches named in
 # OLVANI_UNITY_SKIP (the test command fills it with the ones that failed) are
 # built file by file, the rest stay batched.
-set(OLVANI_UNITY_BATCH 8)
+set(OLVANI_UNITY_BATCH 8 CACHE STRING "Files of one folder per unity batch")
 set(OLVANI_UNITY_SKIP "" CACHE STRING "Unity batches built file by file")
 
 function(olvani_unity_batches target)

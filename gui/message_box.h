@@ -28,6 +28,10 @@ class GUIOkDialog : public GUIDialog {
 
 class GUIYesNoDialog : public GUIOkDialog {
  public:
+  // The results of its buttons.
+  static constexpr int kYes = 1;
+  static constexpr int kNo = 2;
+
   GUIYesNoDialog(float w, float h, const WString& text);
   static GUIYesNoDialog* Create(const WString& text);
 };

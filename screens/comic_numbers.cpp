@@ -1,11 +1,11 @@
 #include "screens/comic_numbers.h"
 
 #include "engine/data/format.h"
+#include "screens/unlock_rules.h"
 
 namespace {
 
 constexpr int kStages = 4;
-constexpr int kLastLevel = 10;
 constexpr int kBeforeLastLevelComic = 7;
 
 bool IsStage(int stage) { return stage >= 1 && stage <= kStages; }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kLastLevel = 10;
-
 bool HasText(const WString& key) {
   const StringTable* strings = StringTable::instance;
   return strings && !strings->GetString(key).empty();

@@ -14,10 +14,7 @@
 
 namespace {
 
-constexpr int kBack = 2;
 constexpr int kMarket = 5;
-
-App& TheApp() { return *App::instance; }
 
 }  // namespace
 

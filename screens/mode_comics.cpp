@@ -19,11 +19,10 @@
 
 namespace {
 
-constexpr int kBack = 2;
 constexpr int kPrevious = 3;
 constexpr int kNext = 4;
 constexpr int kCaption = 5;
-constexpr int kFirstPicture = 11;  // page k + 1 has the picture 11 + k
+constexpr int kFirstPagePicture = 11;  // page k + 1 has the picture 11 + k
 constexpr int kFirstFrame = 21;    // and the frame 21 + k
 constexpr int kLastPicture = 20;
 
@@ -39,10 +38,7 @@ constexpr float kSideScale = 0.8f;
 constexpr float kTurnSeconds = 0.5f;
 constexpr float kCaptionFadeSeconds = 0.25f;
 constexpr uint32_t kTurnLockMs = 500;
-constexpr float kDragSlop = 10.0f;
 constexpr float kDragTurn = 100.0f;
-
-App& TheApp() { return *App::instance; }
 
 const WString& Caption(int comic, int page) { return ScreenText(ComicPageCaptionKey(comic, page)); }
 
@@ -68,7 +64,7 @@ bool ModeComics::Load() {
   pageControls.clear();
   for (int k = 0; k < kMaxComicPages; ++k) {
     const float x = kPageStep * static_cast<float>(k);
-    auto* picture = new GUIPic(kFirstPicture + k, x - kPageSize / 2, kPictureTop, kPageSize, -kPageSize, nullptr);
+    auto* picture = new GUIPic(kFirstPagePicture + k, x - kPageSize / 2, kPictureTop, kPageSize, -kPageSize, nullptr);
     // Without its sprite the frame has no size and draws nothing.
     auto* frame = new GUIPic(kFirstFrame + k, x - borderW / 2, kFrameTop, borderW, -borderH, border);
     for (GUIPic* c : {picture, frame}) {
@@ -93,7 +89,7 @@ void ModeComics::Enter() {
       pageCount = p;
       break;
     }
-    if (GUIControl* picture = controls.FindControl(kFirstPicture + p - 1)) {
+    if (GUIControl* picture = controls.FindControl(kFirstPagePicture + p - 1)) {
       picture->SetSprite(sprite);
       picture->visible = true;
     }
@@ -104,7 +100,7 @@ void ModeComics::Enter() {
   ResetCaption();
   if (caption) caption->SetText(Caption(ComicNumber, 1));
   for (GUIControl* c : pageControls) {
-    const bool first = c->id == kFirstPicture || c->id == kFirstFrame;
+    const bool first = c->id == kFirstPagePicture || c->id == kFirstFrame;
     c->scale = first ? 1.0f : kSideScale;
     c->color = first ? kBright : kDark;
   }
@@ -143,7 +139,7 @@ void ModeComics::FlipPage(int n) {
   if (now - lastFlipTime < kTurnLockMs) return;
   for (GUIControl* c : pageControls) {
     const bool isPicture = c->id <= kLastPicture;
-    const int k = c->id - (isPicture ? kFirstPicture : kFirstFrame);
+    const int k = c->id - (isPicture ? kFirstPagePicture : kFirstFrame);
     c->ClearChangers();
     if (k == currentPage || k == n) {
       auto* colour = Timed<ColorChanger>(kTurnSeconds);

@@ -8,12 +8,12 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 #include "screens/required_sprite.h"
+#include "screens/screen_common.h"
 #include "screens/screen_state.h"
 
 namespace {
 
 constexpr uint32_t kFont = 2;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 float HalfHeight() { return Renderer::instance ? Renderer::instance->GetHalfHeight() : 384.0f; }
 

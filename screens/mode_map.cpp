@@ -30,13 +30,9 @@
 
 namespace {
 
-constexpr int kBackCommand = 2;
 constexpr int kTitleText = 4;
-constexpr int kCastleCommand = 5;
-constexpr int kMarketCommand = 6;
 constexpr int kPlayCommand = 1;
 constexpr int kLabelFont = 2;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr AspectMode kWideMode = 3;  // 1280 x 720: the map stands 8 units higher
 constexpr float kWideLift = 8.0f;
 
@@ -214,7 +210,7 @@ void ModeMap::ShowMarketLocked() {
 void ModeMap::OnCommand(int id) {
   const bool level = id >= kFirstLevelButton && id < kFirstLevelButton + kMapLevels;
   const bool comic = id >= kFirstComicIcon && id < kFirstComicIcon + 3;
-  if (!level && !comic && id != kPlayCommand && id != kBackCommand && id != kCastleCommand && id != kMarketCommand) {
+  if (!level && !comic && id != kPlayCommand && id != kBack && id != kCastleCommand && id != kMarketCommand) {
     return;
   }
   PlayClick();
@@ -226,7 +222,7 @@ void ModeMap::OnCommand(int id) {
     if (!IsScreenBuilt(ModeGameInstance, "level")) return;
     LevelNum = number;
     LeaveFor(this, ModeGameInstance, "level");
-  } else if (id == kBackCommand) {
+  } else if (id == kBack) {
     LeaveFor(this, ModeStageInstance, "stage select");
   } else if (comic) {
     if (!IsScreenBuilt(ModeComicsInstance, "story pages")) return;
@@ -270,7 +266,7 @@ int ModeMap::OnInput(int event, int param) {
       if (boxOpen) {
         marketLockedDialog->Escape();
       } else {
-        OnCommand(kBackCommand);
+        OnCommand(kBack);
       }
       break;
     case InputLButtonDown:

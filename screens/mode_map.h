@@ -18,8 +18,6 @@ class GUIOkDialog;
 
 class ModeMap : public GUIMode {
  public:
-  static constexpr uint32_t kDragDelayMs = 200;  // a press held this long becomes a drag
-  static constexpr float kDragSlop = 10.0f;       // or moved this far
   static constexpr float kSpringSeconds = 0.5f;
 
   // False (the program ends) when "map_buttons.ini" is missing at the first entry.

@@ -26,18 +26,15 @@
 
 namespace {
 
-constexpr int kBack = 2;
 constexpr int kScrollLeft = 3;
 constexpr int kScrollRight = 4;
 constexpr int kDescription = 10;
-constexpr int kCrystalLabel = 89;
 constexpr int kTabArea = 1000;
 constexpr int kItemAreaId = 2000;
 constexpr int kFirstTab = kTabArea + 1;
 constexpr int kLastTab = kTabArea + kMarketTabs;
 constexpr int kFirstItem = kItemAreaId + 1;
 constexpr int kLastItem = kItemAreaId + 100;
-constexpr int kYes = 1;
 
 constexpr uint32_t kLabelColour = 0xFF323232;
 constexpr float kTabPad = 16;
@@ -45,17 +42,13 @@ constexpr float kItemsAcross = 4.5f;
 constexpr float kEdge = 32;       // tabs and items stand this far above their area's lower edge
 constexpr float kInset = 32;      // labels inside an item's frame
 constexpr float kArrowFling = 100;
-constexpr float kFlingDecay = 0.75f;
-constexpr float kFlingFactor = 4;
+constexpr float kStripFlingDecay = 0.75f;
+constexpr float kStripFlingFactor = 4;
 constexpr float kDampStart = 0.9f;
 constexpr float kDampEnd = 0.85f;
-constexpr float kDragSlop = 10;
-constexpr uint32_t kDragDelayMs = 200;
 constexpr int32_t kCheatCrystals = 1000;
 // The typed word that adds crystals in cheat mode.
 constexpr const char* kCrystalsWord = "glint";
-
-App& TheApp() { return *App::instance; }
 
 float Width(const Rect& r) { return std::fabs(r.x0 - r.x1); }
 float Height(const Rect& r) { return std::fabs(r.y0 - r.y1); }
@@ -332,7 +325,7 @@ void ModeMarket::ShowCrystals() {
 
 void ModeMarket::Update() {
   GUIMode::Update();
-  if (dragging) fling *= kFlingDecay;
+  if (dragging) fling *= kStripFlingDecay;
   dialogOpen = PollDialogs();
 }
 
@@ -346,7 +339,7 @@ bool ModeMarket::PollDialogs() {
     GUIOkDialog* box = confirmDialog;
     DropDialog(box);
     confirmDialog = nullptr;
-    if (result == kYes) BuyItem(pendingItem);
+    if (result == GUIYesNoDialog::kYes) BuyItem(pendingItem);
     return true;
   }
   for (GUIOkDialog* box : {static_cast<GUIOkDialog*>(thanksDialog), maxedDialog}) {
@@ -472,7 +465,7 @@ void ModeMarket::LetGo() {
   controls.ResetAll();
   OnInput(InputLButtonUp, 0);  // the list sees the release now, with nothing pressed
   if (!firstFrame) return;
-  const FlingStop stop = MarketRelease(StartOffset(), EndOffset(), kFlingFactor * fling);
+  const FlingStop stop = MarketRelease(StartOffset(), EndOffset(), kStripFlingFactor * fling);
   fling = stop.shift;
   if (stop.Moves()) SlideStrip(stop.shift, stop.easing, stop.timeFactor);
 }

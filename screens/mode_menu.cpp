@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int kCloseResult = 3;
-constexpr int kYes = 1;
-constexpr int kNo = 2;
 constexpr int kEasyMarketLevel = 3;
 
 // A dialog takes part in the polling while it exists, is shown and has a result.
@@ -233,7 +231,7 @@ void ModeMenu::Back(bool backKey) {
   }
   if (IsOpen(diffSelDlg)) return;  // the choice must be made
   if (IsOpen(exitBox)) {
-    exitBox->result = backKey ? kYes : kNo;
+    exitBox->result = backKey ? GUIYesNoDialog::kYes : GUIYesNoDialog::kNo;
     return;
   }
   OnCommand(kExit);
@@ -259,8 +257,8 @@ void ModeMenu::Update() {
 bool ModeMenu::PollDialogs() {
   if (HasResult(exitBox)) {
     const int answer = Close(exitBox);
-    if (answer == kYes || answer == kNo) Click();
-    if (answer == kYes) SwitchTo(nullptr);
+    if (answer == GUIYesNoDialog::kYes || answer == GUIYesNoDialog::kNo) Click();
+    if (answer == GUIYesNoDialog::kYes) SwitchTo(nullptr);
   }
   if (HasResult(rateDlg)) {
     Close(rateDlg);
@@ -285,7 +283,7 @@ bool ModeMenu::PollDialogs() {
   if (HasResult(deleteBox)) {
     const int answer = Close(deleteBox);
     Click();
-    if (answer == kYes) DeleteSelectedPlayer();
+    if (answer == GUIYesNoDialog::kYes) DeleteSelectedPlayer();
   }
   if (HasResult(playerDlg)) PollPlayerDlg();
   if (HasResult(playerNameDlg) && !PollPlayerNameDlg()) return false;
@@ -294,12 +292,12 @@ bool ModeMenu::PollDialogs() {
   if (HasResult(restartBox)) {
     const int answer = Close(restartBox);
     Click();
-    if (answer == kYes) ShowDialog(Question(replayBox, u"replay_warning"));
+    if (answer == GUIYesNoDialog::kYes) ShowDialog(Question(replayBox, u"replay_warning"));
   }
   if (HasResult(replayBox)) {
     const int answer = Close(replayBox);
     Click();
-    if (answer == kYes) {
+    if (answer == GUIYesNoDialog::kYes) {
       // Saved at once, so that no crash brings back the old progress
       // without its saved level.
       PlayerProfiles::instance->progress.Reset();
@@ -317,10 +315,10 @@ bool ModeMenu::PollDialogs() {
 void ModeMenu::PollContinueBox() {
   const int answer = Close(continueBox);
   Click();
-  if (answer == kYes) {
+  if (answer == GUIYesNoDialog::kYes) {
     GameLogicInstance.ResumeSavedGame = true;
     GoTo(ModeGameInstance, "in-game");
-  } else if (answer == kNo) {
+  } else if (answer == GUIYesNoDialog::kNo) {
     DeleteSavedGame();
     GoTo(ModeStageInstance, "stage select");
   }

@@ -33,15 +33,11 @@
 
 namespace {
 
-constexpr int kBackCommand = 2;
 constexpr int kScrollFirst = 3;
 constexpr int kScrollLast = 4;
-constexpr int kCastleCommand = 5;
-constexpr int kMarketCommand = 6;
 constexpr int kUnlockEffect = 7;
 constexpr int kStatusBase = -100;  // the status text of panel i is -100 - i
 constexpr int kPriceBase = -110;   // its price ribbon and text -110 - i
-constexpr uint32_t kWhite = 0xFFFFFFFF;
 
 // Where the panel's controls stand, in units from the panel's centre.
 constexpr float kBackLift = 32;
@@ -353,7 +349,7 @@ void ModeStage::OpenBeside(Mode* target, const char* name) {
 
 void ModeStage::OnCommand(int id) {
   switch (id) {
-    case kBackCommand:
+    case kBack:
       PlayClick();
       LeaveFor(this, ModeMenuInstance, "main menu");
       return;
@@ -472,7 +468,7 @@ int ModeStage::OnInput(int event, int param) {
       break;
     case InputKeyDown:
       if (param != KeyEscape && param != KeyBack) break;
-      if (!EscapeOpenBox()) OnCommand(kBackCommand);
+      if (!EscapeOpenBox()) OnCommand(kBack);
       break;
     case InputLButtonDown:
       OnPress();

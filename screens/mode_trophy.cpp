@@ -18,23 +18,19 @@
 
 namespace {
 
-constexpr int kBack = 2;
 constexpr int kShowAll = 3;
 constexpr int kFirstText = 100;
-constexpr int kFirstPicture = 200;
+constexpr int kFirstRowPicture = 200;
 constexpr int kFirstName = 300;
 
 constexpr float kRowStep = 100.0f;
 constexpr uint32_t kGold = 0xFFFFD800;
 constexpr uint32_t kGrey = 0xFFB5B5B5;
-constexpr uint32_t kWhite = 0xFFFFFFFF;
-constexpr float kFlingDecay = 0.85f;
-constexpr float kFlingFactor = 8.0f;
+constexpr float kColumnFlingDecay = 0.85f;
+constexpr float kColumnFlingFactor = 8.0f;
 constexpr float kDamping = 0.75f;
 constexpr float kWheelToFling = 0.025f;  // one notch of 120 becomes 24 units
 constexpr float kBottomMargin = 64.0f;
-
-App& TheApp() { return *App::instance; }
 
 void ShiftRect(GUIControl* c, float dy) {
   Rect r = c->rect;
@@ -60,7 +56,7 @@ void ModeTrophy::AddRow(int row, float nameSize, float textSize) {
   // and the empty one shows the frame for good.
   auto* panel = new GUIHint(0, -340, 254 - step, 680, 100, 0, 10, 0x00000000, FindScreenSprite("ach_panel"));
   panel->SetText(u"");
-  auto* picture = new GUIPic(kFirstPicture + row, -322, 336 - step, 64, -64, FindScreenSprite("ach_00"));
+  auto* picture = new GUIPic(kFirstRowPicture + row, -322, 336 - step, 64, -64, FindScreenSprite("ach_00"));
   auto* name = new GUIText(kFirstName + row, -240, 288 - step, 480, 64, 0, nameSize);
   name->SetAlign(0);
   name->color = kWhite;
@@ -84,7 +80,7 @@ void ModeTrophy::Enter() {
   const uint32_t earnedBits = progress ? progress->achievements : 0;
   for (int a = 1; a <= kAchievements; ++a) {
     const bool earned = (earnedBits >> (a - 1) & 1u) != 0;
-    if (GUIControl* picture = controls.FindControl(kFirstPicture + a - 1))
+    if (GUIControl* picture = controls.FindControl(kFirstRowPicture + a - 1))
       picture->SetSprite(FindScreenSprite(earned ? Format("ach_%02d", a) : std::string("ach_00")));
     if (GUIControl* name = controls.FindControl(kFirstName + a - 1)) name->color = earned ? kGold : kGrey;
     if (GUIText* text = controls.FindControlAs<GUIText>(kFirstText + a - 1)) {
@@ -106,7 +102,7 @@ void ModeTrophy::OnFadeDone(FadeKind kind) {
 
 void ModeTrophy::Update() {
   GUIMode::Update();
-  if (dragging) fling *= kFlingDecay;
+  if (dragging) fling *= kColumnFlingDecay;
 }
 
 void ModeTrophy::OnCommand(int id) {
@@ -121,7 +117,7 @@ void ModeTrophy::OnCommand(int id) {
 
 void ModeTrophy::ShowEveryPicture() {
   for (int a = 1; a <= kAchievements; ++a)
-    if (GUIControl* picture = controls.FindControl(kFirstPicture + a - 1)) picture->SetSprite(FindScreenSprite(Format("ach_%02d", a)));
+    if (GUIControl* picture = controls.FindControl(kFirstRowPicture + a - 1)) picture->SetSprite(FindScreenSprite(Format("ach_%02d", a)));
 }
 
 int ModeTrophy::OnInput(int event, int param) {
@@ -185,7 +181,7 @@ void ModeTrophy::Shift(float dy) {
 
 void ModeTrophy::LetGo() {
   dragging = false;
-  const FlingStop stop = TrophyRelease(TopOffset(), BottomOffset(), kFlingFactor * fling);
+  const FlingStop stop = TrophyRelease(TopOffset(), BottomOffset(), kColumnFlingFactor * fling);
   fling = stop.shift;
   if (!stop.Moves()) return;
   const float seconds = 0.001f * std::fabs(stop.shift);

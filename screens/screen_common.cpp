@@ -13,12 +13,7 @@
 #include "gui/gui_text.h"
 #include "screens/screen_state.h"
 
-namespace {
-
-constexpr int kScoreLabel = 88;
-constexpr int kCrystalLabel = 89;
-
-}  // namespace
+App& TheApp() { return *App::instance; }
 
 const WString& ScreenText(WStringView key) {
   return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
@@ -30,9 +25,7 @@ float ScreenValue(const char* key, float fallback) {
 
 void PlayClick() { PlayScreenSound("button_click"); }
 
-void PlayScreenSound(const char* name) {
-  if (SoundManager::instance) SoundManager::instance->PlaySound(name);
-}
+void PlayScreenSound(const char* name) { PlaySoundIfAny(name); }
 
 Sprite* FindScreenSprite(const std::string& name) {
   return SpriteAtlas::instance ? SpriteAtlas::instance->GetSprite(name) : nullptr;

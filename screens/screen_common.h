@@ -8,11 +8,29 @@
 
 #include "engine/platform/wstring.h"
 
+class App;
 class GUIControlList;
 class Mode;
 struct ProgressRecord;
 struct Sprite;
 
+// Ids every menu screen's layout gives the same control: the back button,
+// the castle and market gates of the stage select and the map, and the
+// score and crystal labels in the corners.
+constexpr int kBack = 2;
+constexpr int kCastleCommand = 5;
+constexpr int kMarketCommand = 6;
+constexpr int kScoreLabel = 88;
+constexpr int kCrystalLabel = 89;
+// The tint that leaves a picture or text as it is.
+constexpr uint32_t kWhite = 0xFFFFFFFF;
+// The drag of a strip, a column or a map: a press held this long, or moved
+// this far, becomes a drag.
+constexpr uint32_t kDragDelayMs = 200;
+constexpr float kDragSlop = 10.0f;
+
+// The App that runs the screens.
+App& TheApp();
 // The string table's text ("" without the key or the table).
 const WString& ScreenText(WStringView key);
 // The value table's number, or the fallback.

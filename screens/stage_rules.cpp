@@ -6,6 +6,7 @@
 #include "engine/data/player_profiles.h"
 #include "engine/data/value_table.h"
 #include "engine/render/geometry.h"
+#include "screens/screen_common.h"
 #include "screens/unlock_rules.h"
 
 namespace {

@@ -47,8 +47,6 @@ int32_t CrystalsReceived(const ProgressRecord& progress, int stage, const StageC
 int32_t CrystalsPossible(const StageCrystalValues& values);
 
 // ---- The drag gesture ----
-constexpr uint32_t kDragDelayMs = 200;   // a press held this long becomes a drag
-constexpr float kDragSlop = 10.0f;       // or moved this far
 constexpr float kScrollDistance = 150.0f;  // a drag this far scrolls one panel at once
 constexpr float kFirstStagePull = 100.0f;  // how far stage 1 can be pulled to the right
 constexpr uint32_t kScrollLockMs = 500;  // between two scrolls, and from a scroll to a click

@@ -7,7 +7,6 @@ namespace {
 
 constexpr int kBonusLevel = 11;
 constexpr int kBonusOpener = 5;
-constexpr int kLastLevel = 10;
 
 }  // namespace
 

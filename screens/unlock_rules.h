@@ -5,6 +5,9 @@
 // market and the castle.
 struct ProgressRecord;
 
+// The last level of a stage before its bonus level.
+constexpr int kLastLevel = 10;
+
 // Stage 1..4, level 1..11; false outside.
 bool IsLevelWon(const ProgressRecord& progress, int stage, int level);
 // Level 1 always; 2..10 after the level before or once won; the bonus level

@@ -5,6 +5,10 @@
 #include "engine/sound/sound_engine.h"
 
 SoundManager* SoundManager::instance = nullptr;
+
+void PlaySoundIfAny(const char* name) {
+  if (SoundManager::instance) SoundManager::instance->PlaySound(name);
+}
 SoundManager::NameObserver SoundManager::observer = nullptr;
 
 SoundManager* SoundManager::Create() { return Create(SoundEngineOptions()); }

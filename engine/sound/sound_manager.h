@@ -50,3 +50,7 @@ class SoundManager {
   // Appends the file name (with ".ogg") of every sound under "content/sounds/".
   void ListSoundFiles(std::vector<std::string>& out);
 };
+
+// The sound effect through the one manager; nothing without one (tools,
+// tests without sound).
+void PlaySoundIfAny(const char* name);

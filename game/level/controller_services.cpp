@@ -9,9 +9,7 @@ const WString& GameText(WStringView key) {
   return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
 }
 
-void PlayGameSound(const char* name) {
-  if (SoundManager::instance) SoundManager::instance->PlaySound(name);
-}
+void PlayGameSound(const char* name) { PlaySoundIfAny(name); }
 
 ProgressRecord* PlayerProgress() { return PlayerProfiles::instance ? &PlayerProfiles::instance->progress : nullptr; }
 

@@ -25,14 +25,13 @@
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_round_progress.h"
 #include "gui/gui_text.h"
+#include "screens/screen_common.h"
 #include "screens/screen_state.h"
 #include "screens/settings_dlg.h"
 
 ModeGame ModeGameScreen;
 
 namespace {
-
-App& TheApp() { return *App::instance; }
 
 // A screen that is not built yet leads back to the main menu, with the line
 // IsScreenBuilt writes.

@@ -24,10 +24,6 @@ constexpr float kFadeMs = 1275.0f;  // a whole fade at speed 1: alpha 255 / 0.2
 
 bool NeverFades(const LevelObject& o) { return o.Respawn[0] == 1 && o.Respawn[1] == 1; }
 
-void PlaySound(const char* name) {
-  if (SoundManager::instance) SoundManager::instance->PlaySound(name);
-}
-
 // Ms values from content and saves held to the range of the clocks.
 int32_t Saturate(int64_t v) {
   return static_cast<int32_t>(
@@ -88,7 +84,7 @@ void UpdateResourceRespawn(LevelObject& o) {
   o.RespTime = -1;
   o.SetAlphaState(1, 0);
   o.Unset(FlagOrdered | FlagDone | FlagRespawning);
-  PlaySound("object_respawn");
+  PlaySoundIfAny("object_respawn");
   LevelInstance.AddOverlayEffect("respawn", o.Centre());
 }
 
@@ -200,7 +196,7 @@ void UpdateHiddenAppearance(LevelObject& o) {
   if (o.Class == ClassCollectible) {
     const CollectibleRecord* c = CollectibleOf(o);
     if (AnnouncesHiddenObjects()) {
-      PlaySound("hidden_obj");
+      PlaySoundIfAny("hidden_obj");
       if (c && c->movement == CollectibleRecord::RidesAndBobs) {
         o.AttachEffect("hidden_obj");
       } else {
@@ -311,7 +307,7 @@ void SpawnWalker(const LevelObject& spawner) {
   walker->Box.y = task.WorkDest.y;
   LevelInstance.Workers.Add(walker);
   LevelInstance.AddOverlayEffect("hh_spawn", spawner.Centre());
-  PlaySound("hh_spawn");
+  PlaySoundIfAny("hh_spawn");
 }
 
 void UpdateWalkerSpawner(LevelObject& o) {
@@ -337,7 +333,7 @@ void UpdatePopUp(LevelObject& o) {
     if (o.Has(FlagHidden)) {
       ShowFromHiding(o, 2);
       LevelInstance.AddOverlayEffect("hh_spawn", o.Centre());
-      PlaySound("hh_spawn");
+      PlaySoundIfAny("hh_spawn");
     } else {
       o.SetAlphaState(-2, static_cast<int32_t>(kFadeMs));
       ParticleEffect::Release(o.ObjParEffect);

@@ -25,10 +25,6 @@ namespace {
 constexpr int32_t kFinishingMs = 1275;
 constexpr float kAnticipationRange = 30.0f;  // units before a node where the facing turns early
 
-void PlaySound(const char* name) {
-  if (SoundManager::instance) SoundManager::instance->PlaySound(name);
-}
-
 LevelObject* NodeObject(int32_t index) {
   if (!LevelInstance.IsNodeIndex(index)) return nullptr;
   return LevelInstance.Nodes[static_cast<size_t>(index)]->Object;
@@ -168,7 +164,7 @@ void CompleteObjective(LevelObject& t) {
   t.Unset(FlagObjective);
   t.DetachEffect(true);
   --LevelInstance.ObjectivesLeft;
-  PlaySound("objective");
+  PlaySoundIfAny("objective");
 }
 
 // The worker is one of the thirteen and free to walk home beside the hirer.
@@ -254,9 +250,9 @@ void Complete(LevelObject& worker, WorkerTask& task, LevelObject& road, LevelObj
   if (s.WorkSound != 0 && SoundManager::instance) SoundManager::instance->StopSound(s.WorkSound);
   s.WorkSound = 0;
   if (u && u->Class == ClassFog) {
-    PlaySound("fog_hide");
+    PlaySoundIfAny("fog_hide");
   } else {
-    PlaySound(s.Has(FlagObjective) ? "objective" : "work_end");
+    PlaySoundIfAny(s.Has(FlagObjective) ? "objective" : "work_end");
   }
   worker.SetWorkerAnim(host.ScoreWork(s) ? 1 : 0);
   worker.ApplyWorkAngle();
@@ -305,7 +301,7 @@ void ArriveAtSite(LevelObject& worker, WorkerTask& task, LevelObject& road) {
 
 void ArriveHome(LevelObject& worker, WorkerTask& task) {
   WorldHost& host = GetWorldHost();
-  PlaySound("worker_return");
+  PlaySoundIfAny("worker_return");
   task.WorkPath.clear();
   if (worker.ObjLink != 0) {
     const int32_t id = worker.ObjLink;

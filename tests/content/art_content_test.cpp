@@ -13,6 +13,7 @@
 #include "engine/render/image_encode.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
+#include "support/built_content_fixture.h"
 #include "support/texture_fixture.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
 
 // The extension index of an image file name, or -1.
 int ImageExtension(const fs::path& path) {

@@ -11,13 +11,13 @@
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/endian.h"
+#include "support/built_content_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
 
 // Paths relative to the content folder, sorted.
 std::vector<std::string> ContentFiles() {

@@ -9,12 +9,11 @@
 #include "engine/data/string_table.h"
 #include "engine/render/sprite_atlas.h"
 #include "game/world/game_data.h"
+#include "support/built_content_fixture.h"
 #include "support/temp_folder.h"
 #include "support/texture_fixture.h"
 
 namespace {
-
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
 
 std::string Narrowed(const char16_t* key) { return std::string(key, key + std::char_traits<char16_t>::length(key)); }
 

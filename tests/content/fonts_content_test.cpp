@@ -8,11 +8,10 @@
 
 #include "engine/platform/endian.h"
 #include "engine/render/bmf_file.h"
+#include "support/built_content_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
 
 bool ReadFont(int n, BmfFile* font) {
   const std::string bytes = ReadWholeFile(kContent + "fonts/font" + std::to_string(n) + ".bmf");

@@ -10,13 +10,13 @@
 #include "engine/render/effect_manager.h"
 #include "engine/render/font_manager.h"
 #include "game/world/game_data.h"
+#include "support/built_content_fixture.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
 
 const char* const kTableFiles[] = {"buildings.txt",   "objects.txt",     "worker_anim.txt", "birds_anim.txt",
                                    "collectibles.txt", "clouds.txt",      "dlg_pic.txt",     "work_sounds.txt",

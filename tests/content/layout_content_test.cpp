@@ -26,6 +26,7 @@
 #include "gui/gui_dialog.h"
 #include "gui/gui_pic.h"
 #include "gui/layout_section.h"
+#include "support/built_content_fixture.h"
 #include "support/harness.h"
 
 namespace {
@@ -33,7 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 using Keys = std::set<std::string>;
 
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
 
 Keys Join(const Keys& a, const Keys& b) {
   Keys out = a;

@@ -10,14 +10,9 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 #include "screens/precache_list.h"
+#include "support/built_content_fixture.h"
 #include "support/temp_folder.h"
 #include "support/texture_fixture.h"
-
-namespace {
-
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
-
-}  // namespace
 
 TEST_F(TextureTest, EveryPrecachedNameIsASoundOrAPictureThatLoads) {
   Mount(kContent);

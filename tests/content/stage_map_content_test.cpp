@@ -17,11 +17,10 @@
 #include "gui/gui_control.h"
 #include "screens/credits_lines.h"
 #include "screens/map_rules.h"
+#include "support/built_content_fixture.h"
 #include "support/texture_fixture.h"
 
 namespace {
-
-const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
 
 class StageMapContent : public TextureTest {
  protected:

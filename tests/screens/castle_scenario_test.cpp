@@ -9,11 +9,10 @@
 #include "gui/gui_text.h"
 #include "progression_scenario.h"
 #include "screens/market_items.h"
+#include "screens/screen_common.h"
 #include "screens/screen_state.h"
 
 namespace {
-
-constexpr int kBack = 2;
 
 class CastleScenario : public ProgressionScenario {
  protected:

@@ -16,13 +16,12 @@
 #include "progression_scenario.h"
 #include "screens/market_items.h"
 #include "screens/mode_castle.h"
+#include "screens/screen_common.h"
 #include "screens/screen_state.h"
 
 namespace {
 
-constexpr int kBack = 2;
 constexpr int kScrollRight = 4;
-constexpr int kYes = 1;
 constexpr int kOrderBoard = 2001;  // category 1, item 1: 120, 240 and 400 crystals
 constexpr int kSpyglass = 2002;    // category 1, item 2: one level
 constexpr int kCastleTab = 1003;
@@ -79,7 +78,7 @@ TEST_F(MarketScenario, BuyingALevelPaysItsPriceSavesAndThanks) {
   ASSERT_TRUE(Visible(market().confirmDialog));
   EXPECT_EQ(market().confirmDialog->textControl->text,
             u"Order board, level 1: one order waits in line.\\Do you want to buy it?");
-  Answer(kYes);
+  Answer(GUIYesNoDialog::kYes);
   EXPECT_EQ(market().confirmDialog, nullptr);
   EXPECT_EQ(Progress().crystals, 380);
   EXPECT_EQ(*Progress().MarketLevel(1, 1), 1);
@@ -98,7 +97,7 @@ TEST_F(MarketScenario, TooFewCrystalsBuyNothingAndEscapeClosesTheTopDialogFirst)
   Progress().crystals = 100;
   Open(ModeMarketInstance);
   ASSERT_TRUE(driver->Click(kOrderBoard));
-  Answer(kYes);
+  Answer(GUIYesNoDialog::kYes);
   EXPECT_TRUE(Visible(market().notEnoughDialog));
   EXPECT_EQ(Progress().crystals, 100);
   EXPECT_EQ(*Progress().MarketLevel(1, 1), 0);
@@ -145,7 +144,7 @@ TEST_F(MarketScenario, ACastleItemBoughtFromTheMapOpensTheCastleWhoseBackReturns
   Open(ModeMarketInstance);
   ASSERT_TRUE(driver->Click(kCastleTab));
   ASSERT_TRUE(driver->Click(kOrderBoard));  // 2001 of the castle: the keep, 150
-  Answer(kYes);
+  Answer(GUIYesNoDialog::kYes);
   ASSERT_TRUE(driver->RunUntilIdle());
   EXPECT_EQ(driver->Current(), ModeCastleInstance);
   EXPECT_EQ(Progress().crystals, 350);
@@ -169,7 +168,7 @@ TEST_F(MarketScenario, TheCastlesMarketReturnsToTheCastleAndABuyThereLeadsBackTo
   ASSERT_TRUE(driver->RunUntilIdle());
   ASSERT_TRUE(driver->Click(kGardensTab));
   ASSERT_TRUE(driver->Click(kOrderBoard));  // the fountain
-  Answer(kYes);
+  Answer(GUIYesNoDialog::kYes);
   ASSERT_TRUE(driver->RunUntilIdle());
   ASSERT_EQ(driver->Current(), ModeCastleInstance);
   ASSERT_TRUE(driver->Click(kBack));

@@ -9,18 +9,9 @@
 #include "engine/data/player_profiles.h"
 #include "engine/data/value_table.h"
 #include "screens/screen_state.h"
+#include "support/harness.h"
 
 namespace {
-
-using Won = std::initializer_list<std::pair<int, int>>;  // (stage, level)
-
-ProgressRecord Progress(Won won, uint32_t flags = 0) {
-  ProgressRecord p{};
-  p.Clear();
-  p.flags = flags;
-  for (auto [stage, level] : won) p.LevelRec(stage, level)->stars[0] = 1;
-  return p;
-}
 
 constexpr uint32_t Bought(int stage) { return ProgressStageBought << (stage - 1); }
 constexpr uint32_t Started(int stage) { return ProgressStageStarted << (stage - 1); }
@@ -37,7 +28,7 @@ class StageRules : public ::testing::Test {
 TEST_F(StageRules, PanelLockAndBoughtStatesOverProgress) {
   struct Case {
     const char* what;
-    Won won;
+    WonLevels won;
     uint32_t flags;
     bool unlockAll;
     int panel;
@@ -58,7 +49,7 @@ TEST_F(StageRules, PanelLockAndBoughtStatesOverProgress) {
   };
   for (const Case& c : cases) {
     UnlockAll = c.unlockAll;
-    const StagePanelState state = GetStagePanelState(Progress(c.won, c.flags), c.panel);
+    const StagePanelState state = GetStagePanelState(ProgressWithWins(c.won, c.flags), c.panel);
     EXPECT_EQ(state.locked, c.locked) << c.what;
     EXPECT_EQ(state.bought, c.bought) << c.what;
   }
@@ -88,7 +79,7 @@ TEST_F(StageRules, BuyingPaysAndMarksOnlyWithEnoughCrystals) {
       {500, 100, 0, false, 500},
   };
   for (const Case& c : cases) {
-    ProgressRecord p = Progress({});
+    ProgressRecord p = ProgressWithWins({});
     p.crystals = c.crystals;
     EXPECT_EQ(BuyStage(p, c.stage, c.price), c.bought) << c.crystals << " for " << c.price;
     EXPECT_EQ(p.crystals, c.left);
@@ -97,11 +88,11 @@ TEST_F(StageRules, BuyingPaysAndMarksOnlyWithEnoughCrystals) {
 }
 
 TEST_F(StageRules, RepairMarksStartedStagesBought) {
-  ProgressRecord p = Progress({}, Started(1) | Started(3) | Bought(3) | ProgressCompleteShown);
+  ProgressRecord p = ProgressWithWins({}, Started(1) | Started(3) | Bought(3) | ProgressCompleteShown);
   EXPECT_TRUE(RepairStageFlags(p));
   EXPECT_EQ(p.flags, Started(1) | Bought(1) | Started(3) | Bought(3) | ProgressCompleteShown);
   EXPECT_FALSE(RepairStageFlags(p));  // nothing left to repair: no save needed
-  ProgressRecord fresh = Progress({});
+  ProgressRecord fresh = ProgressWithWins({});
   EXPECT_FALSE(RepairStageFlags(fresh));
   EXPECT_EQ(fresh.flags, 0u);
 }
@@ -110,7 +101,7 @@ TEST_F(StageRules, CrystalsReceivedCountTheBestGradeOfLevelsOneToTen) {
   Values("ct_crystals_ep2_level_1 = 5\nct_crystals_ep2_level_2 = 8\nct_crystals_ep2_level_3 = 12\n");
   const StageCrystalValues v = GetStageCrystalValues(2);
   EXPECT_EQ(CrystalsPossible(v), 120);
-  ProgressRecord p = Progress({});
+  ProgressRecord p = ProgressWithWins({});
   EXPECT_EQ(CrystalsReceived(p, 2, v), 0);
   p.LevelRec(2, 1)->stars[0] = 1;  // one star
   p.LevelRec(2, 2)->stars[0] = p.LevelRec(2, 2)->stars[1] = 1;

@@ -10,11 +10,11 @@
 #include "engine/render/sprite_atlas.h"
 #include "gui/gui_text.h"
 #include "progression_scenario.h"
+#include "screens/screen_common.h"
 #include "screens/screen_state.h"
 
 namespace {
 
-constexpr int kBack = 2;
 constexpr int kShowAll = 3;
 
 class TrophyScenario : public ProgressionScenario {

@@ -8,17 +8,9 @@
 
 #include "engine/data/player_profiles.h"
 #include "screens/screen_state.h"
+#include "support/harness.h"
 
 namespace {
-
-using Won = std::initializer_list<std::pair<int, int>>;  // (stage, level)
-
-ProgressRecord Progress(Won won) {
-  ProgressRecord p{};
-  p.Clear();
-  for (auto [stage, level] : won) p.LevelRec(stage, level)->stars[0] = 1;
-  return p;
-}
 
 class UnlockRules : public ::testing::Test {
  protected:
@@ -29,7 +21,7 @@ class UnlockRules : public ::testing::Test {
 
 TEST_F(UnlockRules, LevelsOpenAfterTheLevelBeforeAndTheBonusLevelAfterLevelFive) {
   struct Case {
-    Won won;
+    WonLevels won;
     int stage, level;
     bool open;
   } cases[] = {
@@ -41,35 +33,35 @@ TEST_F(UnlockRules, LevelsOpenAfterTheLevelBeforeAndTheBonusLevelAfterLevelFive)
       {{}, 1, 0, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsLevelOpen(Progress(c.won), c.stage, c.level), c.open) << "stage " << c.stage << " level " << c.level;
+    EXPECT_EQ(IsLevelOpen(ProgressWithWins(c.won), c.stage, c.level), c.open) << "stage " << c.stage << " level " << c.level;
   }
   UnlockAll = true;
-  EXPECT_TRUE(IsLevelOpen(Progress({}), 2, 10));
-  EXPECT_TRUE(IsLevelOpen(Progress({}), 4, 11));
-  EXPECT_FALSE(IsLevelOpen(Progress({}), 5, 1));  // still no such level
+  EXPECT_TRUE(IsLevelOpen(ProgressWithWins({}), 2, 10));
+  EXPECT_TRUE(IsLevelOpen(ProgressWithWins({}), 4, 11));
+  EXPECT_FALSE(IsLevelOpen(ProgressWithWins({}), 5, 1));  // still no such level
 }
 
 TEST_F(UnlockRules, StoryPagesStagesAndTheMarket) {
-  const ProgressRecord none = Progress({});
+  const ProgressRecord none = ProgressWithWins({});
   EXPECT_TRUE(IsComicIconOpen(none, 1, 7));
   EXPECT_FALSE(IsComicIconOpen(none, 1, 8));
-  EXPECT_TRUE(IsComicIconOpen(Progress({{1, 10}}), 1, 8));
-  EXPECT_FALSE(IsComicIconOpen(Progress({{1, 9}}), 1, 8));
-  EXPECT_FALSE(IsComicIconOpen(Progress({{1, 10}}), 1, 9));  // stages 1-3 have two icons
-  EXPECT_TRUE(IsComicIconOpen(Progress({{4, 9}}), 4, 8));     // the page before level 10
-  EXPECT_FALSE(IsComicIconOpen(Progress({{4, 9}}), 4, 9));
-  EXPECT_TRUE(IsComicIconOpen(Progress({{4, 10}}), 4, 9));
+  EXPECT_TRUE(IsComicIconOpen(ProgressWithWins({{1, 10}}), 1, 8));
+  EXPECT_FALSE(IsComicIconOpen(ProgressWithWins({{1, 9}}), 1, 8));
+  EXPECT_FALSE(IsComicIconOpen(ProgressWithWins({{1, 10}}), 1, 9));  // stages 1-3 have two icons
+  EXPECT_TRUE(IsComicIconOpen(ProgressWithWins({{4, 9}}), 4, 8));     // the page before level 10
+  EXPECT_FALSE(IsComicIconOpen(ProgressWithWins({{4, 9}}), 4, 9));
+  EXPECT_TRUE(IsComicIconOpen(ProgressWithWins({{4, 10}}), 4, 9));
 
   EXPECT_TRUE(IsStageOpen(none, 1));
   EXPECT_FALSE(IsStageOpen(none, 2));
-  EXPECT_TRUE(IsStageOpen(Progress({{1, 10}}), 2));
-  EXPECT_FALSE(IsStageOpen(Progress({{1, 10}}), 3));
-  EXPECT_TRUE(IsStageOpen(Progress({{3, 10}}), 4));
+  EXPECT_TRUE(IsStageOpen(ProgressWithWins({{1, 10}}), 2));
+  EXPECT_FALSE(IsStageOpen(ProgressWithWins({{1, 10}}), 3));
+  EXPECT_TRUE(IsStageOpen(ProgressWithWins({{3, 10}}), 4));
   EXPECT_FALSE(IsStageOpen(none, 5));
 
   EXPECT_FALSE(IsMarketUnlocked(none));
-  EXPECT_TRUE(IsMarketUnlocked(Progress({{1, 10}})));
-  EXPECT_FALSE(IsMarketUnlocked(Progress({{2, 10}})));
+  EXPECT_TRUE(IsMarketUnlocked(ProgressWithWins({{1, 10}})));
+  EXPECT_FALSE(IsMarketUnlocked(ProgressWithWins({{2, 10}})));
 
   UnlockAll = true;
   EXPECT_TRUE(IsStageOpen(none, 4));

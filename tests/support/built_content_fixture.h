@@ -15,10 +15,11 @@
 #include "game/world/level.h"
 #include "support/texture_fixture.h"
 
+// The built content tree, ending in "/".
+inline const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
+
 class BuiltContentTest : public TextureTest {
  protected:
-  static inline const std::string kContent = std::string(OLVANI_RUN_DIR) + "/content/";
-
   void SetUp() override {
     TextureTest::SetUp();
     ASSERT_TRUE(std::filesystem::is_directory(kContent)) << kContent << " is not built";

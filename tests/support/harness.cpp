@@ -13,6 +13,7 @@
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_engine.h"
 #include "engine/sound/sound_manager.h"
+#include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
 #include "support/test_font.h"
 #include "support/texture_fixture.h"
@@ -188,4 +189,14 @@ void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
   EXPECT_FLOAT_EQ(got.y0, want.y0) << what;
   EXPECT_FLOAT_EQ(got.x1, want.x1) << what;
   EXPECT_FLOAT_EQ(got.y1, want.y1) << what;
+}
+
+bool Shown(const GUIControl* c) { return c && c->visible; }
+
+ProgressRecord ProgressWithWins(WonLevels won, uint32_t flags) {
+  ProgressRecord p{};
+  p.Clear();
+  p.flags = flags;
+  for (auto [stage, level] : won) p.LevelRec(stage, level)->stars[0] = 1;
+  return p;
 }

@@ -25,16 +25,20 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/data/player_profiles.h"
 #include "engine/platform/null/recording_device.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "support/quad_decoder.h"
 #include "support/temp_folder.h"
 
+class GUIControl;
 class GUIControlList;
 
 class Harness {
@@ -99,6 +103,14 @@ class Harness {
 
 // Each edge of got equals want's; what names the case.
 void ExpectRect(const Rect& got, const Rect& want, const std::string& what);
+// The control exists and is visible.
+bool Shown(const GUIControl* c);
+
+// (stage, level) pairs of won levels.
+using WonLevels = std::initializer_list<std::pair<int, int>>;
+// A cleared progress record with these flags and the first star of every
+// level named set (a win).
+ProgressRecord ProgressWithWins(WonLevels won, uint32_t flags = 0);
 
 // A fixture with a Harness named h.
 class HarnessTest : public ::testing::Test {

@@ -26,13 +26,12 @@
 #include "screens/mode_splash.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/harness.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-bool Shown(const GUIControl* c) { return c && c->visible; }
 
 class InGameFrameTest : public ::testing::Test {
  protected:

@@ -26,16 +26,13 @@
 #include "screens/mode_splash.h"
 #include "screens/mode_trophy.h"
 #include "screens/screen_state.h"
+#include "gl_fixture.h"
 #include "support/app_driver.h"
 
 namespace {
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
-
-struct Rgb {
-  int r = 0, g = 0, b = 0;
-};
 
 class ScreenFrameTest : public ::testing::Test {
  protected:

@@ -24,7 +24,7 @@ constexpr uint32_t kPageSides[] = {1024, 2048};
 // neighbour or a transparent seam.
 constexpr uint32_t kMargin = 2;
 
-struct Sprite {
+struct PackedSprite {
   std::string name;
   DecodedImage image;
   uint32_t page = 0;
@@ -44,7 +44,7 @@ bool ValidName(const std::string& name) {
   return std::none_of(name.begin(), name.end(), [](char c) { return c <= ' '; });
 }
 
-bool LoadSprite(const std::string& path, Sprite& sprite) {
+bool LoadSprite(const std::string& path, PackedSprite& sprite) {
   sprite.name = SpriteName(path);
   if (!ValidName(sprite.name)) {
     fprintf(stderr, "mkatlas: %s: a sprite name must have 1 to %zu characters and no spaces\n", path.c_str(),
@@ -67,14 +67,14 @@ bool LoadSprite(const std::string& path, Sprite& sprite) {
 
 // Shelf packing, tallest first: sprites fill a row left to right, a row as
 // tall as its first sprite; a full page opens the next one.
-uint32_t Pack(std::vector<Sprite*>& order, uint32_t side) {
-  std::sort(order.begin(), order.end(), [](const Sprite* a, const Sprite* b) {
+uint32_t Pack(std::vector<PackedSprite*>& order, uint32_t side) {
+  std::sort(order.begin(), order.end(), [](const PackedSprite* a, const PackedSprite* b) {
     if (a->image.imageHeight != b->image.imageHeight) return a->image.imageHeight > b->image.imageHeight;
     if (a->image.imageWidth != b->image.imageWidth) return a->image.imageWidth > b->image.imageWidth;
     return a->name < b->name;
   });
   uint32_t page = 0, x = 0, y = 0, shelf = 0;
-  for (Sprite* s : order) {
+  for (PackedSprite* s : order) {
     const uint32_t w = s->image.imageWidth + 2 * kMargin;
     const uint32_t h = s->image.imageHeight + 2 * kMargin;
     if (x + w > side) {
@@ -96,7 +96,7 @@ uint32_t Pack(std::vector<Sprite*>& order, uint32_t side) {
 }
 
 // Copies the sprite onto the page and repeats its edge pixels one ring out.
-void Blit(const Sprite& s, std::vector<uint8_t>& page, uint32_t side) {
+void Blit(const PackedSprite& s, std::vector<uint8_t>& page, uint32_t side) {
   const DecodedImage& image = s.image;
   const int w = static_cast<int>(image.imageWidth);
   const int h = static_cast<int>(image.imageHeight);
@@ -113,11 +113,11 @@ void Blit(const Sprite& s, std::vector<uint8_t>& page, uint32_t side) {
 
 std::string PageName(const std::string& atlas, uint32_t page) { return atlas + "_" + std::to_string(page); }
 
-bool WritePages(const std::vector<Sprite>& sprites, const std::string& folder, const std::string& atlas,
+bool WritePages(const std::vector<PackedSprite>& sprites, const std::string& folder, const std::string& atlas,
                 uint32_t pages, uint32_t side) {
   for (uint32_t p = 0; p < pages; ++p) {
     std::vector<uint8_t> pixels(size_t{side} * side * 4, 0);
-    for (const Sprite& s : sprites) {
+    for (const PackedSprite& s : sprites) {
       if (s.page == p) Blit(s, pixels, side);
     }
     PngPicture picture;
@@ -140,12 +140,12 @@ bool WritePages(const std::vector<Sprite>& sprites, const std::string& folder, c
   return true;
 }
 
-bool WriteAtlasFile(const std::vector<Sprite>& sprites, const std::string& folder, const std::string& atlas,
+bool WriteAtlasFile(const std::vector<PackedSprite>& sprites, const std::string& folder, const std::string& atlas,
                     uint32_t pages) {
   std::string text;
   for (uint32_t p = 0; p < pages; ++p) {
     text += "Atlas " + PageName(atlas, p) + "\n";
-    for (const Sprite& s : sprites) {
+    for (const PackedSprite& s : sprites) {
       if (s.page != p) continue;
       text += "Tex " + s.name + " 0 " + std::to_string(s.x) + " " + std::to_string(s.y) + " " +
               std::to_string(s.image.imageWidth) + " " + std::to_string(s.image.imageHeight) + "\n";
@@ -172,11 +172,11 @@ int main(int argc, char** argv) {
     fprintf(stderr, "mkatlas: %s: the atlas name is too long for its page names\n", atlas.c_str());
     return 1;
   }
-  std::vector<Sprite> sprites(static_cast<size_t>(argc - 3));
+  std::vector<PackedSprite> sprites(static_cast<size_t>(argc - 3));
   for (int i = 3; i < argc; ++i) {
     if (!LoadSprite(argv[i], sprites[static_cast<size_t>(i - 3)])) return 1;
   }
-  std::sort(sprites.begin(), sprites.end(), [](const Sprite& a, const Sprite& b) { return a.name < b.name; });
+  std::sort(sprites.begin(), sprites.end(), [](const PackedSprite& a, const PackedSprite& b) { return a.name < b.name; });
   for (size_t i = 1; i < sprites.size(); ++i) {
     if (sprites[i].name == sprites[i - 1].name) {
       fprintf(stderr, "mkatlas: %s: the sprite name is used twice\n", sprites[i].name.c_str());
@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     }
   }
   uint32_t largest = 0;
-  for (const Sprite& s : sprites) largest = std::max({largest, s.image.imageWidth, s.image.imageHeight});
+  for (const PackedSprite& s : sprites) largest = std::max({largest, s.image.imageWidth, s.image.imageHeight});
   uint32_t side = 0;
   for (uint32_t candidate : kPageSides) {
     if (side == 0 && largest + 2 * kMargin <= candidate) side = candidate;
@@ -193,8 +193,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "mkatlas: a sprite is larger than the largest page (%u)\n", kPageSides[1]);
     return 1;
   }
-  std::vector<Sprite*> order;
-  for (Sprite& s : sprites) order.push_back(&s);
+  std::vector<PackedSprite*> order;
+  for (PackedSprite& s : sprites) order.push_back(&s);
   const uint32_t pages = Pack(order, side);
   return WritePages(sprites, folder, atlas, pages, side) && WriteAtlasFile(sprites, folder, atlas, pages) ? 0 : 1;
 }

@@ -17,8 +17,6 @@
 
 namespace {
 
-bool Shown(const GUIControl* c) { return c && c->visible; }
-
 class DialogsTest : public ModeGameTest {
  protected:
   void Play() {

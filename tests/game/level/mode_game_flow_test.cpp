@@ -23,8 +23,6 @@ namespace {
 
 using ScreenFlowTest = ModeGameTest;
 
-bool Shown(const GUIControl* c) { return c && c->visible; }
-
 TEST_F(ScreenFlowTest, TheStandardLayoutGivesEveryControlTheScreenLooksFor) {
   EXPECT_NE(screen.levelTimer, nullptr);
   EXPECT_TRUE(screen.levelTimer->markerStyle);

@@ -21,8 +21,6 @@
 
 namespace {
 
-bool Shown(const GUIControl* c) { return c && c->visible; }
-
 class HudTest : public ModeGameTest {
  protected:
   void Play(const std::vector<std::string>& levelLines = {}, const std::string& extra = "") {

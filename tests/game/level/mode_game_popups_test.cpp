@@ -18,8 +18,6 @@
 
 namespace {
 
-bool Shown(const GUIControl* c) { return c && c->visible; }
-
 class PopupsTest : public ModeGameTest {
  protected:
   void Play(const std::vector<std::string>& levelLines = {}) {
