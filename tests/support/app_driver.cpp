@@ -6,6 +6,7 @@
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/utf.h"
 #include "engine/render/effect_manager.h"
 #include "engine/render/sprite_atlas.h"
@@ -107,6 +108,19 @@ AppDriver::~AppDriver() {
   current = nullptr;
 }
 
+bool AppDriver::OpenWindow(int width, int height) {
+  recordingDevice = false;
+  videoStarted_ = InitVideo();
+  windowMade_ = videoStarted_ && CreateMainWindow(width, height, false, false);
+  return windowMade_;
+}
+
+void AppDriver::CloseWindow() {
+  if (windowMade_) DestroyMainWindow();
+  if (videoStarted_) QuitVideo();
+  windowMade_ = videoStarted_ = false;
+}
+
 bool AppDriver::Boot(Mode* first, AspectMode aspect) {
   SetGraphicsDeviceFactory(recordingDevice ? &MakeDriverDevice : nullptr);
   App* app = App::Create();
@@ -125,11 +139,13 @@ bool AppDriver::Boot(Mode* first, AspectMode aspect) {
 }
 
 void AppDriver::Shutdown() {
-  if (!booted_) return;
-  booted_ = false;
-  if (App::instance && PlayerProfiles::instance) App::instance->Shutdown();
-  App::Destroy();
-  device = nullptr;
+  if (booted_) {
+    booted_ = false;
+    if (App::instance && PlayerProfiles::instance) App::instance->Shutdown();
+    App::Destroy();
+    device = nullptr;
+  }
+  CloseWindow();  // after the App: its device lives in the window
 }
 
 bool AppDriver::Tick(int count) {

@@ -7,7 +7,8 @@
 //     tree, OLVANI_RUN_DIR, or a fixture of the test's making);
 //   - a save folder of its own (support/save_folder.h) and the login name
 //     "tester";
-//   - the recording graphics device (or, for window tests, the real one);
+//   - the recording graphics device (or, for window tests, the real one in
+//     the main window OpenWindow made);
 //     its log holds the last frame only, and FrameQuads() decodes it
 //     (support/quad_decoder.h);
 //   - a fake millisecond clock that each tick moves on by tickMs;
@@ -57,6 +58,11 @@ class AppDriver {
   // Set before Boot: false draws through the default device of the main
   // window (window tests make the window first).
   bool recordingDevice = true;
+  // Window tests, before Boot: starts SDL's video and makes the main window
+  // of width x height, and draws through its device. Shutdown closes what
+  // this opened and nothing else, so a test that skips before it leaves a
+  // window another test holds alone. False when either step fails.
+  bool OpenWindow(int width, int height);
   // Set before Boot, for scenarios that start on a later screen: the shared
   // resources (App::LoadResources, with this game-data loader) load before
   // the first screen, as the splash screen would have loaded them.
@@ -127,6 +133,7 @@ class AppDriver {
   RecordingDevice* device = nullptr;
 
  private:
+  void CloseWindow();
   static void NoteName(const char* kind, const char* name);
   static void NoteSound(const char* name, bool music);
   static void NoteEffect(const std::string& name);
@@ -137,4 +144,6 @@ class AppDriver {
   std::string contentRoot_;
   std::string savedWorkingFolder_;
   bool booted_ = false;
+  bool videoStarted_ = false;
+  bool windowMade_ = false;
 };

@@ -12,7 +12,6 @@
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
-#include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/image_encode.h"
 #include "engine/render/renderer.h"
 #include "game/level/game_dialogs.h"
@@ -38,10 +37,8 @@ class InGameFrameTest : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
-    ASSERT_TRUE(InitVideo());
-    ASSERT_TRUE(CreateMainWindow(kWidth, kHeight, false, false));
     driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
-    driver->recordingDevice = false;
+    ASSERT_TRUE(driver->OpenWindow(kWidth, kHeight));
     if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
     // As the entry point installs it: the splash screen's loading reads the
     // game data through it.
@@ -49,11 +46,7 @@ class InGameFrameTest : public ::testing::Test {
     ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
     ASSERT_TRUE(driver->RunUntilIdle());
   }
-  void TearDown() override {
-    driver.reset();
-    DestroyMainWindow();
-    QuitVideo();
-  }
+  void TearDown() override { driver.reset(); }
 
   std::vector<uint8_t> Frame() {
     driver->DrawFrameInPlace();

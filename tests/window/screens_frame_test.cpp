@@ -13,7 +13,6 @@
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
-#include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/image_encode.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
@@ -39,17 +38,11 @@ class ScreenFrameTest : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
-    ASSERT_TRUE(InitVideo());
-    ASSERT_TRUE(CreateMainWindow(kWidth, kHeight, false, false));
     driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
-    driver->recordingDevice = false;
+    ASSERT_TRUE(driver->OpenWindow(kWidth, kHeight));
     if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
   }
-  void TearDown() override {
-    driver.reset();
-    DestroyMainWindow();
-    QuitVideo();
-  }
+  void TearDown() override { driver.reset(); }
 
   // The current screen drawn once more, read back before it is presented.
   std::vector<uint8_t> Frame() {
