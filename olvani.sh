@@ -71,8 +71,7 @@ configure() { # folder, extra cmake arguments...
 }
 
 build_main() {
-  configure "$BUILD"
-  cmake --build "$BUILD" -j "$JOBS"
+  build_unity_tree "$BUILD" -- all
 }
 
 run_game() {
@@ -135,9 +134,10 @@ run_fuzzers() { # build folder -> number of failed targets, on the last line
   echo "$failed"
 }
 
-# A sanitizer tree builds in unity batches. Two files of one folder that
-# share a file-local name break their batch: that batch alone is then built
-# file by file (the run goes on, a little slower) and the message names it.
+# Every tree builds in unity batches (the game's own too: it halves the
+# build). Two files of one folder that share a file-local name break their
+# batch: that batch alone is then built file by file (the run goes on, a
+# little slower) and the message names it.
 build_unity_tree() { # folder, configure arguments..., --, targets...
   local dir="$1"; shift
   local args=()
