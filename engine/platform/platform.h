@@ -57,12 +57,18 @@ DirListing* DirOpen(const char* folder);
 bool DirNext(DirListing* listing);
 void DirClose(DirListing* listing);
 
-// A whole file mapped read-only. An empty file maps to no data (null, 0);
-// files of 4 GiB or more are refused (sizes are 32-bit).
+// A whole file read-only in memory: mapped when it is large, read into a
+// block of its own when it is small (below kMappedFileMinBytes), since
+// mapping and unmapping a small file costs far more than copying it (the
+// unmapping stops every core the program's threads ran on to flush its
+// address cache). An empty file has no data (null, 0); files of 4 GiB or
+// more are refused (sizes are 32-bit).
+constexpr uint32_t kMappedFileMinBytes = 1u << 20;
 struct MappedFile {
   const uint8_t* data = nullptr;
   uint32_t size = 0;
   int fd = -1;
+  bool mapped = false;  // data is a mapping, else a block read from the file
   // Null only when the file cannot be opened (or is too large).
   static MappedFile* Open(const char* path);
   static void Close(MappedFile* file);

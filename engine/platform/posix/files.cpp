@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "engine/platform/platform.h"
@@ -19,6 +20,29 @@ bool IsDirectoryEntry(const std::string& folder, const dirent* entry) {
   if (entry->d_type != DT_UNKNOWN && entry->d_type != DT_LNK) return false;
   struct stat info {};
   return stat((folder + entry->d_name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Reads file.size bytes into a block of file's own. A file that shrank
+// since its size was taken keeps what it still holds; one that cannot be
+// read has no data.
+void ReadWhole(int fd, const char* path, MappedFile& file) {
+  auto* block = new (std::nothrow) uint8_t[file.size];
+  const char* failure = block ? nullptr : "out of memory";
+  size_t done = 0;
+  while (!failure && done < file.size) {
+    const ssize_t n = read(fd, block + done, file.size - done);
+    if (n > 0) done += static_cast<size_t>(n);
+    else if (n == 0) break;
+    else if (errno != EINTR) failure = strerror(errno);
+  }
+  if (failure) fprintf(stderr, "olvani: %s: cannot read file: %s\n", path, failure);
+  if (failure || done == 0) {
+    delete[] block;
+    file.size = 0;
+    return;
+  }
+  file.data = block;
+  file.size = static_cast<uint32_t>(done);
 }
 
 }  // namespace
@@ -61,9 +85,17 @@ MappedFile* MappedFile::Open(const char* path) {
     return nullptr;
   }
   auto* file = new MappedFile;
-  file->fd = fd;
   file->size = static_cast<uint32_t>(info.st_size);
-  if (file->size == 0) return file;  // mmap refuses length 0: an empty file has no data
+  if (file->size == 0) {  // an empty file has no data
+    close(fd);
+    return file;
+  }
+  if (file->size < kMappedFileMinBytes) {
+    ReadWhole(fd, path, *file);
+    close(fd);
+    return file;
+  }
+  file->fd = fd;
   void* data = mmap(nullptr, file->size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (data == MAP_FAILED) {
     fprintf(stderr, "olvani: %s: cannot map file: %s\n", path, strerror(errno));
@@ -71,12 +103,14 @@ MappedFile* MappedFile::Open(const char* path) {
     return file;
   }
   file->data = static_cast<const uint8_t*>(data);
+  file->mapped = true;
   return file;
 }
 
 void MappedFile::Close(MappedFile* file) {
   if (!file) return;
-  if (file->data) munmap(const_cast<uint8_t*>(file->data), file->size);
+  if (file->mapped) munmap(const_cast<uint8_t*>(file->data), file->size);
+  else delete[] file->data;
   if (file->fd >= 0) close(file->fd);
   delete file;
 }

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <string>
+
 #include "engine/platform/endian.h"
 #include "engine/platform/utf.h"
 #include "support/temp_folder.h"
@@ -56,16 +59,28 @@ TEST(DirListing, ListsSortedWithDirectoryBits) {
   EXPECT_EQ(DirOpen((temp.path() + "missing/").c_str()), nullptr);
 }
 
-TEST(MappedFile, MapsContentEmptyAndMissingFiles) {
+TEST(MappedFile, HoldsContentOfSmallAndLargeFilesAndNoneOfEmptyOrMissingOnes) {
   TempFolder temp;
-  std::string full = temp.Write("data.bin", std::string("\x01\x02\x03", 3));
+  // Small files are read, large ones mapped; both hold every byte.
+  struct Case {
+    uint32_t size;
+    bool mapped;
+  };
+  const Case cases[] = {{3, false}, {kMappedFileMinBytes - 1, false}, {kMappedFileMinBytes, true},
+                        {kMappedFileMinBytes + 4097, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::string bytes(c.size, '\0');
+    for (uint32_t i = 0; i < c.size; ++i) bytes[i] = static_cast<char>(i * 7 + i / 4096);
+    const std::string path = temp.Write("data" + std::to_string(c.size) + ".bin", bytes);
+    MappedFile* file = MappedFile::Open(path.c_str());
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->size, c.size);
+    EXPECT_EQ(file->mapped, c.mapped);
+    EXPECT_EQ(std::memcmp(file->data, bytes.data(), c.size), 0);
+    MappedFile::Close(file);
+  }
   std::string empty = temp.Write("empty.bin", "");
-
-  MappedFile* file = MappedFile::Open(full.c_str());
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(file->size, 3u);
-  EXPECT_EQ(file->data[2], 3);
-  MappedFile::Close(file);
 
   MappedFile* none = MappedFile::Open(empty.c_str());
   ASSERT_NE(none, nullptr);
