@@ -52,8 +52,9 @@ constexpr int SegmentQuads = 21845;
 
 // Quads that overlap in 5,000 cells of 4 x 4 pixels. The first four segments'
 // worth are flushed at each segment's end, so that the ring is filled to its
-// last byte; the rest make it come round. Then a quad from a texture released
-// at once, and one drawn after a change of transform.
+// last byte; the rest make it come round. Then a square of five vertices
+// with indices of its own, a quad from a texture released at once, and one
+// drawn after a change of transform.
 void DrawQueuedScene(Renderer* renderer, int quads) {
   renderer->Clear(0xFF000000);
   renderer->SetTexture(nullptr);
@@ -64,6 +65,13 @@ void DrawQueuedScene(Renderer* renderer, int quads) {
                                    static_cast<float>(y + 4)),
                               Rect(0, 0, 1, 1), ColourOf(i));
   }
+  // Five vertices under the quad pattern's first six indices: a square drawn
+  // with indices of its own, after which queued quads must start on a quad.
+  Vertex* square = renderer->GetVertexBuffer();
+  const float left = 160, right = 180, top = 360, bottom = 340;  // pixels 800..820, 0..20
+  const float corners[5][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}, {0, 0}};
+  for (int i = 0; i < 5; ++i) square[i] = Vertex{corners[i][0], corners[i][1], 0, 0xFF0000FF, 0, 0};
+  renderer->DrawVertices(5, 6);
   {
     TestTexture red(1, 1, TextureFlag::HasAlpha, {0xFFFF0000});
     renderer->SetTexture(&red.record);
@@ -277,6 +285,7 @@ TEST_F(GlTest, QueuedQuadsKeepTheirOrderTexturesAndTransformsOnBothStreamPaths) 
     EXPECT_RGB_NEAR(PixelAt(510, 10), 255, 0, 0);      // drawn before its texture went
     EXPECT_RGB_NEAR(PixelAt(610, 10), 255, 255, 255);  // before the transform changed
     EXPECT_RGB_NEAR(PixelAt(710, 10), 0, 255, 0);      // after it
+    EXPECT_RGB_NEAR(PixelAt(810, 10), 0, 0, 255);      // drawn with indices of its own
   }
 }
 

@@ -14,14 +14,18 @@ constexpr size_t kSegmentVertices = 87380;
 constexpr size_t kSegmentBytes = kSegmentVertices * sizeof(Vertex);
 constexpr size_t kRingBytes = kSegments * kSegmentBytes;
 constexpr size_t kSegmentQuads = kSegmentVertices / 4;
+constexpr size_t kRingQuads = kSegments * kSegmentQuads;
 // A segment the driver still reads after this long is taken as finished:
 // a wrong frame beats a hang.
 constexpr GLuint64 kFenceWaitNanoseconds = 1000000000;
 
+// The quad pattern over the whole ring: a run of quads anywhere in it is
+// drawn from its own place in these indices, with no base vertex (which
+// drivers take a slower path for; Mesa's by some percent a draw).
 std::vector<uint32_t> QuadIndices() {
   std::vector<uint32_t> indices;
-  indices.reserve(kSegmentQuads * 6);
-  for (uint32_t q = 0; q < kSegmentQuads; ++q) {
+  indices.reserve(kRingQuads * 6);
+  for (uint32_t q = 0; q < kRingQuads; ++q) {
     for (uint32_t k : {0u, 2u, 3u, 0u, 1u, 2u}) indices.push_back(q * 4 + k);
   }
   return indices;
@@ -133,8 +137,9 @@ bool GlVertexStream::AppendQuads(const Vertex* vertices, int vertexCount) {
 void GlVertexStream::FlushPending() {
   if (pendingVertices == 0) return;
   Upload(pendingFirst * sizeof(Vertex), pendingVertices * sizeof(Vertex));
-  gl.DrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(pendingVertices / 4 * 6), GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLint>(pendingFirst));
+  const size_t firstIndex = pendingFirst / 4 * 6;
+  gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(pendingVertices / 4 * 6), GL_UNSIGNED_INT,
+                  reinterpret_cast<const void*>(firstIndex * sizeof(uint32_t)));
   pendingVertices = 0;
 }
 
@@ -142,7 +147,8 @@ void GlVertexStream::DrawIndexed(const Vertex* vertices, int vertexCount, const 
   FlushPending();
   if (vertexCount <= 0 || indexCount <= 0 || static_cast<size_t>(vertexCount) > kSegmentVertices) return;
   const size_t bytes = static_cast<size_t>(vertexCount) * sizeof(Vertex);
-  const size_t at = Reserve(bytes);
+  // Room for whole quads, so that quads queued after these start on one.
+  const size_t at = Reserve((static_cast<size_t>(vertexCount) + 3) / 4 * 4 * sizeof(Vertex));
   std::memcpy(WritePointer(at), vertices, bytes);
   Upload(at, bytes);
   // The vertex array's index buffer is switched for this draw only.
