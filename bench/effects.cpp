@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int kEffects = 50;
-constexpr int kParticlesPerEffect = 200;
 constexpr float kFrameMs = 1000.0f / 60.0f;
 
 const char kSwarm[] = R"([effect]
