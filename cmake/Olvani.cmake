@@ -4,9 +4,11 @@ set(OLVANI_TOP_LIBRARY "" CACHE INTERNAL "")
 
 # Warnings are errors in every tree, the clang one with the fuzz targets too:
 # a warning only clang knows must fail the test run, or the plain clang
-# sanitizer configuration stops building unnoticed.
+# sanitizer configuration stops building unnoticed. An override must say so:
+# a member that overrides by accident (a screen's own Release hiding the
+# App's) is then an error.
 function(olvani_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wsuggest-override)
 endfunction()
 
 # Every program of a sanitizer build carries the LeakSanitizer suppressions.
