@@ -193,15 +193,16 @@ void PutVertex(uint8_t* out, float x, float y, float z, uint32_t color, float u,
 
 // The particle's centre and its two half axes go through the transform
 // once; the four corners are sums of them. Written with memcpy: out is raw
-// memory in the vertex layout.
-void WriteQuad(const EmitterState& s, const QuadConstants& k, const Particle& p, void* out) {
+// memory in the vertex layout. cosine and sine are of the particle's angle.
+void WriteQuad(const EmitterState& s, const QuadConstants& k, const Particle& p, float cosine, float sine,
+               void* out) {
   const float* m = k.m;
   const float t = p.age / p.life;
   const float half = 0.5f * p.size * (1.0f + k.sizeGrowth * t);
   const float cx = p.x + k.followX;
   const float cy = p.y + k.followY;
-  const float c = std::cos(p.angle) * half;
-  const float sn = std::sin(p.angle) * half;
+  const float c = cosine * half;
+  const float sn = sine * half;
   // Centre, the particle's x axis (c, sn) and its y axis (-sn, c), transformed.
   float centre[3], ax[3], ay[3];
   if (k.diagonal) {
@@ -235,11 +236,23 @@ void WriteQuad(const EmitterState& s, const QuadConstants& k, const Particle& p,
             v1);
 }
 
-// Writes quads [first, first + count) of the live particles to out.
+// Writes quads [first, first + count) of the live particles to out. The
+// angles' cosines and sines come first, a block at a time: a call inside the
+// writing loop would make it save and reload every value it holds there.
 void WriteQuads(const EmitterState& s, size_t first, size_t count, uint8_t* out) {
   const QuadConstants k = ConstantsOf(s);
   constexpr size_t kQuadBytes = sizeof(QuadVertex) * kVerticesPerQuad;
-  for (size_t i = 0; i < count; ++i) WriteQuad(s, k, s.particles[first + i], out + i * kQuadBytes);
+  constexpr size_t kBlock = 64;
+  float cosines[kBlock], sines[kBlock];
+  for (size_t done = 0; done < count; done += kBlock) {
+    const Particle* block = s.particles.data() + first + done;
+    const size_t n = std::min(kBlock, count - done);
+    for (size_t i = 0; i < n; ++i) {
+      cosines[i] = std::cos(block[i].angle);
+      sines[i] = std::sin(block[i].angle);
+    }
+    for (size_t i = 0; i < n; ++i) WriteQuad(s, k, block[i], cosines[i], sines[i], out + (done + i) * kQuadBytes);
+  }
 }
 
 void BlendFactors(Blend blend, int& source, int& destination) {
