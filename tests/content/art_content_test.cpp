@@ -123,11 +123,13 @@ TEST(ArtContent, FullScreenPicturesAre1280By768) {
   EXPECT_GE(checked, 2);
 }
 
-// Through the game's own services, as it starts up.
+// Through the game's own services, as it starts up; with the icons that
+// texts draw inline (the market's stars, the prices' crystal).
 TEST_F(TextureTest, EverySpriteTheEngineNamesLoads) {
   Mount(kContent);
   SpriteAtlas::Create()->LoadAtlases();
-  for (const char* name : {"cursor", "loading_sign", "arrow_circle", "scrframe", "resicons", "splash1", "menu_bg"}) {
+  for (const char* name : {"cursor", "loading_sign", "arrow_circle", "scrframe", "resicons", "splash1", "menu_bg",
+                           "icon_crystal", "icon_res", "icon_worker", "icon_star", "icon_starbw"}) {
     SCOPED_TRACE(name);
     Sprite* sprite = SpriteAtlas::instance->GetSprite(name);
     ASSERT_NE(sprite, nullptr);
