@@ -116,7 +116,12 @@ void PumpWindowEvents(std::vector<WindowEvent>& out) {
   while (SDL_PollEvent(&event)) TranslateSdlEvent(event, MainWindowInput(), out);
 }
 
-void UseSystemCursor(bool system) { SDL_ShowCursor(system ? SDL_ENABLE : SDL_DISABLE); }
+// Without the video subsystem (a headless run, or after it was shut down)
+// there is no cursor, and SDL's mouse state may already be freed.
+void UseSystemCursor(bool system) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  SDL_ShowCursor(system ? SDL_ENABLE : SDL_DISABLE);
+}
 
 void InstallSystemMessageBoxes() {
   SetMessageBoxHandler(SystemMessageBox);
