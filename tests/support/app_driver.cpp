@@ -9,6 +9,7 @@
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/utf.h"
 #include "engine/render/effect_manager.h"
+#include "engine/render/image_encode.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/sound/sound_manager.h"
 #include "gui/gui_button.h"
@@ -266,6 +267,24 @@ void AppDriver::DrawFrameInPlace() {
   if (Mode* screen = Current()) screen->Draw();
   App::instance->DrawCursor();
   renderer->Flush();
+}
+
+std::vector<uint8_t> AppDriver::SaveFrame(const std::string& name, int width, int height) {
+  DrawFrameInPlace();
+  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+  const bool read = Renderer::instance->GetGraphicsDevice()->ReadPixels(0, 0, width, height, pixels.data());
+  EXPECT_TRUE(read) << name << ": the device reads no pixels";
+  if (!read) return pixels;
+  PngPicture picture;
+  picture.samples = pixels.data();
+  picture.width = width;
+  picture.height = height;
+  picture.pitch = size_t(width) * 4;
+  picture.colorType = PngRgba;
+  std::vector<uint8_t> png;
+  EXPECT_TRUE(EncodePng(picture, png));
+  EXPECT_TRUE(WriteImageFile(std::string(OLVANI_ARTIFACT_DIR) + "/" + name + ".png", png)) << name;
+  return pixels;
 }
 
 std::vector<DrawnQuad> AppDriver::FrameQuads() const {

@@ -126,6 +126,11 @@ class AppDriver {
   // (without a fade), and leaves the frame in the back buffer unpresented
   // for window tests to read.
   void DrawFrameInPlace();
+  // Window tests: draws the frame in place, reads back its width x height
+  // pixels (top row first, R, G, B, A) and leaves them as <name>.png in the
+  // test artefacts. A device that cannot read pixels fails the test and
+  // gives a black frame.
+  std::vector<uint8_t> SaveFrame(const std::string& name, int width, int height);
 
   std::vector<std::string> names;
   std::vector<std::string> messageBoxes;

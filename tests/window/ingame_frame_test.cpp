@@ -12,7 +12,6 @@
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
-#include "engine/render/image_encode.h"
 #include "engine/render/renderer.h"
 #include "game/level/game_dialogs.h"
 #include "game/level/game_logic.h"
@@ -48,23 +47,6 @@ class InGameFrameTest : public ::testing::Test {
   }
   void TearDown() override { driver.reset(); }
 
-  std::vector<uint8_t> Frame() {
-    driver->DrawFrameInPlace();
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    EXPECT_TRUE(Renderer::instance->GetGraphicsDevice()->ReadPixels(0, 0, kWidth, kHeight, pixels.data()));
-    return pixels;
-  }
-  static void Save(const std::vector<uint8_t>& frame, const std::string& name) {
-    PngPicture picture;
-    picture.samples = frame.data();
-    picture.width = kWidth;
-    picture.height = kHeight;
-    picture.pitch = size_t(kWidth) * 4;
-    picture.colorType = PngRgba;
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePng(picture, png));
-    ASSERT_TRUE(WriteImageFile(std::string(OLVANI_ARTIFACT_DIR) + "/" + name + ".png", png));
-  }
   // Mean brightness of a block of the frame, (x, y) from its top left.
   static int Brightness(const std::vector<uint8_t>& frame, int x0, int y0, int size) {
     long sum = 0;
@@ -104,8 +86,7 @@ TEST_F(InGameFrameTest, TheFirstLevelFromItsBriefingToTheWin) {
   ASSERT_EQ(driver->Current(), ModeGameInstance);
   ASSERT_TRUE(Shown(screen.briefingDlg));
   driver->Tick(20);
-  std::vector<uint8_t> frame = Frame();
-  Save(frame, "ingame_briefing");
+  std::vector<uint8_t> frame = driver->SaveFrame("ingame_briefing", kWidth, kHeight);
   // The briefing dims the level around it (the grass there is at 140 in play).
   EXPECT_LT(Brightness(frame, 20, 300, 40), 100);
 
@@ -123,8 +104,7 @@ TEST_F(InGameFrameTest, TheFirstLevelFromItsBriefingToTheWin) {
   ASSERT_EQ(LevelInstance.GameState, GameStatePlaying);
   ASSERT_TRUE(StartSomeWork());
   driver->Tick(30);
-  frame = Frame();
-  Save(frame, "ingame_play");
+  frame = driver->SaveFrame("ingame_play", kWidth, kHeight);
   // In play nothing dims the level.
   EXPECT_GT(Brightness(frame, 20, 300, 40), 110);
 
@@ -137,8 +117,7 @@ TEST_F(InGameFrameTest, TheFirstLevelFromItsBriefingToTheWin) {
   }
   ASSERT_TRUE(Shown(screen.winDlg));
   driver->Tick(150);  // the score has counted up, the texts have appeared
-  frame = Frame();
-  Save(frame, "ingame_win");
+  frame = driver->SaveFrame("ingame_win", kWidth, kHeight);
   EXPECT_TRUE(screen.winDlg->crystalText->visible);
   // Next level: the screen fades out and comes back with level 2.
   const GUIControl* next = screen.winDlg->controls.FindControl(CmdNextLevel);

@@ -13,7 +13,6 @@
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
-#include "engine/render/image_encode.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
 #include "game/level/mode_game.h"
@@ -44,27 +43,9 @@ class ScreenFrameTest : public ::testing::Test {
   }
   void TearDown() override { driver.reset(); }
 
-  // The current screen drawn once more, read back before it is presented.
-  std::vector<uint8_t> Frame() {
-    driver->DrawFrameInPlace();
-    std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
-    EXPECT_TRUE(Renderer::instance->GetGraphicsDevice()->ReadPixels(0, 0, kWidth, kHeight, pixels.data()));
-    return pixels;
-  }
   static Rgb At(const std::vector<uint8_t>& frame, int x, int y) {
     const uint8_t* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
     return Rgb{p[0], p[1], p[2]};
-  }
-  static void Save(const std::vector<uint8_t>& frame, const std::string& name) {
-    PngPicture picture;
-    picture.samples = frame.data();
-    picture.width = kWidth;
-    picture.height = kHeight;
-    picture.pitch = size_t(kWidth) * 4;
-    picture.colorType = PngRgba;
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(EncodePng(picture, png));
-    ASSERT_TRUE(WriteImageFile(std::string(OLVANI_ARTIFACT_DIR) + "/" + name + ".png", png));
   }
   static void ExpectNear(const Rgb& got, uint32_t rgb, int tolerance, const char* what) {
     SCOPED_TRACE(what);
@@ -85,8 +66,7 @@ TEST_F(ScreenFrameTest, TheSplashShowsTheTitleWithTheSpinnerWhileItPrecaches) {
   EXPECT_EQ(splash->pictures[splash->pictureIndex]->name, "splash1");
   ASSERT_NE(splash->spinnerSprite, nullptr);
   driver->Tick(8);  // the spinner has turned a little
-  const std::vector<uint8_t> frame = Frame();
-  Save(frame, "splash");
+  const std::vector<uint8_t> frame = driver->SaveFrame("splash", kWidth, kHeight);
   // The 16:9 screen shows the middle 720 rows of the 768: 24 cut at the top.
   ExpectNear(At(frame, 40, 60), 0xE9854A, 24, "evening sky at the top left");
   // The spinner: its centre 80 in from the right and 60 up from the bottom,
@@ -107,8 +87,7 @@ TEST_F(ScreenFrameTest, TheMainMenuShowsItsSignpostThePlayerAndTheCornerButtons)
   ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
   ASSERT_TRUE(driver->RunUntilIdle());
   driver->Tick(30);
-  const std::vector<uint8_t> frame = Frame();
-  Save(frame, "menu");
+  const std::vector<uint8_t> frame = driver->SaveFrame("menu", kWidth, kHeight);
   // Pixels from the top-left corner of the 1280 x 720 screen: the centre is
   // (640, 360) and y runs down.
   ExpectNear(At(frame, 700, 290), 0xB9773D, 24, "wood of the play plank");
@@ -123,8 +102,7 @@ TEST_F(ScreenFrameTest, TheMenuWithTheSettingsDialogOpen) {
   ASSERT_TRUE(driver->Click(1001));  // their settings
   driver->RunUntilIdle();
   driver->Tick(30);
-  const std::vector<uint8_t> frame = Frame();
-  Save(frame, "menu_settings");
+  const std::vector<uint8_t> frame = driver->SaveFrame("menu_settings", kWidth, kHeight);
   ExpectNear(At(frame, 500, 250), 0xFBECCB, 16, "parchment of the dialog");
   ExpectNear(At(frame, 836, 285), 0xE0A63A, 24, "the sound knob at full volume");
   ExpectNear(At(frame, 836, 339), 0x7A3B1D, 24, "the music track where its knob is not");
@@ -139,26 +117,22 @@ TEST_F(ScreenFrameTest, TheDialogsOfTheMenu) {
   ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
   ASSERT_TRUE(driver->Click(1));  // play: a new game asks how to play
   driver->Tick(30);
-  std::vector<uint8_t> frame = Frame();
-  Save(frame, "menu_difficulty");
+  std::vector<uint8_t> frame = driver->SaveFrame("menu_difficulty", kWidth, kHeight);
   ExpectNear(At(frame, 460, 330), 0xE8893A, 24, "the snail of the relaxed game");
   static_cast<GUIDialog*>(driver->TopDialog())->Show(false);
 
   ASSERT_TRUE(driver->Click(3));
   driver->Tick(30);
-  frame = Frame();
-  Save(frame, "menu_options");
+  frame = driver->SaveFrame("menu_options", kWidth, kHeight);
   driver->Key(KeyEscape);
 
   ASSERT_TRUE(driver->Click(20));
   driver->Tick(30);
-  frame = Frame();
-  Save(frame, "menu_players");
+  frame = driver->SaveFrame("menu_players", kWidth, kHeight);
   ASSERT_TRUE(driver->Click(21));
   driver->Type(u"Mara");
   driver->Tick(30);
-  frame = Frame();
-  Save(frame, "menu_player_name");
+  frame = driver->SaveFrame("menu_player_name", kWidth, kHeight);
 }
 
 // The market, the castle, the achievements and the story pages, each opened
@@ -184,8 +158,7 @@ class ProgressionFrameTest : public ScreenFrameTest {
     EXPECT_TRUE(driver->RunUntilIdle());
     EXPECT_EQ(driver->Current(), screen);
     driver->Tick(ticks);
-    std::vector<uint8_t> frame = Frame();
-    Save(frame, name);
+    std::vector<uint8_t> frame = driver->SaveFrame(name, kWidth, kHeight);
     return frame;
   }
 };
@@ -235,8 +208,7 @@ TEST_F(ProgressionFrameTest, TheMarketShowsItsTabsTheStripOfItemsAndTheirPrices)
   Show(ModeMarketInstance, "market_workshop", 30);
   ASSERT_TRUE(driver->Click(1003));  // the castle's tab
   driver->Tick(30);
-  const std::vector<uint8_t> frame = Frame();
-  Save(frame, "market");
+  const std::vector<uint8_t> frame = driver->SaveFrame("market", kWidth, kHeight);
   auto& market = *static_cast<ModeMarket*>(ModeMarketInstance);
   EXPECT_EQ(market.category, 3);
   ASSERT_NE(market.firstFrame, nullptr);
