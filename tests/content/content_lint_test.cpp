@@ -96,6 +96,26 @@ TEST_F(ContentLint, EveryStringFileDecodesAndLoads) {
   EXPECT_EQ(strings.GetString(u"title"), u"Olvani");
 }
 
+// The string files fill one table in which a key's first text wins: a key
+// in two files would show one of its texts everywhere, the other nowhere.
+// (The credits are a list of their own, with keys repeated by design.)
+TEST_F(ContentLint, NoTextKeyIsInTwoStringFiles) {
+  std::vector<std::string> files;
+  for (const std::string& path : ContentFiles()) {
+    if (IsStringFile(path) && GetBaseName(path) != "credits.txt") files.push_back(GetBaseName(path));
+  }
+  ASSERT_GT(files.size(), 2u);
+  for (size_t a = 0; a < files.size(); ++a) {
+    for (size_t b = a + 1; b < files.size(); ++b) {
+      StringTable first, second, both;
+      ASSERT_TRUE(first.Load(files[a].c_str()) && second.Load(files[b].c_str()));
+      both.Load(files[a].c_str());
+      both.Load(files[b].c_str());
+      EXPECT_EQ(both.GetCount(), first.GetCount() + second.GetCount()) << files[a] << " and " << files[b] << " share a key";
+    }
+  }
+}
+
 TEST_F(ContentLint, ValueAndConstantsFilesRead) {
   ValueTable values;
   EXPECT_TRUE(values.Load("fonts.txt"));
