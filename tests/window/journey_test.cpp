@@ -3,10 +3,11 @@
 // The first two run headless on the recording device, where a level plays
 // fast: the splash screen, the menu, a new player, a new game and its
 // opening story, the map of stage 1 and the stage select, level 1-1 played
-// through the in-game screen to its result and back on the map; then a
-// fresh run that reads the progress back, level 1-10 (opened by the cheat
-// words) won on to the closing story of stage 1 and the stage select moving
-// on. The third runs on the real OpenGL device in an Xvfb window of
+// through the in-game screen to its result and back on the map, level 1-2
+// left halfway; then a fresh run that continues that level where it was
+// left and reads the progress back, and level 1-10 (opened by the cheat
+// words, the stores filled by another) won on to the closing story of
+// stage 1 and the stage select moving on. The third runs on the real OpenGL device in an Xvfb window of
 // 1280 x 720: the progress once more, the stage select and the map as the
 // wins left them, the market with a purchase, the castle that shows it, the
 // achievements, the credits and the exit. At each step it checks what the
@@ -101,7 +102,8 @@ class JourneyTest : public ::testing::Test {
     return Utf16ToUtf8(StringTable::instance->GetString(Utf8ToUtf16(key)));
   }
   std::string CrystalLabel(int crystals) const {
-    return std::to_string(crystals) + " " + Utf16ToUtf8(WString(1, char16_t(FontManager::instance->GetIconChar(u"%CRYSTAL%"))));
+    const auto icon = static_cast<char16_t>(FontManager::instance->GetIconChar(u"%CRYSTAL%"));
+    return std::to_string(crystals) + " " + Utf16ToUtf8(WString(1, icon));
   }
   std::string ScoreLabel(int score) const { return Str("score") + ": " + std::to_string(score); }
   bool Heard(const std::string& name) const {
@@ -146,10 +148,13 @@ class JourneyTest : public ::testing::Test {
   void PlayFromTheMap(int level, int& crystals, int& score, std::vector<int>* announced = nullptr,
                       bool fillStores = false);
   void BackOnTheMapAfterTheWin(int crystals, int score);
-  void AFreshRunSeesTheProgress(int crystals, int score);
-  // Level 1-2 begun, left through the in-game menu, continued from the
-  // main menu where it stood, left again, and dropped when asked again.
-  void ALevelLeftHalfwayIsContinued();
+  // Level 1-2 begun and left through the in-game menu; returns the time it
+  // had left.
+  void ALevelLeftHalfway(int32_t& left);
+  // The second run: the level left halfway is continued from the main menu
+  // where it stood, left again and dropped when asked again; the map and
+  // the stage select show the progress of the first run.
+  void AFreshRunSeesTheProgress(int crystals, int score, int32_t left);
   // Escape in play, then the in-game menu's way back to the map.
   void LeaveTheLevelToTheMap();
   // From the map by the back buttons to the main menu, then play: a level
@@ -313,23 +318,7 @@ void JourneyTest::BackOnTheMapAfterTheWin(int crystals, int score) {
   EXPECT_EQ(TextOf(kScoreLabel), ScoreLabel(score));
 }
 
-void JourneyTest::AFreshRunSeesTheProgress(int crystals, int score) {
-  const std::string crownBefore = CrownOver(1);
-  ASSERT_TRUE(Restart(false)) << "the second run";
-  SplashToMenu();
-  EXPECT_EQ(TextOf(ModeMenu::kPlayerName), playerName);
-  // A game is begun and no level is saved: play goes to the stage select.
-  ASSERT_TRUE(driver->Click(ModeMenu::kPlay));
-  ASSERT_TRUE(Reached(ModeStageInstance));
-  EXPECT_EQ(TextOf(kCrystalLabel), CrystalLabel(crystals));
-  EXPECT_EQ(TextOf(kScoreLabel), ScoreLabel(score));
-  IntoStageOne();
-  EXPECT_EQ(CrownOver(1), crownBefore);
-  EXPECT_TRUE(LevelButton(2) && LevelButton(2)->enabled);
-  EXPECT_TRUE(Pulses(2));
-}
-
-void JourneyTest::ALevelLeftHalfwayIsContinued() {
+void JourneyTest::ALevelLeftHalfway(int32_t& left) {
   ASSERT_TRUE(driver->Click(kFirstLevelButton + 1));
   ASSERT_TRUE(Reached(ModeGameInstance));
   auto& screen = ModeGameScreen;
@@ -341,26 +330,42 @@ void JourneyTest::ALevelLeftHalfwayIsContinued() {
   driver->tickMs = 100;
   driver->Tick(100);  // ten seconds of play
   driver->tickMs = 16;
-  const int32_t left = screen.GetLevelTimerValue();
+  left = screen.GetLevelTimerValue();
   EXPECT_LT(left, LevelInstance.LevelTime * 1000) << "the level timer runs";
   LeaveTheLevelToTheMap();
   EXPECT_TRUE(SavedGameExists()) << "the level was saved when the menu opened";
-  // Play asks whether to go on with it; yes is where it was left.
-  FromTheMapPlayAgain();
+}
+
+void JourneyTest::AFreshRunSeesTheProgress(int crystals, int score, int32_t left) {
+  const std::string crownBefore = CrownOver(1);
+  ASSERT_TRUE(Restart(false)) << "the second run";
+  SplashToMenu();
+  EXPECT_EQ(TextOf(ModeMenu::kPlayerName), playerName);
+  // Play asks whether to go on with the level; yes is where it was left.
+  ASSERT_TRUE(driver->Click(ModeMenu::kPlay));
+  ASSERT_NE(driver->TopDialog(), nullptr);
+  EXPECT_EQ(TextOf(10), Str("continue_saved_game"));
   Answer(1);
   ASSERT_TRUE(Reached(ModeGameInstance));
+  auto& screen = ModeGameScreen;
   EXPECT_EQ(StageNum, 1);
   EXPECT_EQ(LevelNum, 2);
   EXPECT_TRUE(screen.IsStartOverlayVisible()) << "a continued level waits for the first click";
   EXPECT_NEAR(screen.GetLevelTimerValue(), left, 1000) << "the time left is the time it was left with";
   LeaveTheLevelToTheMap();
-  EXPECT_TRUE(LevelButton(2)->enabled);
+  EXPECT_EQ(CrownOver(1), crownBefore);
+  EXPECT_TRUE(LevelButton(2) && LevelButton(2)->enabled);
+  EXPECT_TRUE(Pulses(2));
   EXPECT_EQ(CrownOver(2), "crwn_01");
+  EXPECT_EQ(TextOf(kCrystalLabel), CrystalLabel(crystals));
+  EXPECT_EQ(TextOf(kScoreLabel), ScoreLabel(score));
   // Asked again, no drops the level and goes to the stage select.
   FromTheMapPlayAgain();
   Answer(2);
   ASSERT_TRUE(Reached(ModeStageInstance));
   EXPECT_FALSE(SavedGameExists());
+  EXPECT_EQ(TextOf(kCrystalLabel), CrystalLabel(crystals));
+  EXPECT_EQ(TextOf(kScoreLabel), ScoreLabel(score));
   IntoStageOne();
 }
 
@@ -475,8 +480,19 @@ void JourneyTest::MarketAndCastle(int& crystals) {
                                  [](const GUIControl* c) { return c->sprite && c->sprite->name == "item0201_1"; });
   EXPECT_TRUE(shown) << "the castle shows the bought item";
   LookAt("castle");
+  // The castle's market, where the item's next level waits for stage 2.
+  ASSERT_TRUE(driver->Click(5));  // the castle's market button
+  ASSERT_TRUE(Reached(ModeMarketInstance));
+  ASSERT_TRUE(driver->Click(2001));
+  ASSERT_NE(driver->TopDialog(), nullptr);
+  EXPECT_EQ(TextOf(10), Utf16ToUtf8(FormatW(StringTable::instance->GetString(u"finish_stage"), 2)));
+  Answer(1);
+  EXPECT_EQ(Progress().marketLevels[8 * (2 - 1) + (1 - 1)], 1) << "nothing more bought";
+  EXPECT_EQ(TextOf(kCrystalLabel), CrystalLabel(crystals));
   ASSERT_TRUE(driver->Click(kBack));
-  ASSERT_TRUE(Reached(ModeMapInstance)) << "the castle returns where the market was opened";
+  ASSERT_TRUE(Reached(ModeCastleInstance)) << "the market returns to the castle";
+  ASSERT_TRUE(driver->Click(kBack));
+  ASSERT_TRUE(Reached(ModeMapInstance)) << "and the castle where the first market was opened";
   EXPECT_EQ(TextOf(kCrystalLabel), CrystalLabel(crystals));
   ASSERT_TRUE(driver->Click(kBack));
   ASSERT_TRUE(Reached(ModeStageInstance));
@@ -552,9 +568,10 @@ TEST_F(JourneyTest, ANewPlayerFromTheSplashToTheCredits) {
     crystals += earned, score += won;
     BackOnTheMapAfterTheWin(crystals, score);
     ASSERT_FALSE(HasFatalFailure());
-    AFreshRunSeesTheProgress(crystals, score);
+    int32_t left = 0;
+    ALevelLeftHalfway(left);
     ASSERT_FALSE(HasFatalFailure());
-    ALevelLeftHalfwayIsContinued();
+    AFreshRunSeesTheProgress(crystals, score, left);
     ASSERT_FALSE(HasFatalFailure());
     TheLastLevelAndTheClosingStory(earned, won);
     ASSERT_FALSE(HasFatalFailure());
