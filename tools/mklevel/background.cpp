@@ -45,6 +45,11 @@ float SegmentDistance(P p, P a, P b) {
   return std::sqrt(ex * ex + ey * ey);
 }
 
+// The low 32 bits of a float's whole part. The products the bends hash
+// reach 1e12, past what converts to uint32_t defined; through 64 bits they
+// wrap as x86-64 wrapped them, so the drawn backgrounds stay as they were.
+uint32_t Low32(float v) { return static_cast<uint32_t>(static_cast<int64_t>(v)); }
+
 // The bend of a road: a control point off the middle of the segment, on a
 // side and by an amount that the pair of ends decides.
 P Bend(P a, P b) {
@@ -52,8 +57,8 @@ P Bend(P a, P b) {
   const float dx = b.x - a.x, dy = b.y - a.y;
   const float len = std::sqrt(dx * dx + dy * dy);
   if (len < 1) return {mx, my};
-  uint32_t h = static_cast<uint32_t>(a.x * 73856093.0f) ^ static_cast<uint32_t>(a.y * 19349663.0f) ^
-               static_cast<uint32_t>(b.x * 83492791.0f) ^ static_cast<uint32_t>(b.y * 2654435761.0f);
+  uint32_t h = Low32(a.x * 73856093.0f) ^ Low32(a.y * 19349663.0f) ^ Low32(b.x * 83492791.0f) ^
+               Low32(b.y * 2654435761.0f);
   h = h * 1103515245u + 12345u;
   const float amount = (static_cast<float>((h >> 8) % 1000) / 1000.0f - 0.5f) * 0.16f * std::fmin(len, 300.0f);
   return {mx - dy / len * amount, my + dx / len * amount};
