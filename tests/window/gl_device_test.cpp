@@ -45,6 +45,11 @@ class StagedStream {
   }
 };
 
+// Tests that switch to full screen. The switch changes the X screen's mode
+// for a moment, so that a window another test makes meanwhile is held to
+// the smaller screen: ctest runs suites named *FullScreenTest alone.
+using GlFullScreenTest = GlTest;
+
 uint32_t ColourOf(int i) { return 0xFF000000u | ((static_cast<uint32_t>(i) * 2654435761u) & 0xFFFFFFu); }
 
 // One segment of the device's vertex ring: 87,380 vertices.
@@ -228,7 +233,7 @@ TEST_F(GlTest, PackedBackgroundRoundTripsPixelForPixel) {
   EXPECT_EQ(wrong, 0);
 }
 
-TEST_F(GlTest, FullScreenSwitchKeepsTexturesAndReportsOneReset) {
+TEST_F(GlFullScreenTest, SwitchKeepsTexturesAndReportsOneReset) {
   TestTexture red(1, 1, TextureFlag::HasAlpha, {0xFFFF0000});
   renderer->SetFullscreen(true);
   renderer->Present();  // switches the window; the renderer re-applies its states
@@ -245,7 +250,7 @@ TEST_F(GlTest, FullScreenSwitchKeepsTexturesAndReportsOneReset) {
   EXPECT_RGB_NEAR(PixelAt(5, 5), 255, 0, 0);
 }
 
-TEST_F(GlTest, AfterAFullScreenSwitchUntexturedQuadsShowTheirColourUnclipped) {
+TEST_F(GlFullScreenTest, AfterASwitchUntexturedQuadsShowTheirColourUnclipped) {
   TestTexture red(1, 1, TextureFlag::HasAlpha, {0xFFFF0000});
   renderer->SetTexture(&red.record);
   renderer->EnableState(RenderScissorTest);
