@@ -98,9 +98,8 @@ class LevelPlayerScreenTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(LevelPlayerScreenTest, WinsThroughTheBriefingAndTheStartOverlay) {
   AppDriver driver(OLVANI_RUN_DIR "/");
-  ASSERT_TRUE(driver.Boot(ModeSplashInstance));
-  App::instance->gameDataLoader = &LoadGameData;
-  ASSERT_TRUE(driver.TickUntil([&] { return driver.Current() == ModeMenuInstance; }));
+  driver.gameDataLoader = &LoadGameData;
+  ASSERT_TRUE(driver.BootOnMenu());
   driver.RunUntilIdle();
   driver.tickMs = 100;
   StageNum = GetParam() / 100;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -275,7 +276,13 @@ TEST_F(SplashTest, AQuitWhileAnEntryIsInWorkWaitsForTheLoaderAndEndsCleanly) {
   entered = release = false;
   ModeSplash::workerHook = &HoldTexture;
   Boot();
-  ASSERT_TRUE(driver->TickUntil([] { return entered.load(); }, 100));
+  driver->waitForLoader = false;  // the entry stays in work while the App ticks
+  ASSERT_TRUE(driver->TickUntil([] { return ModeSplash::PrecacheBusy.load(); }, 100));
+  // The loader is a real thread: the test waits until it holds the entry
+  // (ten seconds at most, and then it lets the entry go).
+  for (int i = 0; i < 10000 && !entered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  release = !entered;
+  ASSERT_TRUE(entered.load());
   EXPECT_TRUE(ModeSplash::PrecacheBusy.load());
   EXPECT_TRUE(TextureManager::instance->preloadInFlight);
   driver->app().quit = true;  // the window was closed

@@ -1,7 +1,9 @@
 #include "support/app_driver.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
@@ -11,6 +13,7 @@
 #include "engine/render/effect_manager.h"
 #include "engine/render/image_encode.h"
 #include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "gui/gui_button.h"
 #include "gui/gui_control.h"
@@ -18,6 +21,8 @@
 #include "gui/gui_dialog.h"
 #include "gui/gui_mode.h"
 #include "gui/gui_text.h"
+#include "screens/mode_splash.h"
+#include "screens/screen_state.h"
 
 namespace {
 
@@ -127,16 +132,25 @@ bool AppDriver::Boot(Mode* first, AspectMode aspect) {
   App* app = App::Create();
   booted_ = true;
   if (!app->Init()) return false;
+  app->tickSleepMs = 0;
   PlayerProfiles::instance->settings.flags &= ~SettingFullScreen;
   Renderer::instance->SetAspectMode(aspect);
   if (!app->InitGraphics()) return false;
   if (recordingDevice) device = static_cast<RecordingDevice*>(Renderer::instance->GetGraphicsDevice());
   if (gameDataLoader) app->gameDataLoader = gameDataLoader;
   if (loadResources) app->LoadResources();
+  if (textureGroups_) TextureManager::instance->SetGroupMode();
   app->SetMode(first);
   if (app->quit || !app->current) return false;
   app->ResetTimer();
   return true;
+}
+
+bool AppDriver::BootOnMenu(AspectMode aspect) {
+  if (windowMade_) ShowMainWindow();  // the splash screen shows it on its first frame
+  loadResources = true;
+  textureGroups_ = true;  // as leaving the splash screen turns it on
+  return Boot(ModeMenuInstance, aspect);
 }
 
 void AppDriver::Shutdown() {
@@ -149,9 +163,17 @@ void AppDriver::Shutdown() {
   CloseWindow();  // after the App: its device lives in the window
 }
 
+void AppDriver::WaitForLoader() const {
+  if (!waitForLoader) return;
+  while (ModeSplash::PrecacheBusy.load() && !ModeSplash::PrecacheDone.load(std::memory_order_acquire)) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+}
+
 bool AppDriver::Tick(int count) {
   for (int i = 0; i < count; ++i) {
     if (!App::instance) return false;
+    WaitForLoader();
     if (device) device->ClearLog();
     now += tickMs;
     if (!App::instance->Tick()) return false;

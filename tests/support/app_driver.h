@@ -68,13 +68,24 @@ class AppDriver {
   // the first screen, as the splash screen would have loaded them.
   bool loadResources = false;
   App::GameDataLoader gameDataLoader = nullptr;
+  // Boot on the main menu with what the splash screen leaves: the window
+  // shown (when OpenWindow made one), the shared resources loaded (with the
+  // game data, through gameDataLoader) and textures loaded in groups; for
+  // tests that do not look at the splash screen, which spares its pictures
+  // and its precache.
+  bool BootOnMenu(AspectMode aspect = 0);
   // App::Shutdown (the current screen's Leave, every used screen's Release,
   // the services) and App::Destroy; the destructor does it when still due.
   void Shutdown();
   App& app() const { return *App::instance; }
 
   // ---- Time ----
+  // The clock is fake, so the App does not sleep after a driver's tick.
   uint32_t tickMs = 16;
+  // Each tick first waits for the splash screen's loader thread to finish
+  // the entry in work, so that a precache takes the same ticks on any
+  // machine; a test that holds an entry in work on purpose turns it off.
+  bool waitForLoader = true;
   static uint32_t Now() { return now; }
   // Moves the clock on without a tick (a long load, a stall).
   static void Advance(uint32_t ms) { now += ms; }
@@ -139,6 +150,7 @@ class AppDriver {
 
  private:
   void CloseWindow();
+  void WaitForLoader() const;
   static void NoteName(const char* kind, const char* name);
   static void NoteSound(const char* name, bool music);
   static void NoteEffect(const std::string& name);
@@ -151,4 +163,5 @@ class AppDriver {
   bool booted_ = false;
   bool videoStarted_ = false;
   bool windowMade_ = false;
+  bool textureGroups_ = false;
 };

@@ -470,8 +470,6 @@ LevelRun PlayOnScreen(AppDriver& driver) {
   const GameLogic& logic = GameLogicInstance;
   LevelRun run;
   int frame = 0;
-  // Thousands of frames on the fake clock: a tick need not wait.
-  App::instance->tickSleepMs = 0;
   driver.Click(CmdBriefingClosed);
   LevelPlayer player(
       screen,

@@ -5,14 +5,11 @@
 // ingame_briefing.png, ingame_play.png and ingame_win.png.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
-#include "engine/render/renderer.h"
 #include "game/level/game_dialogs.h"
 #include "game/level/game_logic.h"
 #include "game/level/mode_game.h"
@@ -21,31 +18,15 @@
 #include "gui/gui_hint.h"
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
-#include "screens/mode_splash.h"
 #include "screens/screen_state.h"
-#include "support/app_driver.h"
+#include "support/app_window_test.h"
 #include "support/harness.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-class InGameFrameTest : public ::testing::Test {
+class InGameFrameTest : public AppWindowTest {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
-    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
-    ASSERT_TRUE(driver->OpenWindow(kWidth, kHeight));
-    if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
-    // As the entry point installs it: the splash screen's loading reads the
-    // game data through it.
-    App::instance->gameDataLoader = &LoadGameData;
-    ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
-    ASSERT_TRUE(driver->RunUntilIdle());
-  }
-  void TearDown() override { driver.reset(); }
+  void SetUp() override { BootOnMenu(); }
 
   // Mean brightness of a block of the frame, (x, y) from its top left.
   static int Brightness(const std::vector<uint8_t>& frame, int x0, int y0, int size) {
@@ -71,8 +52,6 @@ class InGameFrameTest : public ::testing::Test {
     }
     return false;
   }
-
-  std::unique_ptr<AppDriver> driver;
 };
 
 }  // namespace

@@ -1,20 +1,17 @@
 // The program's screens on the built content through its own App and the
 // real OpenGL device in an Xvfb window of 1280 x 720 (the 16:9 screen): the
 // splash screen while it precaches and the main menu, left as splash.png
-// and menu.png.
+// and menu.png. The tests of later screens start on the menu without the
+// splash screen's pictures and precache.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
-#include "engine/render/renderer.h"
-#include "engine/render/texture_manager.h"
 #include "game/level/mode_game.h"
 #include "game/world/level.h"
 #include "gui/gui_dialog.h"
@@ -25,23 +22,13 @@
 #include "screens/mode_trophy.h"
 #include "screens/screen_state.h"
 #include "gl_fixture.h"
-#include "support/app_driver.h"
+#include "support/app_window_test.h"
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-
-class ScreenFrameTest : public ::testing::Test {
+class ScreenFrameTest : public AppWindowTest {
  protected:
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
-    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
-    ASSERT_TRUE(driver->OpenWindow(kWidth, kHeight));
-    if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
-  }
-  void TearDown() override { driver.reset(); }
+  void SetUp() override { BootOnMenu(); }
 
   static Rgb At(const std::vector<uint8_t>& frame, int x, int y) {
     const uint8_t* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
@@ -53,13 +40,16 @@ class ScreenFrameTest : public ::testing::Test {
     EXPECT_NEAR(got.g, int(rgb >> 8 & 0xFF), tolerance);
     EXPECT_NEAR(got.b, int(rgb & 0xFF), tolerance);
   }
+};
 
-  std::unique_ptr<AppDriver> driver;
+class SplashFrameTest : public ScreenFrameTest {
+ protected:
+  void SetUp() override { BootOnSplash(); }
 };
 
 }  // namespace
 
-TEST_F(ScreenFrameTest, TheSplashShowsTheTitleWithTheSpinnerWhileItPrecaches) {
+TEST_F(SplashFrameTest, TheSplashShowsTheTitleWithTheSpinnerWhileItPrecaches) {
   auto* splash = static_cast<ModeSplash*>(ModeSplashInstance);
   ASSERT_TRUE(driver->TickUntil([&] { return splash->precacheOn; }));
   ASSERT_NE(splash->pictures[splash->pictureIndex], nullptr);
@@ -143,13 +133,6 @@ namespace {
 
 class ProgressionFrameTest : public ScreenFrameTest {
  protected:
-  void SetUp() override {
-    ScreenFrameTest::SetUp();
-    if (IsSkipped()) return;
-    driver->app().gameDataLoader = &LoadGameData;  // as the entry point registers it
-    ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
-    ASSERT_TRUE(driver->RunUntilIdle());
-  }
   ProgressRecord& Progress() { return PlayerProfiles::instance->progress; }
   // The screen entered from the menu and settled, and its frame saved.
   std::vector<uint8_t> Show(Mode* screen, const std::string& name, int ticks = 60) {

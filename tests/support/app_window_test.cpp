@@ -1,0 +1,28 @@
+#include "support/app_window_test.h"
+
+#include <cstdlib>
+
+#include "engine/render/renderer.h"
+#include "game/level/mode_game.h"
+#include "screens/screen_state.h"
+
+void AppWindowTest::OpenWindow() {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
+  driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
+  driver->gameDataLoader = &LoadGameData;
+  ASSERT_TRUE(driver->OpenWindow(kWidth, kHeight));
+}
+
+void AppWindowTest::BootOnSplash() {
+  OpenWindow();
+  if (IsSkipped() || HasFatalFailure()) return;
+  if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+}
+
+void AppWindowTest::BootOnMenu() {
+  OpenWindow();
+  if (IsSkipped() || HasFatalFailure()) return;
+  if (!driver->BootOnMenu(3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  ASSERT_TRUE(driver->RunUntilIdle());
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Window tests of the program's screens: the App driver on the built content
+// with the real OpenGL device in an Xvfb window of 1280 x 720 (the 16:9
+// screen), with the game-data loader the entry point installs. A test skips
+// without a display, or when another test of its process holds the window
+// (ctest runs each test on its own).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "support/app_driver.h"
+
+class AppWindowTest : public ::testing::Test {
+ public:
+  static constexpr int kWidth = 1280;
+  static constexpr int kHeight = 720;
+
+ protected:
+  void TearDown() override { driver.reset(); }
+
+  // For a fixture's SetUp (check IsSkipped() after them). On the splash
+  // screen, as the program starts.
+  void BootOnSplash();
+  // Straight on the main menu (AppDriver::BootOnMenu), settled.
+  void BootOnMenu();
+
+  std::unique_ptr<AppDriver> driver;
+
+ private:
+  void OpenWindow();
+};
