@@ -21,7 +21,10 @@ endif()
 
 if(OLVANI_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # ctest starts a test program once per test: a position-independent one
+  # first relocates half a million pointers, page by page, a fifth of the
+  # start's time here.
+  add_link_options(-fsanitize=address,undefined -no-pie)
 endif()
 # -DOLVANI_TSAN=ON: ThreadSanitizer, for the tests of the threaded code.
 if(OLVANI_TSAN)
