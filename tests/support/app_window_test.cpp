@@ -6,11 +6,16 @@
 #include "game/level/mode_game.h"
 #include "screens/screen_state.h"
 
-void AppWindowTest::OpenWindow() {
+void AppWindowTest::MakeDriver() {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
   if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
   driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
   driver->gameDataLoader = &LoadGameData;
+}
+
+void AppWindowTest::OpenWindow() {
+  MakeDriver();
+  if (IsSkipped()) return;
   ASSERT_TRUE(driver->OpenWindow(kWidth, kHeight));
 }
 

@@ -24,6 +24,10 @@ class AppWindowTest : public ::testing::Test {
   // Straight on the main menu (AppDriver::BootOnMenu), settled.
   void BootOnMenu();
 
+  // The skips of a window test and a driver on the built content, without a
+  // window yet; for a fixture that opens its window itself (or none).
+  void MakeDriver();
+
   std::unique_ptr<AppDriver> driver;
 
  private:

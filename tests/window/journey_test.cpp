@@ -45,6 +45,7 @@
 #include "screens/mode_map.h"
 #include "screens/mode_market.h"
 #include "screens/mode_menu.h"
+#include "support/app_window_test.h"
 #include "screens/mode_stage.h"
 #include "screens/mode_trophy.h"
 #include "screens/screen_common.h"
@@ -54,19 +55,11 @@
 
 namespace {
 
-class JourneyTest : public ::testing::Test {
+class JourneyTest : public AppWindowTest {
  protected:
-  static constexpr int kWidth = 1280;
-  static constexpr int kHeight = 720;
-
-  void SetUp() override {
-    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-    if (Renderer::instance) GTEST_SKIP() << "another test holds the window in this process; run this one alone";
-    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
-    driver->gameDataLoader = &LoadGameData;
-  }
+  void SetUp() override { MakeDriver(); }
   void TearDown() override {
-    driver.reset();
+    AppWindowTest::TearDown();
     UnlockAll = false;
     ReturnedFromComic = false;
   }
@@ -168,7 +161,6 @@ class JourneyTest : public ::testing::Test {
   void Achievements();
   void CreditsAndExit();
 
-  std::unique_ptr<AppDriver> driver;
   ModeMap& map() { return *static_cast<ModeMap*>(ModeMapInstance); }
   ModeStage& stage() { return *static_cast<ModeStage*>(ModeStageInstance); }
   GUIButton* LevelButton(int n) { return map().controls.FindControlAs<GUIButton>(kFirstLevelButton - 1 + n); }
