@@ -16,7 +16,7 @@ bool IsBonus(int32_t bonus) { return bonus >= 0 && bonus < kBonusCount; }
 void GameLogic::ApplyBonus(int32_t bonus) {
   if (!IsBonus(bonus)) return;
   // A bonus restored from a saved level comes back silently.
-  const bool restored = LevelInstance.GameState == GameStateRestored;
+  const bool restored = state.RestoringTimers;
   if (!restored) PlayGameSound(kBonusSounds[bonus]);
   switch (bonus) {
     case BonusRunSpeed:

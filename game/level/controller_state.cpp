@@ -10,6 +10,7 @@ void ControllerState::Reset() {
   HouseBuilding = nullptr;
   YieldBonus = 0;
   AnyWorkerFree = false;
+  RestoringTimers = false;
   ExtraWorkerAdded = false;
   ExtraWorkerEnded = false;
   TimerStopped = false;

@@ -33,6 +33,10 @@ struct ControllerState {
   bool AnyWorkerFree = false;
 
   // ---- Bonuses ----
+  // Set only while a saved level's timers come back: its bonuses return
+  // without their sound and without paying out again. A continued level
+  // stays restored until its first click, and a bonus bought before it is new.
+  bool RestoringTimers = false;
   bool ExtraWorkerAdded = false;  // the extra-worker bonus raised the worker count
   bool ExtraWorkerEnded = false;  // the extra worker leaves at the next free moment
   bool TimerStopped = false;      // the level timer stands still

@@ -299,7 +299,10 @@ void GameLogic::BeginPlay() {
 }
 
 void GameLogic::OnBriefingClosed() {
-  if (LevelInstance.GameState == GameStatePlaying) return;
+  // Reopened during play or the level's end, the briefing only closes: the
+  // start overlay belongs to the time before the first click.
+  const int32_t gameState = LevelInstance.GameState;
+  if (gameState != GameStateNotStarted && gameState != GameStateRestored) return;
   if (IsWorkerLevel()) RevealFrom(LevelInstance.StartNodes[0]);
   Hud().ShowStartOverlay();
 }

@@ -56,12 +56,24 @@ void WarmSpecialWorkerSprites() {
   }
 }
 
+// Whether the stage's kind is in force. In an upgrade's last two seconds the
+// next stage already shows, busy, and the stage before it is hidden; until
+// the upgrade completes and adds the difference, the old stage still holds.
+bool IsStageInForce(const LevelObject& building) {
+  if (!building.Has(FlagHidden)) return !building.Has(FlagBusy);
+  const NextStage stage = FindNextStage(&building);
+  return stage && !stage.next->Has(FlagHidden) && stage.next->Has(FlagBusy);
+}
+
 }  // namespace
 
 void GameLogic::AddStartingHelp(int kind, int32_t amount) { AddCapped(kind, amount, false); }
 
 void GameLogic::ScanObjects(bool restored) {
   Level& level = LevelInstance;
+  // Every worker building that stands brings its workers: one raised during
+  // play added its own to the house's.
+  int32_t workers = 0;
   for (LevelObject* object : level.Objects) {
     if (!restored && object->Class == ClassCollectible) {
       if (Collectibles[1] == 0) Collectibles[0] = object->ObjID;
@@ -78,10 +90,9 @@ void GameLogic::ScanObjects(bool restored) {
       for (int r = 0; r < kResourceCount; ++r) level.Income[r] += record->income[r];
     }
     if (FindNextStage(object)) Hud().AddUpgradeControls(*object);
-    if (!record || !visible) continue;
+    if (!record || !IsStageInForce(*object)) continue;
     if (record->kind == BuildingRecord::KindWorkers) {
-      level.WorkersHired = 0;
-      level.AddHiredWorkers(record->value + level.WorkersFree);
+      workers += record->value;
       state.HouseBuilding = object;
     } else if (record->kind == BuildingRecord::KindWorkerType && record->value > 0 && record->value < kWorkerTypeCount) {
       level.WorkerTypes |= 1 << record->value;
@@ -89,6 +100,9 @@ void GameLogic::ScanObjects(bool restored) {
       state.YieldBonus = object->ObjID % 10;
     }
   }
+  if (!state.HouseBuilding) return;
+  level.WorkersHired = 0;
+  level.AddHiredWorkers(workers + level.WorkersFree);
 }
 
 void GameLogic::ResetBonusState() {
@@ -162,6 +176,7 @@ void GameLogic::PrepareLevel() {
 
 void GameLogic::RestoreTimers() {
   Level& level = LevelInstance;
+  state.RestoringTimers = true;
   for (const LevelTimer& saved : level.Timers) {
     GUIProgressBar* bar = nullptr;
     LevelObject* object = saved.Id > 0 && saved.Id <= UINT16_MAX ? level.FindObject(static_cast<uint16_t>(saved.Id))
@@ -197,5 +212,6 @@ void GameLogic::RestoreTimers() {
               saved.Id);
     }
   }
+  state.RestoringTimers = false;
   level.Timers.clear();
 }

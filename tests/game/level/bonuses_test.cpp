@@ -97,14 +97,22 @@ TEST_F(BonusesTest, AtEightWorkersTheExtraOneNeitherComesNorLeaves) {
 }
 
 TEST_F(BonusesTest, ARestoredBonusComesBackSilentlyAndPaysNothingAgain) {
-  LevelInstance.GameState = GameStateRestored;
-  logic.ApplyBonus(BonusRunSpeed);
-  logic.ApplyBonus(BonusAddResources);
+  Level& level = LevelInstance;
+  level.GameState = GameStateRestored;
+  level.Timers = {LevelTimer{LevelTimer::Bonus, BonusRunSpeed, 1000, 10000},
+                  LevelTimer{LevelTimer::Bonus, BonusAddResources, 1000, 10000}};
+  TakeNames();
+  logic.PrepareLevel();
   const std::vector<std::string> names = TakeNames();
   EXPECT_FALSE(Contains(names, "sound bonus_run_speed"));
   EXPECT_FALSE(Contains(names, "sound bonus_extra_res"));
   EXPECT_FLOAT_EQ(logic.GetWorkerSpeed(), 30);
-  EXPECT_EQ(LevelInstance.Resources[0], 0);
+  EXPECT_EQ(level.Resources[0], 0);
+  // Bought before the first click of the continued level, a bonus is a new
+  // one: it sounds and gives.
+  logic.ApplyBonus(BonusAddResources);
+  EXPECT_TRUE(Contains(TakeNames(), "sound bonus_extra_res"));
+  EXPECT_EQ(level.Resources[0], 2);
 }
 
 TEST_F(BonusesTest, AchievementsAreAwardedOnceAndSaved) {

@@ -536,6 +536,110 @@ TEST_F(FlowTest, ASavedLevelResumesAsItWasSaved) {
   EXPECT_EQ(std::string(second.begin(), second.end()), saved);
 }
 
+// Beside the hut (one worker, four seconds to the house of two): a store of
+// 20 that grows to a barn of 30, and a lodge of two workers that a worker
+// raises during play.
+const char* const kStoreAndLodge = R"(
+[Object]
+ID=13
+Class=2
+ObjID=110
+Pos=(350,100)
+Size=(90,80)
+ObjLink=14
+
+[Object]
+ID=14
+Flags=i
+Pos=(350,100)
+Size=(90,80)
+ObjLink=15
+
+[Object]
+ID=15
+Class=2
+ObjID=111
+Flags=i
+Pos=(350,100)
+Size=(90,80)
+
+[Object]
+ID=16
+Class=2
+ObjID=103
+Flags=i
+Pos=(-100,100)
+Size=(90,80)
+)";
+
+class FlowSaveTest : public FlowTest {
+ public:
+  void SetUp() override {
+    FlowTest::SetUp();
+    AddBuildingRecord(103, u"Lodge", BuildingRecord::KindWorkers, 2);
+    AddBuildingRecord(110, u"Store", BuildingRecord::KindStorage, 20);
+    AddBuildingRecord(111, u"Barn", BuildingRecord::KindStorage, 30).upgradeTime = 4;
+  }
+  // Saved as the screen saves it, and continued from the main menu.
+  void SaveAndContinue() {
+    logic.SaveGame();
+    logic.Reset();
+    logic.ResumeSavedGame = true;
+    logic.Enter();
+    ASSERT_EQ(LevelInstance.GameState, GameStateRestored);
+    hud.startOverlay = false;
+    logic.BeginPlay();
+  }
+};
+
+TEST_F(FlowSaveTest, ASaveInAnUpgradesLastTwoSecondsAppliesEachStageOnce) {
+  EnterAndStart(LevelText() + kStoreAndLodge);
+  ASSERT_EQ(LevelInstance.WorkersHired, 1);
+  ASSERT_EQ(logic.state.YieldBonus, 0);
+  logic.StartUpgrade(Find(10));
+  logic.StartUpgrade(Find(13));
+  Frames(25);  // 2.5 s of 4: the new stages already show, still busy
+  ASSERT_FALSE(Find(12)->Has(FlagHidden));
+  ASSERT_TRUE(Find(12)->Has(FlagBusy));
+  ASSERT_TRUE(Find(10)->Has(FlagHidden));
+  SaveAndContinue();
+  EXPECT_EQ(LevelInstance.WorkersHired, 1);
+  EXPECT_EQ(logic.state.YieldBonus, 0);
+  EXPECT_EQ(LevelInstance.StorageSpace, 20);
+  EXPECT_EQ(logic.state.HouseBuilding, Find(10));
+  Frames(16);  // the last 1.5 s
+  ASSERT_TRUE(hud.FindUpgradeTimer(10)->finished);
+  EXPECT_EQ(LevelInstance.WorkersHired, 2);
+  EXPECT_EQ(logic.state.YieldBonus, 1);
+  EXPECT_EQ(LevelInstance.StorageSpace, 30);
+  EXPECT_EQ(logic.state.HouseBuilding, Find(12));
+}
+
+TEST_F(FlowSaveTest, AContinuedLevelHasTheWorkersOfEveryWorkerBuilding) {
+  EnterAndStart(LevelText() + kStoreAndLodge);
+  logic.CompleteBuilding(Find(16));  // the lodge, raised by a worker
+  ASSERT_EQ(LevelInstance.WorkersHired, 3);
+  SaveAndContinue();
+  EXPECT_EQ(LevelInstance.WorkersHired, 3);
+}
+
+TEST_F(FlowTest, ClosingTheBriefingShowsTheStartOverlayOnlyBeforePlay) {
+  struct Row {
+    int32_t state;
+    bool overlay;
+  } rows[] = {{GameStateNotStarted, true}, {GameStatePlaying, false}, {GameStateRestored, true},
+              {GameStateOver, false}};
+  WriteLevelFile(LevelText());
+  logic.Enter();
+  for (const Row& row : rows) {
+    hud.startOverlay = false;
+    LevelInstance.GameState = row.state;
+    logic.OnBriefingClosed();
+    EXPECT_EQ(hud.startOverlay, row.overlay) << row.state;
+    EXPECT_EQ(LevelInstance.GameState, row.state);
+  }
+}
+
 TEST_F(FlowTest, ASaveWhoseTimerRanOutResumesFinished) {
   EnterAndStart(LevelText());
   Frames(3001);

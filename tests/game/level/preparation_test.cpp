@@ -33,7 +33,7 @@ class PreparationTest : public ControllerTest {
     Add(13, ClassResource, 2, Point{0, 50}, FlagQuestObject);
     Add(14, ClassResource, 2, Point{0, 60}, FlagQuestObject);
     Add(20, ClassBuilding, 101, Point{100, 100});
-    Add(21, ClassBuilding, 103, Point{200, 100});  // the later visible house wins
+    Add(21, ClassBuilding, 103, Point{200, 100});  // both houses bring workers; the later one is home
     Add(22, ClassBuilding, 103, Point{250, 100}, FlagHidden);
     Add(30, ClassBuilding, 112, Point{300, 100}, 0, 31);
     Add(31, ClassPlain, 0, Point{300, 100}, FlagHidden, 32);
@@ -53,14 +53,14 @@ TEST_F(PreparationTest, ANewLevelIsDerivedFromItsObjectsAndShowsItsBriefing) {
   EXPECT_EQ(logic.QuestObjects[0], 2);
   EXPECT_EQ(logic.state.QuestObjectKind, 2);
   EXPECT_EQ(level.Income[3], 1);
-  EXPECT_EQ(level.WorkersHired, 4);
+  EXPECT_EQ(level.WorkersHired, 6);
   EXPECT_EQ(logic.state.HouseBuilding, Find(21));
   EXPECT_EQ(level.WorkerTypes, 1 | 4);
   EXPECT_EQ(logic.state.YieldBonus, 2);
   ASSERT_NE(hud.FindUpgradeTimer(30), nullptr);
   EXPECT_EQ(hud.FindUpgradeTimer(20), nullptr);
   EXPECT_EQ(hud.income[3], 1);
-  EXPECT_EQ(hud.freeWorkers, 4);
+  EXPECT_EQ(hud.freeWorkers, 6);
   EXPECT_EQ(hud.score, 0);
   ASSERT_EQ(hud.quests.size(), 2u);
   EXPECT_EQ(hud.quests[0].what, -7);
@@ -134,7 +134,7 @@ TEST_F(PreparationTest, ARestoredLevelContinuesItsTimersWithoutABriefing) {
   logic.PrepareLevel();
   EXPECT_EQ(level.Resources[0], 0);  // the market help came with the first start
   EXPECT_EQ(level.Income[3], 0);     // the saved income already holds the buildings'
-  EXPECT_EQ(level.WorkersHired, 5);
+  EXPECT_EQ(level.WorkersHired, 7);
   EXPECT_EQ(logic.Collectibles[2], 1);
   EXPECT_EQ(logic.QuestObjects[1], 2);
   EXPECT_EQ(logic.state.QuestObjectKind, 2);
