@@ -127,8 +127,9 @@ void GameLogic::ClickSite(LevelObject* site) {
   LevelObject* target = site->Linked;
   const bool ordered = target->Has(FlagOrdered);
   const LevelObject* after = target->Linked;
+  const bool wasQueued = site->Has(FlagQueued);
   if (ordered && after && after->Class == ClassResource) {
-    if (site->Has(FlagQueued)) {
+    if (wasQueued) {
       Unqueue(site);
     } else if (QueueHasRoom()) {
       Enqueue(site);
@@ -144,10 +145,10 @@ void GameLogic::ClickSite(LevelObject* site) {
     Hud().ShowCommandIcon(true, IconPoint(target), site->ID);
     return;
   }
-  RefuseSite(site, target);
+  RefuseSite(site, target, wasQueued);
 }
 
-void GameLogic::RefuseSite(LevelObject* site, LevelObject* target) {
+void GameLogic::RefuseSite(LevelObject* site, LevelObject* target, bool wasQueued) {
   if (target == state.RefusedSite) {
     state.RefusedClickCount += 1;
     if (state.RefusedClickCount >= 5) AwardAchievement(12);
@@ -155,6 +156,11 @@ void GameLogic::RefuseSite(LevelObject* site, LevelObject* target) {
     state.RefusedSite = target;
     state.RefusedClickCount = 1;
   }
+  // One click changes the queue once: a site that the click already put in or
+  // took out (an ordered one that leads on to a resource) stays as it is now,
+  // and needs neither room nor keeping.
+  const bool changed = wasQueued != site->Has(FlagQueued);
+  const bool room = changed || QueueHasRoom();
   const ObjectRecord* record = WorkRecord(target);
   const int32_t type = record ? record->workerSlot : 0;
   WString hint;
@@ -163,7 +169,7 @@ void GameLogic::RefuseSite(LevelObject* site, LevelObject* target) {
   switch (SelectedSiteState) {
     case SiteUnavailable: {
       LevelObject* blocker = FindPathBlocker(type, site);
-      if (!QueueHasRoom() || blocker) {
+      if (!room || blocker) {
         hint = GameText(u"path_blocked");
         arrow = blocker;
         queueable = false;
@@ -181,7 +187,7 @@ void GameLogic::RefuseSite(LevelObject* site, LevelObject* target) {
       hint = GameText(u"no_free_workers");
       break;
     default:
-      if (QueueHasRoom()) break;
+      if (room) break;
       if (IsWorkerArriving()) {
         state.PendingSite = site;
         return;
@@ -190,13 +196,13 @@ void GameLogic::RefuseSite(LevelObject* site, LevelObject* target) {
       hint = GameText(u"no_free_workers");
       break;
   }
-  if (site->Has(FlagQueued)) {
+  if (wasQueued) {
     // A click on a queued site that is still refused takes it out again.
     hint.clear();
-    Unqueue(site);
+    if (!changed) Unqueue(site);
   } else {
-    if (queueable && QueueHasRoom()) {
-      Enqueue(site);
+    if (changed || (queueable && QueueHasRoom())) {
+      if (!changed) Enqueue(site);
       Hud().PointAt(nullptr);
     } else {
       Hud().ShowCommandIcon(false, IconPoint(target), site->ID);
@@ -204,6 +210,13 @@ void GameLogic::RefuseSite(LevelObject* site, LevelObject* target) {
     if (arrow) Hud().PointAt(arrow);
   }
   if (!hint.empty()) Hud().ShowHint(hint, target->Box);
+}
+
+bool GameLogic::PendingClickWaits(const LevelObject& site) const {
+  const LevelObject* target = site.Linked;
+  const bool sendable = target && !target->Has(FlagOrdered) && SelectedSiteState == SiteReady;
+  const bool quietRefusal = SelectedSiteState == SiteReady || SelectedSiteState == SiteNoWorker;
+  return !sendable && quietRefusal && !QueueHasRoom() && IsWorkerArriving();
 }
 
 void GameLogic::SendWorker() {
@@ -244,8 +257,12 @@ void GameLogic::ProcessQueue() {
   if (LevelObject* pending = state.PendingSite) {
     SelectedSite = pending;
     CheckSiteState();
-    OnObjectClick(pending);
-    state.PendingSite = nullptr;
+    // The kept click is made again once it would not just be kept again: it
+    // is sent, queued, or refused with its hint.
+    if (!PendingClickWaits(*pending)) {
+      state.PendingSite = nullptr;
+      OnObjectClick(pending);
+    }
     SelectedSite = selected;
     CheckSiteState();
   }

@@ -264,7 +264,8 @@ class GameLogic {
   void Collect(LevelObject* collectible);
   void ClickBuilding(LevelObject* building);
   void ClickSite(LevelObject* site);
-  void RefuseSite(LevelObject* site, LevelObject* target);
+  // wasQueued: the site was in the queue before the click.
+  void RefuseSite(LevelObject* site, LevelObject* target, bool wasQueued);
   // Lists "%d%c" of every missing amount and flashes its icon; source is the
   // first place that supplies a missing resource.
   WString MissingResources(const int32_t (&cost)[4], LevelObject*& source);
@@ -272,6 +273,9 @@ class GameLogic {
   bool QueueHasRoom() const;
   void Enqueue(LevelObject* site);
   void Unqueue(LevelObject* site);
+  // The kept click of the selected site would only be kept again: its worker
+  // is still on the last step home (the site's state is computed).
+  bool PendingClickWaits(const LevelObject& site) const;
   // Economy and upgrades.
   Point HomePoint() const;
   void AddCapped(int kind, int32_t amount, bool countLost);

@@ -77,6 +77,17 @@ class ClicksTest : public ControllerTest {
   void Occupy(int worker) {
     Worker(worker)->Set(FlagBusy);
   }
+  // Busy, and one step from home (the start node 1).
+  WorkerTask& AlmostHome(int worker) {
+    Occupy(worker);
+    WorkerTask& task = *Worker(worker)->Payload.Task();
+    task.WorkPath = {0};
+    task.WorkRevPath.clear();
+    task.WorkDest = Point{-300, -200};
+    Worker(worker)->Box.x = -305;
+    Worker(worker)->Box.y = -200;
+    return task;
+  }
   std::string Hint() const { return hud.hint ? Narrow(*hud.hint) : std::string("-"); }
   bool Refused() const {
     for (const std::string& line : hud.log) {
@@ -164,16 +175,59 @@ TEST_F(ClicksTest, AClickOnAQueuedRefusedSiteUnqueuesIt) {
 }
 
 TEST_F(ClicksTest, AWorkerAboutToComeHomeKeepsTheSite) {
-  Occupy(0);
-  WorkerTask& task = *Worker(0)->Payload.Task();
-  task.WorkPath = {0};
-  task.WorkDest = Point{-300, -200};
-  Worker(0)->Box.x = -305;
-  Worker(0)->Box.y = -200;
+  AlmostHome(0);
   Click(3);
   EXPECT_EQ(logic.state.PendingSite, Find(3));
   EXPECT_FALSE(hud.hint);
   EXPECT_FALSE(Refused());
+}
+
+TEST_F(ClicksTest, AClickKeptForAWorkerComingHomeWaitsForItOrIsRefusedAloud) {
+  // The queue is full (site 8 waits for its closed tree) and the only worker
+  // is one step from home.
+  logic.state.QueueCapacity = 1;
+  Click(8);
+  ASSERT_TRUE(Find(8)->Has(FlagQueued));
+  WorkerTask& task = AlmostHome(0);
+  Click(3);
+  ASSERT_EQ(logic.state.PendingSite, Find(3));
+  logic.ProcessQueue();  // the worker is not home yet
+  EXPECT_EQ(logic.state.PendingSite, Find(3));
+  EXPECT_FALSE(hud.hint);
+  EXPECT_EQ(logic.state.RefusedClickCount, 1);
+  // Home: the kept click sends it out at once.
+  task.WorkPath.clear();
+  Worker(0)->Unset(FlagBusy);
+  logic.ProcessQueue();
+  EXPECT_EQ(logic.state.PendingSite, nullptr);
+  EXPECT_TRUE(Find(10)->Has(FlagOrdered));
+  EXPECT_TRUE(Worker(0)->Has(FlagBusy));
+
+  // Another kept click, and the worker walks off again instead of coming home.
+  AlmostHome(0);
+  Click(9);
+  ASSERT_EQ(logic.state.PendingSite, Find(9));
+  task.WorkPath = {1, 0};
+  hud.log.clear();
+  logic.ProcessQueue();
+  EXPECT_EQ(logic.state.PendingSite, nullptr);
+  EXPECT_EQ(Hint(), "NOWORK");
+  EXPECT_TRUE(Refused());
+  EXPECT_FALSE(Find(15)->Has(FlagOrdered));
+}
+
+TEST_F(ClicksTest, AClickOnAnOrderedRespawningSiteChangesTheQueueOnce) {
+  logic.state.QueueCapacity = 3;
+  LevelObject* berries = Find(15);
+  berries->Set(FlagOrdered | FlagRespawning);
+  berries->ObjLink = 16;  // leads on to a resource
+  berries->Linked = Find(16);
+  Click(9);
+  EXPECT_TRUE(Find(9)->Has(FlagQueued));
+  EXPECT_EQ(logic.state.CommandQueue, std::vector<LevelObject*>{Find(9)});
+  Click(9);
+  EXPECT_FALSE(Find(9)->Has(FlagQueued));
+  EXPECT_TRUE(logic.state.CommandQueue.empty());
 }
 
 TEST_F(ClicksTest, FiveRefusalsInARowOnOneTargetEarnAnAchievement) {
