@@ -176,10 +176,7 @@ void ModeGame::Update() {
   GUIMode::Update();
   WorldControls.UpdateAll(dt);
   HudControls.UpdateAll(dt);
-  const Level& level = LevelInstance;
-  for (int i = 0; i < 4; ++i) {
-    if (incomeCounters[i]) incomeCounters[i]->SetAlpha(level.Income[i] != 0 ? 255 : 0);
-  }
+  ShowIncomeCounters();
   const bool pause = app.pending || app.deactivating || IsStartOverlayVisible() || !worldRunning ||
                      IsMessageDimVisible();
   if (pause != paused) {

@@ -256,6 +256,8 @@ class ModeGame : public GUIMode, public GameHud {
   void AdvanceBonusTimers(float dtMs);
   void ShowBonusHint();
   void SetScoreText(int32_t score);
+  // Income counters show only where there is income.
+  void ShowIncomeCounters();
   // mode_game_messages.cpp
   void ShowPlainMessage(const DialogRecord& r, const WString& text);
   void ShowCharacterDialog(const DialogRecord& r, const WString& text);
@@ -264,6 +266,9 @@ class ModeGame : public GUIMode, public GameHud {
   // Counts the messages shown, so that "continue" knows whether it showed one.
   uint32_t messagesShown_ = 0;
   bool wideLayout_ = false;  // the HUD was built from the wide layout
+  // The end of this run of the bonus was announced: once its bar's fade has
+  // ended (under a pause, say), the bar has no changer left to tell.
+  bool bonusEndAnnounced_[kHudBonusCount] = {};
 };
 
 // The one in-game screen.

@@ -251,6 +251,9 @@ void ModeGame::ResetHud() {
     hintPopup->visible = false;
     hintPopup->fadeTimer = 0;
   }
+  // The hint arrow's pending fade and hide would otherwise show it again
+  // in the next level.
+  if (pointer) pointer->ClearChangers();
   Hide(pointer);
   Hide(messageDim);
   GUIDialog* dialogs[] = {mainMenu, settingsDlg, briefingDlg, winDlg, looseDlg, trophyDlg};
@@ -270,6 +273,7 @@ void ModeGame::ResetHud() {
   }
   for (int i = 0; i < kHudBonusCount; ++i) {
     Hide(bonusButtons[i]);
+    bonusEndAnnounced_[i] = false;
     if (!bonusTimers[i]) continue;
     bonusTimers[i]->visible = false;
     bonusTimers[i]->ClearChangers();
@@ -367,7 +371,15 @@ bool ModeGame::RestartIncomeTimer() {
   for (GUIText* counter : incomeCounters) {
     if (counter) AddColourFlash(counter, 0xFFC0FF40, 1.0f);
   }
+  // The flash writes its whole colour at once, alpha included.
+  ShowIncomeCounters();
   return true;
+}
+
+void ModeGame::ShowIncomeCounters() {
+  for (int i = 0; i < 4; ++i) {
+    if (incomeCounters[i]) incomeCounters[i]->SetAlpha(LevelInstance.Income[i] != 0 ? 255 : 0);
+  }
 }
 
 int32_t ModeGame::GetIncomeTimerValue() const { return incomeTimer ? TruncateToInt(incomeTimer->current) : 0; }
@@ -449,6 +461,7 @@ void ModeGame::ActivateBonus(int bonus) {
     return;
   }
   const bool running = timer->visible;
+  bonusEndAnnounced_[bonus] = false;
   timer->Start(seconds * 1000, 0, -1);
   if (running) {
     timer->SetAlpha(255);
@@ -456,9 +469,7 @@ void ModeGame::ActivateBonus(int bonus) {
     logic.AwardAchievement(11);
     return;
   }
-  // A restored level's resources already hold what this bonus added.
-  const bool restored = LevelInstance.GameState == GameStateRestored;
-  if (!(restored && bonus == BonusAddResources)) logic.ApplyBonus(bonus);
+  logic.ApplyBonus(bonus);
   timer->visible = true;
   AddFade(timer, 0.5f, 0, 1, false);
   const ProgressRecord* progress = PlayerProgress();
@@ -484,7 +495,8 @@ void ModeGame::AdvanceBonusTimers(float dtMs) {
       logic.EndBonus(i);
       continue;
     }
-    if (timer->GetTimeLeft() >= 500 || !timer->changers.empty()) continue;
+    if (timer->GetTimeLeft() >= 500 || !timer->changers.empty() || bonusEndAnnounced_[i]) continue;
+    bonusEndAnnounced_[i] = true;
     AddFade(timer, 0.5f, 1, 0, false);
     PlayGameSound("bonus_end");
     if (bonusButtons[i]) logic.AddTopEffect("bonus_off", bonusButtons[i]->GetCenter());

@@ -155,6 +155,16 @@ TEST_F(HudTest, CountersFlashAndIncomeOfNothingStaysInvisible) {
   EXPECT_FALSE(ring.visible);
 }
 
+TEST_F(HudTest, IncomeOfNothingStaysInvisibleWhenAPeriodStartsAgain) {
+  Play();  // income (1, 0, 0, 0)
+  GUIRoundProgress& clock = *screen.incomeTimer;
+  clock.Advance(10000 - clock.current - 10);
+  Frames(1, 20);  // the period ends and starts again in this frame
+  ASSERT_FLOAT_EQ(clock.current, 0);
+  EXPECT_EQ(screen.incomeCounters[0]->GetAlpha(), 255);
+  for (int r = 1; r < 4; ++r) EXPECT_EQ(screen.incomeCounters[r]->GetAlpha(), 0) << r;
+}
+
 TEST_F(HudTest, TheScoreCountsUpInSteps) {
   Play();
   screen.SetScore(0);
@@ -230,6 +240,42 @@ TEST_F(HudTest, BonusTimersRunOutAndEndTheirBonus) {
   Frames(3, 100);
   EXPECT_FALSE(timer.visible);
   EXPECT_FLOAT_EQ(logic.state.WorkSpeedFactor, 1.0f);
+}
+
+TEST_F(HudTest, TheEndOfABonusIsAnnouncedOnceEvenWhenAPauseLetsItsFadeFinish) {
+  OfferEveryBonus();
+  BonusTimes[BonusWorkSpeed] = 2;
+  Play();
+  screen.OnCommand(CmdBonusFirst + int{BonusWorkSpeed});
+  GUIProgressBar& timer = *screen.bonusTimers[BonusWorkSpeed];
+  Frames(16, 100);  // 400 ms left: the warning
+  std::vector<std::string> names = TakeNames();
+  ASSERT_EQ(std::count(names.begin(), names.end(), "sound bonus_end"), 1);
+  screen.OpenMenu();
+  Frames(8, 100);  // the bar's fade ends under the menu
+  ASSERT_EQ(timer.GetAlpha(), 0);
+  screen.OnCommand(CmdResume);
+  Frames(3, 100);
+  ASSERT_TRUE(timer.visible);
+  names = TakeNames();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "sound bonus_end"), 0);
+  EXPECT_FALSE(Contains(names, "effect bonus_off"));
+  EXPECT_EQ(timer.GetAlpha(), 0);
+}
+
+TEST_F(HudTest, ABonusBoughtOnAContinuedLevelBeforeItsFirstClickGivesWhatItCosts) {
+  OfferEveryBonus();
+  Progress().crystals = 20;
+  WriteLevel(FixtureLevel());
+  EnterLevel();  // a new level is saved at once
+  logic.ResumeSavedGame = true;
+  EnterLevel();
+  ASSERT_TRUE(Shown(screen.startOverlay));
+  TakeNames();
+  screen.OnCommand(CmdBonusFirst + int{BonusAddResources});
+  EXPECT_EQ(Progress().crystals, 18);
+  EXPECT_EQ(LevelInstance.Resources[0], 12);
+  EXPECT_TRUE(Heard("sound bonus_extra_res"));
 }
 
 TEST_F(HudTest, BonusesWithoutTimeApplyAtOnceAndCanBeBoughtAgain) {

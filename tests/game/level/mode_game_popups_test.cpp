@@ -142,6 +142,35 @@ TEST_F(PopupsTest, TheHintArrowHoldsThenFades) {
   EXPECT_FALSE(arrow.visible);
 }
 
+TEST_F(PopupsTest, TheHintArrowOfALevelLeftBehindNeverShowsInTheNext) {
+  Play();
+  screen.PointAt(&Object(30));
+  Frames(10, 100);
+  screen.OnCommand(CmdRestart);  // while the arrow still holds
+  StartPlaying();
+  Frames(45, 100);
+  EXPECT_FALSE(screen.pointer->visible);
+  EXPECT_TRUE(screen.pointer->changers.empty());
+}
+
+TEST_F(PopupsTest, TheSavedLevelKeepsTheRunningUpgradesAndWorkBars) {
+  Play();
+  LevelInstance.Resources[1] = 20;
+  logic.StartUpgrade(&Object(10));  // 20 s to the house of two
+  screen.ShowWorkProgress(31, 6, Point{});
+  Frames(10, 100);
+  std::string text;
+  screen.WriteHudState(text);
+  EXPECT_EQ(text,
+            "\n[Upgrade]\nId=10\nCurTime=1000\nMaxTime=20000\n"
+            "\n[Obstacle]\nId=31\nCurTime=1000\nMaxTime=6000\n"
+            "\n[Objective]\nId=30\n");
+  Frames(60, 100);  // the work is done; the upgrade runs on
+  text.clear();
+  screen.WriteHudState(text);
+  EXPECT_EQ(text, "\n[Upgrade]\nId=10\nCurTime=7000\nMaxTime=20000\n\n[Objective]\nId=30\n");
+}
+
 TEST_F(PopupsTest, ClearingKeepsThePointerTheMessageArrowAndTheWorkerIcons) {
   Play();
   screen.ShowWorkProgress(31, 5, Point{});
