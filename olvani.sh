@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   clang libclang-rt-14-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libzip-dev zip libb64-dev
-  libogg-dev libvorbis-dev libopenal-dev libsdl2-dev libfreetype-dev
+  libogg-dev libvorbis-dev libopenal-dev libsdl2-dev libx11-dev libfreetype-dev
   fonts-dejavu-core fonts-quicksand librsvg2-bin
   xvfb xauth libgl1-mesa-dri
 )

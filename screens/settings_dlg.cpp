@@ -41,6 +41,16 @@ void SettingsDlg::Sync() {
   if (fullScreenCheck) fullScreenCheck->checked = (flags & SettingFullScreen) != 0;
 }
 
+void SettingsDlg::Update(float dtMs) {
+  GUIDialog::Update(dtMs);
+  ShowFullScreenMode();
+}
+
+void SettingsDlg::ShowFullScreenMode() {
+  const PlayerProfiles* profiles = PlayerProfiles::instance;
+  if (fullScreenCheck && profiles) fullScreenCheck->checked = (profiles->settings.flags & SettingFullScreen) != 0;
+}
+
 bool SettingsDlg::Act(int id) {
   SoundManager* sound = SoundManager::instance;
   PlayerProfiles* profiles = PlayerProfiles::instance;
@@ -60,6 +70,7 @@ bool SettingsDlg::Act(int id) {
       if (!profiles) break;
       profiles->settings.flags ^= SettingFullScreen;
       if (Renderer::instance) Renderer::instance->SetFullscreen((profiles->settings.flags & SettingFullScreen) != 0);
+      ShowFullScreenMode();  // the box's own click came before this frame's update
       break;
     case kClose:
       if (sound) sound->PlaySound("button_click");

@@ -25,6 +25,9 @@ class SettingsDlg : public GUIDialog {
   float GetMusicVolume() const;
   // The controls from the current volumes and settings flags; on every opening.
   void Sync();
+  // The full-screen box keeps to the mode the game is in: Alt+Enter switches
+  // it while the dialog is open, and a click then asks for the other one.
+  void Update(float dtMs) override;
   // What a result does: the volumes follow their sliders, the check boxes
   // toggle their settings flags and apply them, and close (1035) hides the
   // dialog with a click and stores both volumes in whole percent, rounded
@@ -37,4 +40,7 @@ class SettingsDlg : public GUIDialog {
   GUISlider* musicSlider = nullptr;
   GUICheckBox* cursorCheck = nullptr;
   GUICheckBox* fullScreenCheck = nullptr;
+
+ private:
+  void ShowFullScreenMode();
 };

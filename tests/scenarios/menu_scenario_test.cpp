@@ -16,6 +16,7 @@
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
+#include "engine/platform/window_event.h"
 #include "engine/sound/sound_manager.h"
 #include "game/level/game_logic.h"
 #include "game/world/level.h"
@@ -458,6 +459,27 @@ TEST_F(MenuScenario, TheCheckBoxesToggleTheDrawnCursorAndFullScreen) {
   SettingsRecord onDisk;
   onDisk.Load();
   EXPECT_EQ(onDisk.flags, profiles().settings.flags);
+}
+
+// Alt+Enter switches the mode while the dialog is open: the box shows the
+// mode the game is in, so that a click on it asks for the other one.
+TEST_F(MenuScenario, TheFullScreenBoxFollowsAltEnterWhileTheDialogIsOpen) {
+  BootToMenu();
+  OpenSettings();
+  SettingsDlg* dlg = menu().settingsDlg;
+  ASSERT_TRUE(driver->Click(SettingsDlg::kFullScreenCheck));
+  ASSERT_TRUE(dlg->fullScreenCheck->checked);
+  for (bool fullScreen : {false, true}) {
+    MainWindowInput().keys[vk::Menu] = 1;
+    driver->Send(InputKeyDown, KeyEnter);
+    MainWindowInput().keys[vk::Menu] = 0;
+    driver->Tick();
+    EXPECT_EQ(Renderer::instance->fullScreen, fullScreen);
+    EXPECT_EQ(dlg->fullScreenCheck->checked, fullScreen);
+  }
+  ASSERT_TRUE(driver->Click(SettingsDlg::kFullScreenCheck));
+  EXPECT_FALSE(Renderer::instance->fullScreen);
+  EXPECT_FALSE(dlg->fullScreenCheck->checked);
 }
 
 TEST_F(MenuScenario, TheParallaxInputPushesEverySwayingPlank) {

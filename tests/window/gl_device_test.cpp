@@ -250,6 +250,27 @@ TEST_F(GlFullScreenTest, SwitchKeepsTexturesAndReportsOneReset) {
   EXPECT_RGB_NEAR(PixelAt(5, 5), 255, 0, 0);
 }
 
+// Xvfb has no window manager, so nothing grants the full-screen request:
+// the window keeps its 1280 x 720 on the 1280 x 800 screen, and the whole
+// picture must fit it, the top row and the bottom row included.
+TEST_F(GlFullScreenTest, AFullScreenRequestNobodyGrantsStillFitsThePictureToTheWindow) {
+  renderer->SetFullscreen(true);
+  renderer->Present();
+  EXPECT_EQ(device->backBufferWidth, Width);
+  EXPECT_EQ(device->backBufferHeight, Height);
+  renderer->ResetStates();
+  renderer->Clear(0xFF000000);
+  renderer->SetTexture(nullptr);
+  FillPixels(0, 0, Width, 8, 0xFFFFFFFF);
+  FillPixels(0, Height - 8, Width, Height, 0xFF0000FF);
+  SaveFrame("gl_full_screen_not_granted");
+  EXPECT_RGB_NEAR(PixelAt(640, 3), 255, 255, 255);
+  EXPECT_RGB_NEAR(PixelAt(640, Height - 4), 0, 0, 255);
+  EXPECT_RGB_NEAR(PixelAt(640, Height / 2), 0, 0, 0);
+  renderer->SetFullscreen(false);
+  renderer->Present();
+}
+
 TEST_F(GlFullScreenTest, AfterASwitchUntexturedQuadsShowTheirColourUnclipped) {
   TestTexture red(1, 1, TextureFlag::HasAlpha, {0xFFFF0000});
   renderer->SetTexture(&red.record);

@@ -8,6 +8,7 @@
 
 #include "engine/platform/gl/gl_functions.h"
 #include "engine/platform/sdl/sdl_window.h"
+#include "engine/platform/sdl/window_size.h"
 
 namespace {
 
@@ -310,10 +311,11 @@ bool GlDevice::RefreshDrawableSize() {
   if (!window || !context) return false;
   int w = 0;
   int h = 0;
-  SDL_GL_GetDrawableSize(window, &w, &h);
+  ReadWindowPixelSize(window, w, h);
   if (w <= 0 || h <= 0 || (w == backBufferWidth && h == backBufferHeight)) return false;
-  // A window manager may refuse a size: projection, viewport and scissor
-  // follow the real one.
+  // A window manager may refuse a size, and without one a full-screen
+  // request changes nothing: projection, viewport and scissor follow the
+  // size the window really has.
   backBufferWidth = w;
   backBufferHeight = h;
   return true;

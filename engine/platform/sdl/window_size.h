@@ -1,0 +1,11 @@
+#pragma once
+// The size a window really has. SDL takes a size it asked for as granted:
+// without a window manager a full-screen request leaves the window as it
+// was, and SDL still reports (and sends size changes for) the desktop. Under
+// X the window system itself is asked; elsewhere SDL's sizes are taken.
+struct SDL_Window;
+
+// In pixels of the drawable, for drawing.
+void ReadWindowPixelSize(SDL_Window* window, int& width, int& height);
+// In the units of SDL's pointer positions.
+void ReadWindowPointerSize(SDL_Window* window, int& width, int& height);
