@@ -215,6 +215,10 @@ GlDevice::~GlDevice() { Release(); }
 bool GlDevice::CreateDevice(const DisplaySettings& newSettings) {
   if (context) return true;
   SetupPresentParameters(newSettings);
+  // The window takes its size before the context exists: a context made on
+  // the old size draws into a buffer of that size until the driver notices
+  // the change, and the first frame showed as a strip of the window.
+  SetWindowMode(3);
   if (!CreateContext() || !CreateObjects()) {
     Release();
     ShowDeviceFailureBox();
