@@ -291,12 +291,21 @@ void AppDriver::DrawFrameInPlace() {
   renderer->Flush();
 }
 
-std::vector<uint8_t> AppDriver::SaveFrame(const std::string& name, int width, int height) {
+std::vector<uint8_t> AppDriver::ReadFrame(int width, int height) {
   DrawFrameInPlace();
   std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
   const bool read = Renderer::instance->GetGraphicsDevice()->ReadPixels(0, 0, width, height, pixels.data());
-  EXPECT_TRUE(read) << name << ": the device reads no pixels";
-  if (!read) return pixels;
+  EXPECT_TRUE(read) << "the device reads no pixels";
+  if (!read) pixels.clear();
+  return pixels;
+}
+
+std::vector<uint8_t> AppDriver::SaveFrame(const std::string& name, int width, int height) {
+  std::vector<uint8_t> pixels = ReadFrame(width, height);
+  if (pixels.empty()) {
+    ADD_FAILURE() << name << ": no frame to save";
+    return std::vector<uint8_t>(size_t(width) * size_t(height) * 4);
+  }
   PngPicture picture;
   picture.samples = pixels.data();
   picture.width = width;

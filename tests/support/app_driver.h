@@ -142,6 +142,9 @@ class AppDriver {
   // test artefacts. A device that cannot read pixels fails the test and
   // gives a black frame.
   std::vector<uint8_t> SaveFrame(const std::string& name, int width, int height);
+  // The same pixels without the PNG, for checks over many frames of which
+  // one is left to look at.
+  std::vector<uint8_t> ReadFrame(int width, int height);
 
   std::vector<std::string> names;
   std::vector<std::string> messageBoxes;

@@ -68,11 +68,12 @@ Shown ReadShownWindow(const std::string& name) {
 
 bool Black(const uint8_t* p) { return p[0] < 16 && p[1] < 16 && p[2] < 16; }
 
-class FirstFrameTest : public AppWindowTest {};
+// Named *AloneTest: ctest runs it with no other window over this one.
+class FirstFrameAloneTest : public AppWindowTest {};
 
 }  // namespace
 
-TEST_F(FirstFrameTest, TheSplashScreensFirstPictureFillsTheWindowTheDeviceSized) {
+TEST_F(FirstFrameAloneTest, TheSplashScreensFirstPictureFillsTheWindowTheDeviceSized) {
   MakeDriver();
   if (IsSkipped()) return;
   ASSERT_TRUE(driver->OpenWindow(1024, 768));

@@ -19,7 +19,9 @@ namespace {
 constexpr int kWindowWidth = 640;
 constexpr int kWindowHeight = 360;
 
-class PointerWindowTest : public ::testing::Test {
+// Named *AloneTest: ctest runs it with no other window on the screen, so
+// that the pointer lands on this one.
+class PointerAloneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -64,7 +66,7 @@ class PointerWindowTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(PointerWindowTest, EveryMoveOfAnInputToolIsWhereThePointerIsRead) {
+TEST_F(PointerAloneTest, EveryMoveOfAnInputToolIsWhereThePointerIsRead) {
   int left = 0, top = 0;
   SDL_GetWindowPosition(GetMainWindow(), &left, &top);
   // Two points inside the window, then back to the first: a stale position

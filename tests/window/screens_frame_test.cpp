@@ -201,6 +201,56 @@ TEST_F(ProgressionFrameTest, TheMarketShowsItsTabsTheStripOfItemsAndTheirPrices)
   EXPECT_GT(board.r, board.b);
 }
 
+// Each item in turn with all its levels bought (golden stars), the others
+// with none (grey ones): its row of golden stars shows whole inside its own
+// frame. Inline icons are measured twice as wide as they are drawn, so a
+// centred row sits left of the middle, and the first star of a four-star
+// item was cut off at the left. Each tab is left as market_stars_<tab>.png
+// with its first item's stars golden.
+TEST_F(ProgressionFrameTest, EveryItemsRowOfStarsShowsWholeInsideItsFrame) {
+  Show(ModeMarketInstance, "market_workshop", 10);
+  auto& market = *static_cast<ModeMarket*>(ModeMarketInstance);
+  int checked = 0;
+  for (int tab = 1; tab <= 4; ++tab) {
+    for (int item = 1; item <= 4; ++item) {  // the items the strip shows whole
+      for (int i = 1; i <= 8; ++i) *Progress().MarketLevel(tab, i) = i == item ? 4 : 0;
+      ASSERT_TRUE(driver->Click(1000 + tab));  // builds the strip anew
+      driver->Tick(30);
+      const GUIControl* itemFrame = nullptr;
+      const GUIControl* picture = nullptr;
+      for (const GUIControl* c : market.itemControls) {
+        if (c->id != 2000 + item) continue;
+        if (c->type == GUIControlType::TilePic) itemFrame = c;
+        if (c->type == GUIControlType::Pic) picture = c;
+      }
+      if (!itemFrame || !picture) continue;
+      SCOPED_TRACE(testing::Message() << "tab " << tab << ", item " << item);
+      const std::vector<uint8_t> frame =
+          item == 1 ? driver->SaveFrame("market_stars_" + std::to_string(tab), kWidth, kHeight)
+                    : driver->ReadFrame(kWidth, kHeight);
+      ASSERT_FALSE(frame.empty());
+      const int left = int(640 + itemFrame->rect.x0), right = int(640 + itemFrame->rect.x1);
+      // The rows between the frame's top and the picture's: the name and
+      // the stars, and no picture of this item or the next.
+      const int top = int(360 - itemFrame->rect.y1), bottom = int(360 - std::max(picture->rect.y0, picture->rect.y1));
+      int goldLeft = kWidth, goldRight = -1;
+      for (int y = top; y < bottom; ++y)
+        for (int x = std::max(0, left - 60); x < std::min(kWidth, right + 60); ++x) {
+          const Rgb p = At(frame, x, y);
+          if (p.r > 235 && p.g > 195 && p.g < 230 && p.b < 110) {
+            goldLeft = std::min(goldLeft, x);
+            goldRight = std::max(goldRight, x);
+          }
+        }
+      ASSERT_LE(goldLeft, goldRight) << "no golden star shows";
+      EXPECT_GE(goldLeft, left + 6) << "the first star reaches past the frame's left edge";
+      EXPECT_LE(goldRight, right - 6) << "the last star reaches past the frame's right edge";
+      checked += 1;
+    }
+  }
+  EXPECT_GE(checked, 14);
+}
+
 // The stage select, the map of stage 1 with crowns of every grade, and the
 // credits while they roll; left as stage_select.png, map.png and credits.png.
 TEST_F(ProgressionFrameTest, TheStageSelectShowsTheMiddleStageInItsWindow) {
