@@ -1,7 +1,7 @@
 // The picture of the world: the objects in list order with the workers and
 // their dust at the worker layer, the controller's indicators after the
 // file's objects, then the objects' effects, the overlay effects, the fog and
-// the riding collectibles over everything.
+// the riding collectibles with their own effects over everything.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -278,7 +278,11 @@ void Level::Draw() {
   }
   DrawFrameEffects(advance);
   r->SetBlendMode(BlendAlpha);
+  // The riders' effects follow them in this frame: none may wait in the
+  // frame list for the next, when a click may have released them.
   for (LevelObject* rider : riders) rider->Draw(0);
+  DrawFrameEffects(advance);
+  r->SetBlendMode(BlendAlpha);
   frameView = nullptr;
 }
 

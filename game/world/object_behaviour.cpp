@@ -467,8 +467,11 @@ void LevelObject::ShowObjParticles(bool on) {
   if (ObjParEffect) return;
   const ObjParRecord* record = FindObjParRecord(*this);
   if (!record) return;
-  ObjParEffect = std::make_unique<ParticleEffect>(record->effect, Centre());
-  ObjParEffect->Offset = {record->offsetX, record->offsetY};
+  auto effect = std::make_unique<ParticleEffect>(record->effect, Centre());
+  // An effect the effect system lacks shows nothing, and is not kept.
+  if (!effect->Instance) return;
+  effect->Offset = {record->offsetX, record->offsetY};
+  ObjParEffect = std::move(effect);
 }
 
 void LevelObject::UpdateTexScroll() {

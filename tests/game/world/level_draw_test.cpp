@@ -407,3 +407,41 @@ TEST_F(DrawTest, EffectsRunOnlyWhileTheWorldRunsAndDeadOnesGo) {
   EXPECT_TRUE(LevelInstance.OverlayEffects.empty());
   EXPECT_TRUE(LevelInstance.LayerEffects.empty());
 }
+
+TEST_F(DrawTest, ARidersEffectsAreDrawnOverItInTheSameFrame) {
+  AddEffects({"sparkle", "hidden_obj"});
+  h.MakeSprite("kite", 32, 32);
+  h.MakeSprite("cloud", 32, 32);
+  ObjParTable["kite"] = {"sparkle", 0, 50};
+  CollectibleTable.push_back({8, "kite", 3000, CollectibleRecord::RidesAndBobs, 1});
+  LevelObject* kite = AddObject(1, "kite", ClassCollectible, 8, {100, 200});
+  AddObject(2, "cloud", ClassFog, 0, {100, 200});
+  FinishReading();
+  kite->Start();
+  kite->AttachEffect("hidden_obj");
+  effectPlaces = {{"sparkle", {100, 250}}, {"hidden_obj", {100, 200}}};
+  EXPECT_EQ(Labels(Draw()), (std::vector<std::string>{"cloud", "kite", "effect sparkle", "effect hidden_obj"}));
+  EXPECT_TRUE(LevelInstance.FrameEffects.empty());
+  // The next frame the same, and the effects have run once a frame.
+  EXPECT_EQ(Labels(Draw()), (std::vector<std::string>{"cloud", "kite", "effect sparkle", "effect hidden_obj"}));
+  EXPECT_FLOAT_EQ(kite->ObjParEffect->Instance->time, 0.032f);
+  EXPECT_FLOAT_EQ(kite->AttachedEffect->Instance->time, 0.032f);
+}
+
+TEST_F(DrawTest, AnEffectTheEffectSystemLacksIsNeverKept) {
+  h.MakeSprite("kite", 32, 32);
+  h.Mount();
+  ObjParTable["kite"] = {"no_such_effect", 0, 0};
+  CollectibleTable.push_back({8, "kite", 3000, CollectibleRecord::RidesAndBobs, 1});
+  LevelObject* kite = AddObject(1, "kite", ClassCollectible, 8, {100, 200});
+  FinishReading();
+  kite->Start();
+  EXPECT_EQ(kite->ObjParEffect, nullptr);
+  // Drawn, then released by a click between two frames (the effect would
+  // go at once), then drawn again.
+  Draw();
+  kite->SetAlphaState(-1, 0);
+  Draw();
+  EXPECT_TRUE(LevelInstance.FrameEffects.empty());
+  EXPECT_TRUE(LevelInstance.OverlayEffects.empty());
+}
