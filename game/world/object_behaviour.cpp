@@ -111,16 +111,17 @@ int32_t AppMsSince(int32_t start) {
   return static_cast<int32_t>(GetWorldHost().AppTimeMs() - static_cast<uint32_t>(start));
 }
 
-// A collectible riding its chain; true once the ride is over.
+// A collectible riding its chain; true once the ride is over. Without a
+// chain it stands where it is for the ride time: the bob is added to the
+// place on the chain, and added to its own last place it would drift away.
 bool UpdateRide(LevelObject& o, const CollectibleRecord& c) {
   const int32_t elapsed = AppMsSince(o.StartTime);
   const bool over = c.rideMs <= 0 || elapsed >= c.rideMs;
+  if (!o.Linked) return over;
   const float fraction = over ? 1.0f : std::max(0.0f, static_cast<float>(elapsed) / static_cast<float>(c.rideMs));
-  if (o.Linked) {
-    const Point p = PositionAlongLinks(o.Linked, fraction);
-    o.Box.x = p.x;
-    o.Box.y = p.y;
-  }
+  const Point p = PositionAlongLinks(o.Linked, fraction);
+  o.Box.x = p.x;
+  o.Box.y = p.y;
   if (c.movement == CollectibleRecord::RidesAndBobs) {
     const float phase = static_cast<float>(LevelInstance.GameTime) * 0.005f;
     o.Box.x += std::sin(phase) * 30.0f;

@@ -130,7 +130,11 @@ class Lint {
       if (o.ObjLink != 0 && !o.Linked) Fault(Format("%s: ObjLink %d names no object", at, o.ObjLink));
       if (o.Class == ClassResource && !o.Record.Object()) Fault(Format("%s: no objects.txt record %d", at, o.ObjID));
       if (o.Class == ClassBuilding && !o.Record.Building()) Fault(Format("%s: no buildings.txt record %d", at, o.ObjID));
-      if (o.Class == ClassCollectible && !FindCollectibleRecord(o.ObjID)) Fault(Format("%s: no collectibles.txt record %d", at, o.ObjID));
+      const CollectibleRecord* c = o.Class == ClassCollectible ? FindCollectibleRecord(o.ObjID) : nullptr;
+      if (o.Class == ClassCollectible && !c) Fault(Format("%s: no collectibles.txt record %d", at, o.ObjID));
+      if (c && c->movement != CollectibleRecord::InPlace && o.ObjLink == 0) {
+        Fault(Format("%s: collectible %d rides, and has no ObjLink to ride along", at, o.ObjID));
+      }
       if (o.Dialog && o.Dialog->picture != 0 && !FindDialogPicRecord(o.Dialog->picture)) {
         Fault(Format("%s: no dlg_pic.txt record %d", at, o.Dialog->picture));
       }

@@ -93,6 +93,8 @@ TEST_F(LevelLint, FindsTheFaultsOfTheReference) {
       {"ObjID=2\nFlags=o", "ObjID=14\nFlags=o", "needs special workers of type 1"},
       {"Resources=\\(10,10,0,0\\)", "Resources=(10,10,0,0)\nQuestRes=(5,5,5,0)", "3 quest parts"},
       {"Class=5", "Class=9", "the reader refuses it"},
+      {"Size=\\(200,160\\)", "Size=(200,160)\n[Object]\nID=60\nClass=4\nObjID=11\nFlags=i\nSize=(30,30)\nRespawn=(5,9)",
+       "collectible 11 rides, and has no ObjLink"},
   };
   const std::string fixture = FixtureLevel();
   for (const Case& c : cases) {

@@ -236,6 +236,33 @@ TEST_F(PlayTest, CollectiblesRideTheirChainAndComeBack) {
   EXPECT_EQ(item->RespTime, LevelInstance.GameTime + 2000);
 }
 
+// Without an ObjLink there is no chain to ride: a rider stays where it
+// stands for its ride time, and a bobbing one bobbed off the screen.
+TEST_F(PlayTest, ARiderWithoutAChainStaysWhereItStands) {
+  CollectibleTable.push_back({8, "feather", 1000, CollectibleRecord::RidesAndBobs, 1});
+  CollectibleTable.push_back({9, "kite", 1000, CollectibleRecord::Rides, 2});
+  for (uint16_t kind : {8, 9}) {
+    SCOPED_TRACE(kind);
+    LevelInstance.Clear();
+    LevelObject* item = AddObject(60, "", ClassCollectible, kind, {40, -30});
+    item->Respawn[0] = item->Respawn[1] = 2;
+    FinishReading();
+    item->Start();
+    item->StartTime = static_cast<int32_t>(host.appTime);
+    for (int k = 0; k < 60; ++k) {
+      host.appTime += 16;
+      Tick();
+    }
+    EXPECT_FLOAT_EQ(item->Box.x, 40);
+    EXPECT_FLOAT_EQ(item->Box.y, -30);
+    EXPECT_FLOAT_EQ(item->Box.rotation, 0);
+    EXPECT_FALSE(item->Has(FlagHidden));
+    host.appTime += 40;  // 1000 ms after it set off
+    Tick();
+    EXPECT_TRUE(item->Has(FlagHidden));
+  }
+}
+
 TEST_F(PlayTest, DecorationsReplayOnTheirTimer) {
   LevelObject* mill = AddObject(5, "", ClassPlain, 0, {});
   mill->Anim = std::make_unique<SpriteAnim>();
