@@ -50,7 +50,9 @@ std::string CheckPath(const Level& l, const std::vector<int32_t>& path, int n) {
 }
 
 // Workers of a worker level are the eight regular ones and one of each
-// special type, in that order, with an animation and a valid task.
+// special type, in that order, with an animation and a valid task. The
+// walkers of a click game are clones of their template, which may be a
+// still picture: they need only a valid task.
 std::string CheckWorkers(const Level& l) {
   const bool workerLevel = l.GameMode == ModeObjectives || l.GameMode == ModeQuest;
   if (workerLevel && !l.Workers.empty() && l.Workers.size() != kSavedWorkerCount) {
@@ -59,7 +61,7 @@ std::string CheckWorkers(const Level& l) {
   for (size_t n = 0; n < l.Workers.size(); ++n) {
     const LevelObject& w = *l.Workers[n];
     const int i = static_cast<int>(n);
-    if (!w.Anim) return Format("worker %d has no Sprite", i);
+    if (workerLevel && !w.Anim) return Format("worker %d has no Sprite", i);
     const WorkerTask* task = w.Payload.Task();
     if (!task) return Format("worker %d has no task", i);
     for (const std::vector<int32_t>* path : {&task->WorkPath, &task->WorkRevPath}) {

@@ -43,6 +43,7 @@ class Lint {
     }
     CheckLevel();
     CheckObjects();
+    CheckWalkerTemplates();
     CheckGraph();
     CheckNames();
     LevelInstance.Clear();
@@ -142,6 +143,21 @@ class Lint {
       if (r && r->workerSlot > 0 && o.Back && !HasStartNode(r->workerSlot)) {
         Fault(Format("%s: needs special workers of type %d, and no start node has ObjID %d", at, r->workerSlot, r->workerSlot + 1));
       }
+    }
+  }
+
+  // A walker is a clone of its spawner's template, made to be seen walking:
+  // a hidden picture with a sheet that faces left, in no role of its own.
+  void CheckWalkerTemplates() {
+    const Level& l = LevelInstance;
+    if (l.GameMode != ModeWalkers) return;
+    for (const LevelObject* spawner : l.Objects) {
+      if (spawner->Class != ClassResource || spawner->Has(FlagFree) || !spawner->Linked) continue;
+      const LevelObject& t = *spawner->Linked;
+      const std::string at = Format("walker template %d of spawner %d", t.ID, spawner->ID);
+      if (!t.Anim) Fault(at + ": no Sprite");
+      if (!t.Has(FlagHidden)) Fault(at + ": not hidden (flag i)");
+      if (t.Class != ClassPlain) Fault(Format("%s: class %d, not 0", at, t.Class));
     }
   }
 

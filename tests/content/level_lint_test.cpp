@@ -108,6 +108,35 @@ TEST_F(LevelLint, FindsTheFaultsOfTheReference) {
   EXPECT_NE(Joined(LintLevel("lvl_05_01.dat", fixture)).find("no text \"briefing_5_1\""), std::string::npos);
 }
 
+// In the walkers' game the boulder sends out its ObjLink, the road it
+// leaves behind, as the walker.
+TEST_F(LevelLint, FindsWalkerTemplatesThatAreNoWalkers) {
+  struct Case {
+    const char* pattern;
+    const char* with;
+    const char* fault;  // "" for none
+  };
+  const Case cases[] = {
+      {"Flags=i\nPos=\\(0,-205\\)", "Flags=i\nPos=(0,-205)\nSprite=(4,1,110,0,0,0)", ""},
+      {"Flags=i\nPos=\\(0,-205\\)", "Flags=i\nPos=(0,-206)", "walker template 32 of spawner 31: no Sprite"},
+      {"Flags=i\nPos=\\(0,-205\\)", "Pos=(0,-205)\nSprite=(4,1,110,0,0,0)", "walker template 32 of spawner 31: not hidden"},
+      {"Flags=i\nPos=\\(0,-205\\)", "Class=4\nObjID=6\nFlags=i\nPos=(0,-205)\nSprite=(4,1,110,0,0,0)",
+       "walker template 32 of spawner 31: class 4, not 0"},
+  };
+  const std::string walkers = std::regex_replace(FixtureLevel(), std::regex("GameMode=0"), "GameMode=3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.with);
+    const std::string text = std::regex_replace(walkers, std::regex(c.pattern), c.with, std::regex_constants::format_first_only);
+    ASSERT_NE(text, walkers) << "the pattern does not match";
+    const std::string faults = Joined(LintLevel("lvl_fixture.dat", text));
+    if (*c.fault) {
+      EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
+    } else {
+      EXPECT_EQ(faults.find("walker template"), std::string::npos) << faults;
+    }
+  }
+}
+
 // Workers are drawn in a 64 x 64 box: every sheet the tables name is there,
 // in cells of that size.
 TEST_F(LevelLint, EveryWorkerSheetOfTheTablesExists) {

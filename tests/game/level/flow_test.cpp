@@ -640,6 +640,43 @@ TEST_F(FlowTest, ClosingTheBriefingShowsTheStartOverlayOnlyBeforePlay) {
   }
 }
 
+// The click games keep their state in the objects and walkers: saved in
+// play, continued, and saved again, the text is the same. The fox that the
+// tree sends out in the walkers' game is a still picture, without a Sprite.
+TEST_F(FlowTest, AClickGameSavedInPlayIsContinuedAsItWas) {
+  struct Row {
+    const char* name;
+    int mode;
+    size_t walkers;
+  } rows[] = {{"pop-up", ModePopUp, 0}, {"walkers", ModeWalkers, 1}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    logic.Reset();
+    std::string text = LevelText(row.mode, 2);
+    text.replace(text.find("Flags=o\n"), 8, "Flags=o\nObjLink=40\n");
+    text += "\n[Object]\nID=40\nTex=fox\nFlags=i\nPos=(-700,-500)\nSize=(40,30)\n";
+    EnterAndStart(text);
+    Frames(4);  // the tree's first wait of 200 ms is over
+    ASSERT_EQ(LevelInstance.Workers.size(), row.walkers);
+    logic.SaveGame();
+    std::vector<uint8_t> first;
+    ASSERT_TRUE(ReadSavedGame(first));
+
+    logic.Reset();
+    logic.ResumeSavedGame = true;
+    testing::internal::CaptureStderr();
+    logic.Enter();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(LevelInstance.GameState, GameStateRestored);
+    EXPECT_TRUE(hud.startOverlay);
+    EXPECT_EQ(LevelInstance.Workers.size(), row.walkers);
+    logic.SaveGame();
+    std::vector<uint8_t> second;
+    ASSERT_TRUE(ReadSavedGame(second));
+    EXPECT_EQ(std::string(second.begin(), second.end()), std::string(first.begin(), first.end()));
+  }
+}
+
 TEST_F(FlowTest, ASaveWhoseTimerRanOutResumesFinished) {
   EnterAndStart(LevelText());
   Frames(3001);
