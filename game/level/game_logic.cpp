@@ -32,13 +32,13 @@ float RoundScale(float scale) { return std::round(scale * 10.0f) / 10.0f; }
 // What the pointer can pick in each kind of level, top-most first.
 bool IsPickable(const LevelObject& object, int32_t mode) {
   if (object.Has(FlagHidden)) return false;
-  if (mode == ModePopUp) return object.Class == ClassRoad;
+  // A plain road is never pickable, in any mode: its invisible box would
+  // steal the pointer from what lies beneath.
+  if (mode == ModePopUp) return object.Class == ClassRoad && object.Linked != nullptr;
   if (mode == ModeWalkers) return object.Class == ClassWorker && !object.Has(FlagDone);
   if (object.Has(FlagBusy)) return false;
   switch (object.Class) {
     case ClassRoad: {
-      // A plain road is never pickable: its invisible box would steal the
-      // pointer from what lies beneath.
       const LevelObject* target = object.Linked;
       return object.ObjID == 0 && target && (!target->Has(FlagDone) || target->Has(FlagRespawning));
     }

@@ -265,8 +265,9 @@ TEST_F(FlowTest, APickedObjectIsHoveredOnceAndTheTopOneWins) {
 
 TEST_F(FlowTest, ClickGamesPickTheirOwnThings) {
   EnterAndStart(LevelText(ModePopUp));
-  EXPECT_TRUE(logic.PickObject(Find(21)->Centre()));  // every road object
+  EXPECT_TRUE(logic.PickObject(Find(21)->Centre()));  // a road with a target
   EXPECT_FALSE(logic.PickObject(Find(10)->Centre()));  // buildings are not
+  EXPECT_FALSE(logic.PickObject(Find(20)->Centre()));  // nor a plain road
   logic.Reset();
   EnterAndStart(LevelText(ModeWalkers));
   LevelObject* walker = Level::CloneObject(*Find(30));
