@@ -1,6 +1,8 @@
 #pragma once
 // Number parsing and printing with "." as the decimal point whatever the
 // user's locale; the program only ever selects LC_CTYPE.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,3 +18,6 @@ bool TryParseInt(std::string_view text, int& value);
 bool TryParseFloat(std::string_view text, float& value);
 // Shortest text that reads back as the same float, with "." as the point.
 std::string FloatToText(float value);
+
+// A sum or product made in 64 bits, held to the 32-bit range.
+inline int32_t SaturateToInt32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }

@@ -11,6 +11,7 @@
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/render/matrix.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
@@ -203,7 +204,8 @@ void GameLogic::Update() {
     return;
   }
   if (Hud().IsPaused() || ResultShown) return;
-  if (EndTimer < 0) LevelInstance.GameTime += TruncateToInt(FrameMs());
+  // A saved clock may stand at its end: it stays there.
+  if (EndTimer < 0) LevelInstance.GameTime = SaturateToInt32(int64_t{LevelInstance.GameTime} + TruncateToInt(FrameMs()));
   LevelInstance.Update();
   if (EndTimer < 0) {
     PickObject(pointer);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/data/format.h"
+#include "engine/render/geometry.h"
 #include "engine/render/sprite_atlas.h"
 #include "game/level/controller_services.h"
 #include "game/level/game_logic.h"
@@ -158,7 +159,7 @@ void GameLogic::PrepareLevel() {
   Hud().SetLevelTitle(StageNum, LevelNum);
   Hud().SetScore(0);
   ResetBonusState();
-  if (level.GameMode == ModePopUp) QuestObjects[0] = static_cast<int32_t>(level.WorkerSpeed);
+  if (level.GameMode == ModePopUp) QuestObjects[0] = TruncateToInt(level.WorkerSpeed);
   FillQuestPanel();
   if (!restored) Hud().CollectObjectives();
   Hud().SetBriefing(GameText(FormatW(u"briefing_%d_%d", StageNum, LevelNum)));

@@ -303,7 +303,7 @@ void ModeGame::SetupLevelTimer(int32_t seconds) {
       // A saved 0 is a timer that had run out: it resumes finished, never full.
       levelTimer->Advance(static_cast<float>(total) + 1);
     } else if (level.LevelTimeCur != 0) {
-      levelTimer->Advance(static_cast<float>(total - level.LevelTimeCur));
+      levelTimer->Advance(static_cast<float>(total) - static_cast<float>(level.LevelTimeCur));
     }
   }
   StartIncomeTimer(level.PeriodTime, level.PeriodTimeCur);

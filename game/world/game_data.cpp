@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/data/player_profiles.h"
 #include "engine/data/string_table.h"
 #include "engine/data/text_utils.h"
@@ -45,7 +46,7 @@ int32_t NextTokenInt(const TableTokens& tokens, size_t& index) {
     value = std::min<int64_t>(value * 10 + (token[i] - '0'), int64_t{INT32_MAX} + 1);
   }
   if (negative) value = -value;
-  return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  return SaturateToInt32(value);
 }
 
 std::string NextTokenString(const TableTokens& tokens, size_t& index) {
@@ -134,10 +135,12 @@ void ReadObject(const TableTokens& tokens, size_t& index) {
 AnimRecord ReadAnim(const char* file, int32_t position, const TableTokens& tokens, size_t& index) {
   AnimRecord r;
   r.sprite = NextTokenString(tokens, index);
-  r.frames = Checked(file, position, "frame count", NextTokenInt(tokens, index), 1, INT32_MAX);
-  r.columns = Checked(file, position, "columns", NextTokenInt(tokens, index), 1, INT32_MAX);
-  r.rows = Checked(file, position, "rows", NextTokenInt(tokens, index), 1, INT32_MAX);
-  r.frameMs = Checked(file, position, "frame time", NextTokenInt(tokens, index), 1, INT32_MAX);
+  // Eight headings of frames, a sheet's cells, and a bird's frame time plus a
+  // random part below it all stay within 32 bits.
+  r.frames = Checked(file, position, "frame count", NextTokenInt(tokens, index), 1, kMaxSheetSide * kMaxSheetSide);
+  r.columns = Checked(file, position, "columns", NextTokenInt(tokens, index), 1, kMaxSheetSide);
+  r.rows = Checked(file, position, "rows", NextTokenInt(tokens, index), 1, kMaxSheetSide);
+  r.frameMs = Checked(file, position, "frame time", NextTokenInt(tokens, index), 1, INT32_MAX / 2);
   return r;
 }
 
@@ -244,6 +247,14 @@ void ReadBonusPairs(const TableTokens& tokens, int32_t (&table)[kBonusCount], in
   });
 }
 
+// A bonus runs on a timer of milliseconds.
+void ReadBonusTimes(const TableTokens& tokens) {
+  ReadBonusPairs(tokens, BonusTimes, 10);
+  for (int n = 0; n < kBonusCount; ++n) {
+    BonusTimes[n] = Checked("bonus_time.txt", n, "seconds", BonusTimes[n], -kMaxSeconds, kMaxSeconds);
+  }
+}
+
 // One step of the load: the file's tokens to read, or false when it is missing.
 bool Step(const char* file, const std::function<void(const TableTokens&)>& read) {
   TableTokens tokens;
@@ -280,7 +291,7 @@ bool Load() {
          Step("objects.txt", ReadObjects) && Step("worker_anim.txt", ReadWorkerAnims) &&
          Step("birds_anim.txt", ReadBirdAnims) && Step("clouds.txt", ReadClouds) &&
          Step("dlg_pic.txt", ReadDialogPictures) && Step("work_sounds.txt", ReadWorkSounds) &&
-         Step("bonus_time.txt", [](const TableTokens& t) { ReadBonusPairs(t, BonusTimes, 10); }) &&
+         Step("bonus_time.txt", ReadBonusTimes) &&
          Step("bonus_levels.txt", [](const TableTokens& t) { ReadBonusPairs(t, BonusLevels, 0); }) &&
          Step("obj_par.txt", ReadObjectParticles);
 }

@@ -180,8 +180,6 @@ bool Level::LoadLevelFile() {
 
 namespace {
 
-constexpr int kMaxSheetSide = 1024;  // cells across or down a sprite sheet
-
 // Reads one level text into the Level; the first fault it finds is kept in
 // `problem` and ends the reading.
 class LevelReader {
@@ -220,6 +218,13 @@ class LevelReader {
     if (v < 0 || v > 0xFFFF) Refuse(Format("section %d: %s=%d is not 0..65535", section, key, v));
     return static_cast<uint16_t>(std::clamp(v, 0, 0xFFFF));
   }
+  // Seconds the game counts in milliseconds, held to what 32 bits hold.
+  int32_t Seconds(const char* key) {
+    const int32_t v = ini_.GetInt(key, 0);
+    const int32_t held = std::clamp(v, -kMaxSeconds, kMaxSeconds);
+    if (held != v) fprintf(stderr, "olvani: level text: %s=%d s is beyond %d s; %d is used\n", key, v, kMaxSeconds, held);
+    return held;
+  }
   std::vector<int32_t> IntList(const char* key) {
     std::vector<int32_t> items(static_cast<size_t>(ini_.GetListCount(key)));
     ini_.GetIntList(key, items.data(), static_cast<int>(items.size()));
@@ -251,9 +256,9 @@ void LevelReader::ReadLevelKeys() {
   l.FogColor = ini_.GetHex("FogColor", 0);
   l.FogHeight = ini_.GetInt("FogHeight", 0);
   l.Effect = ini_.GetInt("Effect", 0);
-  l.LevelTime = ini_.GetInt("LevelTime", 0);
-  l.Deadline = ini_.GetInt("Deadline", 0);
-  l.Redline = ini_.GetInt("Redline", 0);
+  l.LevelTime = Seconds("LevelTime");
+  l.Deadline = Seconds("Deadline");
+  l.Redline = Seconds("Redline");
   l.PeriodTime = ini_.GetInt("PeriodTime", 10);
   l.WorkerSpeed = static_cast<float>(ini_.GetInt("WorkerSpeed", 15));
   l.StorageSpace = ini_.GetInt("StorageSpace", 20);

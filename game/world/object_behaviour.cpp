@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/data/player_profiles.h"
 #include "engine/sound/sound_manager.h"
 #include "game/world/game_data.h"
@@ -24,17 +25,11 @@ constexpr float kFadeMs = 1275.0f;  // a whole fade at speed 1: alpha 255 / 0.2
 
 bool NeverFades(const LevelObject& o) { return o.Respawn[0] == 1 && o.Respawn[1] == 1; }
 
-// Ms values from content and saves held to the range of the clocks.
-int32_t Saturate(int64_t v) {
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
 // A wait of base x unit ms plus a random part below range x unit ms; sums
 // that would leave the 32-bit range are held at its limit.
 int32_t RandomWait(int64_t base, int64_t range, int64_t unit) {
   const int64_t spread = std::clamp<int64_t>(range * unit, 0, std::numeric_limits<int32_t>::max());
-  return Saturate(base * unit + GameRandom::Below(static_cast<int32_t>(spread)));
+  return SaturateToInt32(base * unit + GameRandom::Below(static_cast<int32_t>(spread)));
 }
 
 uint32_t AlphaByte(float value) { return static_cast<uint32_t>(std::clamp(value, 0.0f, 255.0f)); }
@@ -281,7 +276,7 @@ int32_t SpawnWait(const LevelObject& o) {
 
 // Counts RespTime down by the frame time; true when it has reached 0.
 bool CountDown(LevelObject& o) {
-  o.RespTime = Saturate(int64_t{o.RespTime} - static_cast<int64_t>(GetWorldHost().FrameMs()));
+  o.RespTime = SaturateToInt32(int64_t{o.RespTime} - static_cast<int64_t>(GetWorldHost().FrameMs()));
   if (o.RespTime > 0) return false;
   o.RespTime = 0;
   return true;
@@ -342,7 +337,7 @@ void UpdatePopUp(LevelObject& o) {
     return;
   }
   if (o.AlphaMode > 0) {
-    o.RespTime = Saturate(int64_t{LevelInstance.StorageSpace} * 100);
+    o.RespTime = SaturateToInt32(int64_t{LevelInstance.StorageSpace} * 100);
   } else {
     o.RespTime = SpawnWait(o);
     o.Set(FlagBusy);
@@ -419,7 +414,7 @@ void LevelObject::StartRespawn() {
   }
   StartTime = LevelInstance.GameTime;
   const int64_t min = Respawn[0], max = Respawn[1];
-  RespTime = Saturate(int64_t{LevelInstance.GameTime} + RandomWait(min, max > min ? max - min : 0, 1000));
+  RespTime = SaturateToInt32(int64_t{LevelInstance.GameTime} + RandomWait(min, max > min ? max - min : 0, 1000));
   if (Class != ClassResource) return;
   SetVisible(true);
   Set(FlagRespawning);

@@ -10,6 +10,7 @@
 #include <numbers>
 #include <utility>
 
+#include "engine/data/numbers.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/sound/sound_manager.h"
 #include "game/world/game_data.h"
@@ -75,7 +76,7 @@ void PutOffRespawn(const LevelObject& road) {
   LevelObject* s = road.ObjLink != 0 ? road.Linked : nullptr;
   if (!s || s->Class != ClassResource) return;
   const int32_t now = LevelInstance.GameTime;
-  if (s->RespTime >= 1 && s->RespTime <= now) s->RespTime = now + 1500 + GameRandom::Below(1500);
+  if (s->RespTime >= 1 && s->RespTime <= now) s->RespTime = SaturateToInt32(int64_t{now} + 1500 + GameRandom::Below(1500));
 }
 
 // ---- At the site ----

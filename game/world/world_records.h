@@ -7,6 +7,12 @@
 
 class LevelObject;
 
+// The longest time in seconds that 32-bit milliseconds hold (about 24 days):
+// time limits and bonus times are held to it where they are read.
+constexpr int32_t kMaxSeconds = INT32_MAX / 1000;
+// Cells across or down the largest sprite sheet.
+constexpr int32_t kMaxSheetSide = 1024;
+
 // A sprite sheet of Columns x Rows equal cells. Frame f is in column f / Rows
 // and row f % Rows (frames run down the columns).
 struct SpriteAnim {

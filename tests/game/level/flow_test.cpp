@@ -678,6 +678,35 @@ TEST_F(FlowTest, AClickGameSavedInPlayIsContinuedAsItWas) {
   }
 }
 
+// Values at the ends of their range do not overflow: a pop-up level's
+// number of targets in WorkerSpeed, and a saved clock at its end, which
+// stays there.
+TEST_F(FlowTest, LevelValuesAtTheEndOfTheirRangeAreHeldThere) {
+  std::string text = LevelText(ModePopUp);
+  text.replace(text.find("StorageSpace=20"), 15, "WorkerSpeed=2147483647\nStorageSpace=20");
+  EnterAndStart(text);
+  EXPECT_EQ(logic.QuestObjects[0], 2147483647);
+
+  logic.Reset();
+  EnterAndStart(LevelText());
+  logic.SaveGame();
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(ReadSavedGame(bytes));
+  std::string saved(bytes.begin(), bytes.end());
+  const size_t at = saved.find("GameTime=");
+  ASSERT_NE(at, std::string::npos);
+  saved.replace(at, saved.find('\n', at) - at, "GameTime=2147483600");
+  WriteSavedGame(saved.data(), static_cast<uint32_t>(saved.size()));
+  logic.Reset();
+  logic.ResumeSavedGame = true;
+  logic.Enter();
+  ASSERT_EQ(LevelInstance.GameState, GameStateRestored);
+  hud.startOverlay = false;
+  logic.BeginPlay();
+  Frames(3);
+  EXPECT_EQ(LevelInstance.GameTime, 2147483647);
+}
+
 TEST_F(FlowTest, ASaveWhoseTimerRanOutResumesFinished) {
   EnterAndStart(LevelText());
   Frames(3001);

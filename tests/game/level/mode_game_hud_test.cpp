@@ -95,6 +95,14 @@ TEST_F(HudTest, ARestoredLevelWhoseTimerRanOutResumesFinished) {
   EXPECT_EQ(screen.GetLevelTimerValue(), 0);
 }
 
+// A saved time left below 0 is none left; the time run was computed in 32
+// bits and overflowed.
+TEST_F(HudTest, ARestoredLevelWithLessThanNoTimeLeftResumesFinished) {
+  Play({"GameState=2", "LevelTimeCur=-2147483648"});
+  EXPECT_TRUE(screen.levelTimer->finished);
+  EXPECT_EQ(screen.GetLevelTimerValue(), 0);
+}
+
 TEST_F(HudTest, WalkerLevelsMeasureTheCrownsAgainstTheRedline) {
   Play({"GameMode=3", "LevelTime=300", "Deadline=100", "Redline=200"});
   const Rect bar = screen.levelTimer->rect;
@@ -111,6 +119,20 @@ TEST_F(HudTest, NoTimeNoCrownsAndNoPeriodNoIncome) {
   Frames(20, 100);
   EXPECT_FALSE(screen.RestartIncomeTimer());
   EXPECT_EQ(LevelInstance.Resources[0], food);
+}
+
+// A level time beyond what the timer's milliseconds hold runs as the longest
+// they do; it overflowed into a negative time, and the level was lost on its
+// first frame.
+TEST_F(HudTest, AnEndlessLevelTimeRunsAsTheLongestTheTimerHolds) {
+  testing::internal::CaptureStderr();
+  Play({"LevelTime=3000000", "Deadline=2000000", "Redline=1000000"});
+  testing::internal::GetCapturedStderr();
+  EXPECT_FLOAT_EQ(screen.levelTimer->total, 2147483000.0f);
+  Frames(3, 100);
+  EXPECT_LT(logic.EndTimer, 0);
+  EXPECT_FALSE(screen.IsLevelTimerFinished());
+  EXPECT_NEAR(screen.GetLevelTimerValue(), 2147482700, 256);  // a float's steps this high
 }
 
 TEST_F(HudTest, TheIncomeTimerCompletesOncePerPeriod) {

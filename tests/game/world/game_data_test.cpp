@@ -189,6 +189,12 @@ TEST_F(GameDataTest, ValuesUsedAsIndexesOrDivisorsAreBroughtIntoRange) {
       {"worker_anim.txt", "w 4 0 8 60", "columns 0 is not 1.."},
       {"worker_anim.txt", "w 4 4 -3 60", "rows -3 is not 1.."},
       {"birds_anim.txt", "b 4 4 8 0", "frame time 0 is not 1.."},
+      // Products and sums of these stay within 32 bits.
+      {"worker_anim.txt", "w 400000000 4 8 60", "frame count 400000000 is not 1..1048576; 1048576 is used"},
+      {"worker_anim.txt", "w 4 2000 8 60", "columns 2000 is not 1..1024; 1024 is used"},
+      {"birds_anim.txt", "b 4 4 5000 60", "rows 5000 is not 1..1024"},
+      {"birds_anim.txt", "b 4 4 8 2000000000", "frame time 2000000000 is not 1..1073741823"},
+      {"bonus_time.txt", "3 3000000", "record 3: seconds 3000000 is not -2147483..2147483; 2147483 is used"},
       // Amounts never pay out or take below 0.
       {"buildings.txt", "130 0 0 0 0 0 -4 0 0 0 0 0 0", "cost -4 is not 0..2147483647; 0 is used"},
       {"buildings.txt", "130 0 0 0 0 0 0 0 0 0 0 -1 0", "income -1 is not 0.."},

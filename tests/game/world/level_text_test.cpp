@@ -167,6 +167,23 @@ TEST_F(LevelTextTest, MissingKeysTakeTheReadersDefaults) {
   EXPECT_EQ(l.StorageSpace, 0);  // like atoi: no number is 0, not the default
 }
 
+// The game counts time limits in 32-bit milliseconds: beyond 2147483 s they
+// are held there, with a line that says so.
+TEST_F(LevelTextTest, TimeLimitsAreHeldToWhatMillisecondsHold) {
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(LoadText("[Level]\nLevelTime=3000000\nDeadline=-2147483648\nRedline=2147483\n"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  const Level& l = LevelInstance;
+  EXPECT_EQ(l.LevelTime, 2147483);
+  EXPECT_EQ(l.Deadline, -2147483);
+  EXPECT_EQ(l.Redline, 2147483);
+  EXPECT_NE(said.find("olvani: level text: LevelTime=3000000 s is beyond 2147483 s; 2147483 is used\n"),
+            std::string::npos)
+      << said;
+  EXPECT_NE(said.find("Deadline=-2147483648 s"), std::string::npos) << said;
+  EXPECT_EQ(said.find("Redline"), std::string::npos) << said;
+}
+
 TEST_F(LevelTextTest, OnlyASavedLevelNamesTheStageAndLevel) {
   struct Case {
     const char* keys;

@@ -460,6 +460,13 @@ TEST_F(WorkerTest, NothingRespawnsUnderAPassingWorker) {
   while (worker->Payload.Task()->WorkPath.size() > 2) Tick();
   EXPECT_GE(boulder->RespTime, LevelInstance.GameTime + 1500);
   EXPECT_LT(boulder->RespTime, LevelInstance.GameTime + 3000);
+  // At the end of the clock (a saved one can stand there) it is put off to
+  // the end, not past it.
+  boulder->RespTime = 5;
+  LevelInstance.GameTime = 2147483000;
+  SendWorker(1, {Node(25), Node(24), Node(23), Node(21), Node(20)});
+  while (LevelInstance.GetWorker(1)->Payload.Task()->WorkPath.size() > 2) Tick();
+  EXPECT_EQ(boulder->RespTime, 2147483647);
 }
 
 TEST_F(WorkerTest, WorkFramesFollowTheHeading) {
