@@ -12,6 +12,9 @@ class GUICheckBox : public GUIControl {
   // True (the list reports the id) when a release toggled the box.
   bool HandleEvent(int event, int arg) override;
   void SetHover(bool h) override { hovered = h; }
+  // Forgets a press whose release never came (its dialog was hidden
+  // mid-press), so that a later release alone toggles nothing.
+  void ResetInput() override { pressed = hovered = false; }
   // Nothing without a sprite or at alpha 0.
   void Draw() override;
 

@@ -16,6 +16,8 @@ class GUISlider : public GUIControl {
   // Clamped into [min, max].
   void SetValue(float v);
   bool HandleEvent(int event, int arg) override;
+  // Forgets a drag whose release never came (its dialog was hidden mid-drag).
+  void ResetInput() override { dragging = false; }
   // Always opaque white: the control's colour plays no part.
   void Draw() override;
 

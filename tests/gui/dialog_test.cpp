@@ -5,10 +5,12 @@
 
 #include "engine/app/input.h"
 #include "gui/gui_button.h"
+#include "gui/gui_check_box.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_dialog.h"
 #include "gui/gui_input_line.h"
 #include "gui/gui_pic.h"
+#include "gui/gui_slider.h"
 #include "gui/gui_text.h"
 #include "gui/message_box.h"
 #include "support/harness.h"
@@ -126,6 +128,40 @@ TEST_F(DialogTest, AShownDialogTakesThePointerAndKeepsTheFirstResult) {
 
   dlg->Show(false);
   EXPECT_FALSE(dlg->HandleEvent(InputLButtonDown, 0));  // hidden: no pointer input
+}
+
+// Escape hides a dialog while the button is still held, and a hidden dialog
+// takes no input: the release never reaches its slider or check box.
+TEST_F(DialogTest, APressHeldAsItsDialogHidesIsForgottenWhenItShowsAgain) {
+  Layout("settings.ini",
+         "[slider]\nID=1030\nBND=lb\nX=10\nY=10\nW=100\nH=20\n"
+         "[checkbox]\nID=1033\nBND=rb\nX=10\nY=10\nW=40\nH=40\n");
+  auto* dlg = new GUIDialog(0, -100, -100, 200, 200, "settings.ini");
+  screen.Add(dlg);
+  auto* slider = dlg->controls.FindControlAs<GUISlider>(1030);
+  auto* box = dlg->controls.FindControlAs<GUICheckBox>(1033);
+  ASSERT_TRUE(slider && box);
+
+  ShowOnTop(screen, dlg);
+  h.Send(screen, InputLButtonDown, -40, -80);  // the slider's knob
+  dlg->Show(false);
+  h.Send(screen, InputLButtonUp, -40, -80);
+  ShowOnTop(screen, dlg);
+  const float value = slider->value;
+  h.Send(screen, InputMouseMove, 0, -80);  // a plain move over the slider
+  EXPECT_FALSE(slider->dragging);
+  EXPECT_FLOAT_EQ(slider->value, value);
+  EXPECT_EQ(dlg->result, 0);
+
+  h.Send(screen, InputLButtonDown, 70, -70);  // the check box
+  dlg->Show(false);
+  h.Send(screen, InputLButtonUp, 70, -70);
+  ShowOnTop(screen, dlg);
+  h.Send(screen, InputLButtonDown, 0, 50);  // a click that begins elsewhere
+  h.Send(screen, InputMouseMove, 70, -70);
+  h.Send(screen, InputLButtonUp, 70, -70);  // and ends on the box
+  EXPECT_FALSE(box->checked);
+  EXPECT_EQ(dlg->result, 0);
 }
 
 TEST_F(DialogTest, TheCloseButtonDoesWhatEscapeDoes) {
