@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
@@ -9,8 +10,10 @@
 namespace {
 
 constexpr float kThird = 0.33333334f;
-// However large the frame, a side is never cut into more pieces than this.
-constexpr float kMaxPieces = 4096.0f;
+// The most quads one draw of a frame may cost, far above any real frame. A
+// frame of more repeated pieces is drawn stretched instead, so that a damaged
+// layout cannot ask for millions of quads a frame.
+constexpr int kMaxQuads = 4096;
 
 // The grid of one frame: outer edges, piece size, texture thirds, and how
 // many whole pieces cover each side.
@@ -21,8 +24,16 @@ struct TileGrid {
   int nx, ny;
 };
 
+// Past kMaxQuads the count no longer matters: the frame is then stretched.
 int PiecesAcross(float length, float piece) {
-  return TruncateToInt(std::min(std::ceil(std::fabs(length) / piece), kMaxPieces));
+  return TruncateToInt(std::min(std::ceil(std::fabs(length) / piece), static_cast<float>(kMaxQuads + 1)));
+}
+
+// The quads of a frame of repeated edges: the corners, the edge pieces and
+// the centre, one stretched piece or whole pieces across the inner area.
+int64_t RepeatedQuads(const TileGrid& g, bool repeatedCentre) {
+  const int64_t across = std::max(g.nx - 2, 0), down = std::max(g.ny - 2, 0);
+  return 4 + 2 * across + 2 * down + (repeatedCentre ? across * down : 1);
 }
 
 void Piece(Renderer* r, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, uint32_t c) {
@@ -97,13 +108,15 @@ void GUITilePic::Draw() {
   }
   g.x0 = frame.x0, g.y0 = frame.y0, g.x1 = frame.x1, g.y1 = frame.y1;
   // Only repeated pieces need counting.
-  g.nx = tileMode == 0 ? 0 : PiecesAcross(g.x0 - g.x1, g.pw);
-  g.ny = tileMode == 0 ? 0 : PiecesAcross(g.y0 - g.y1, g.ph);
+  bool repeated = tileMode != 0;
+  g.nx = repeated ? PiecesAcross(g.x0 - g.x1, g.pw) : 0;
+  g.ny = repeated ? PiecesAcross(g.y0 - g.y1, g.ph) : 0;
+  if (repeated && RepeatedQuads(g, tileMode == 3) > kMaxQuads) repeated = false;
 
   Renderer* r = Renderer::instance;
   r->SetTexture(sprite->texture);
-  DrawCentre(r, g, tileMode == 3, color);
-  if (tileMode == 0) {
+  DrawCentre(r, g, repeated && tileMode == 3, color);
+  if (!repeated) {
     DrawStretchedEdges(r, g, color);
   } else {
     DrawRepeatedEdges(r, g, color);

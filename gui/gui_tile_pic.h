@@ -11,7 +11,9 @@ class GUITilePic : public GUIPic {
   // 0: edges and centre stretched; 3: edges and centre repeated; any other
   // value: edges repeated, centre stretched.
   GUITilePic(int id, float x, float y, float w, float h, int tileMode, Sprite* sprite);
-  // Nothing without a sprite, at alpha 0, or for pieces under one unit.
+  // Nothing without a sprite, at alpha 0, or for pieces under one unit. A
+  // frame that would take more than 4096 quads of repeated pieces is drawn
+  // stretched, as in mode 0.
   void Draw() override;
 
   int tileMode = 0;

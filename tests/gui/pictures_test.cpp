@@ -183,9 +183,29 @@ TEST_F(PictureTest, TiledFrameOnPartOfASheetScaledAndDegenerate) {
   EXPECT_TRUE(DrawAlone(h, flat).empty());
   GUITilePic thin(0, 0, 0, 100, 100, 3, h.SubSprite(sheet, Rect(0, 0, 0.01f, 0.01f), 30, 2));
   EXPECT_TRUE(DrawAlone(h, thin).empty());
-  // However large the frame, a side is cut into at most 4096 pieces.
-  GUITilePic huge(0, 0, 0, 1e9f, 96, 1, h.MakeSprite("frame", 96, 96));
-  EXPECT_EQ(DrawAlone(h, huge).size(), 1u + 4094 + 1 + 1 + 4094 + 4);
+}
+
+TEST_F(PictureTest, TiledFrameCostsAtMost4096QuadsADraw) {
+  Sprite* pieces32 = h.MakeSprite("frame", 96, 96);
+  Sprite* pieces1 = h.MakeSprite("dot", 3, 3);
+  struct Case {
+    const char* what;
+    float w, h;
+    int mode;
+    Sprite* sprite;
+    size_t quads;
+  };
+  const Case cases[] = {
+      {"64 pieces a side, all repeated: 62 x 62 centre, 4 x 62 edges, 4 corners", 2048, 2048, 3, pieces32, 4096},
+      {"65 pieces a side would be 4225: stretched", 2080, 2080, 3, pieces32, 9},
+      {"a million pieces of a 3 x 3 sprite: stretched", 1024, 1024, 3, pieces1, 9},
+      {"repeated edges a billion units long: stretched", 1e9f, 96, 1, pieces32, 9},
+      {"stretched frames are nine quads at any size", 1e9f, 1e9f, 0, pieces1, 9},
+  };
+  for (const Case& c : cases) {
+    GUITilePic frame(0, 0, 0, c.w, c.h, c.mode, c.sprite);
+    EXPECT_EQ(DrawAlone(h, frame).size(), c.quads) << c.what;
+  }
 }
 
 TEST_F(PictureTest, ScissorClipsTheControlsBetweenItsTwoSwitches) {
