@@ -33,15 +33,15 @@ GUIDialog::GUIDialog(int dialogId, float x, float y, float w, float h, const cha
     IniFile ini(layout);
     if (ini.SelectSection("dialog")) {
       if (ini.HasKey("W")) {
-        w = ReadLayoutCoordinate(ini, "W");
+        w = ReadLayoutNumber(ini, "W");
         x = -w / 2;
       }
       if (ini.HasKey("H")) {
-        h = ReadLayoutCoordinate(ini, "H");
+        h = ReadLayoutNumber(ini, "H");
         y = -h / 2;
       }
-      x += ReadLayoutCoordinate(ini, "X");
-      y += ReadLayoutCoordinate(ini, "Y");
+      x += ReadLayoutNumber(ini, "X");
+      y += ReadLayoutNumber(ini, "Y");
     }
   }
   rect = Rect(x, y, x + w, y + h);

@@ -44,13 +44,13 @@ LayoutSection::LayoutSection(const IniFile& ini, const GUIControl* parentControl
   right = bnd.find('r') != std::string::npos;
   top = bnd.find('t') != std::string::npos;
   bottom = bnd.find('b') != std::string::npos;
-  x = ReadLayoutCoordinate(ini, "X");
-  y = ReadLayoutCoordinate(ini, "Y");
-  w = ReadLayoutCoordinate(ini, "W");
-  h = ReadLayoutCoordinate(ini, "H");
+  x = ReadLayoutNumber(ini, "X");
+  y = ReadLayoutNumber(ini, "Y");
+  w = ReadLayoutNumber(ini, "W");
+  h = ReadLayoutNumber(ini, "H");
 }
 
-float ReadLayoutCoordinate(const IniFile& ini, std::string_view key, float fallback) {
+float ReadLayoutNumber(const IniFile& ini, std::string_view key, float fallback) {
   const float v = ini.GetFloat(key, fallback);
   return std::isnan(v) ? 0.0f : std::clamp(v, -kLayoutLimit, kLayoutLimit);
 }

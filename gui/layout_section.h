@@ -3,9 +3,9 @@
 // flag letters of FLG, the anchor letters of BND, the position and size
 // keys and the look-ups of sprites, texts and font sizes. Nothing in a
 // layout is fatal: a missing key takes its default, an unknown sprite is
-// none, a missing text is empty. Positions and sizes are kept within
-// +-kLayoutLimit units (a number that is no number reads as 0), so that a
-// damaged file cannot ask for a frame of a billion pieces.
+// none, a missing text is empty. Every number is kept within +-kLayoutLimit
+// (a number that is no number reads as 0), so that a damaged file cannot ask
+// for a frame of a billion pieces or a wobble of infinite size.
 #include <cstdint>
 #include <string_view>
 
@@ -18,9 +18,9 @@ class GUIControl;
 
 constexpr float kLayoutLimit = 16384.0f;
 
-// A position or size key of a layout: the fallback when absent or empty,
-// 0 for no number, and never beyond +-kLayoutLimit.
-float ReadLayoutCoordinate(const IniFile& ini, std::string_view key, float fallback = 0);
+// A number key of a layout: the fallback when absent or empty, 0 for no
+// number, and never beyond +-kLayoutLimit.
+float ReadLayoutNumber(const IniFile& ini, std::string_view key, float fallback = 0);
 
 // The letters of FLG. v means AppendVersion on texts and hints and Vertical
 // on progress bars.
@@ -57,7 +57,7 @@ class LayoutSection {
   bool Has(std::string_view key) const { return ini_.HasKey(key); }
   int Int(std::string_view key, int fallback) const { return ini_.GetInt(key, fallback); }
   uint32_t Hex(std::string_view key, uint32_t fallback) const { return ini_.GetHex(key, fallback); }
-  float Float(std::string_view key, float fallback) const { return ini_.GetFloat(key, fallback); }
+  float Float(std::string_view key, float fallback) const { return ReadLayoutNumber(ini_, key, fallback); }
   const std::string& String(std::string_view key) const { return ini_.GetString(key); }
   // The sprite the key names; null for none or one that cannot be had.
   Sprite* SpriteOf(std::string_view key) const;

@@ -25,9 +25,9 @@ float RoundUp(float v, float step) { return step > 0 ? std::ceil(v / step) * ste
 Point MessageBoxSize(const char* layout, const WString& text, bool okBox) {
   IniFile ini(layout);
   if (!ini.SelectSection("dialog")) ini.SetSection(0);
-  const float minW = ReadLayoutCoordinate(ini, "MW", 408), minH = ReadLayoutCoordinate(ini, "MH", 204);
-  const float addW = ReadLayoutCoordinate(ini, "BW", 100), addH = ReadLayoutCoordinate(ini, "BH", 174);
-  const float stepW = ReadLayoutCoordinate(ini, "AW", 12), stepH = ReadLayoutCoordinate(ini, "AH", 12);
+  const float minW = ReadLayoutNumber(ini, "MW", 408), minH = ReadLayoutNumber(ini, "MH", 204);
+  const float addW = ReadLayoutNumber(ini, "BW", 100), addH = ReadLayoutNumber(ini, "BH", 174);
+  const float stepW = ReadLayoutNumber(ini, "AW", 12), stepH = ReadLayoutNumber(ini, "AH", 12);
   const float size = ValueTable::instance ? ValueTable::instance->GetFloat("fs_msgbox_text", 20) : 20;
   float textW = 0, textH = 0;
   if (FontManager* fonts = FontManager::instance) {

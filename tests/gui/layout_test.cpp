@@ -215,6 +215,32 @@ TEST_F(LayoutTest, ButtonKeysAndChangers) {
   EXPECT_EQ(p->activeColor, 0xFF5F5F5Fu);
 }
 
+// Every number of a section obeys the rule of the coordinates: no number
+// reads as 0, and nothing lies beyond 16384 either way.
+TEST_F(LayoutTest, EveryNumberIsReadWithinTheLimitsAndNoNumberIsZero) {
+  auto made = Make("[button]\nFLG=c\nOFX=nan\nOFY=1e30\nDLT=-1e30\nTIM=nan\nOVA=1e30\nOVT=-inf\n");
+  auto* b = static_cast<GUIButton*>(made.get());
+  EXPECT_FLOAT_EQ(b->captionOffset.x, 0);
+  EXPECT_FLOAT_EQ(b->captionOffset.y, 16384);
+  ASSERT_EQ(b->changers.size(), 2u);
+  auto* wobble = static_cast<PosInfChanger2*>(b->changers[0]);
+  EXPECT_FLOAT_EQ(wobble->amplitude.x, -16384);
+  EXPECT_FLOAT_EQ(wobble->time, 0);
+  auto* pulse = static_cast<OverlayAlphaInfChanger*>(b->changers[1]);
+  EXPECT_FLOAT_EQ(pulse->amplitude, 16384);
+  EXPECT_FLOAT_EQ(pulse->time, -16384);
+
+  auto pic = Make("[pic]\nSPR=pic100x50\nTCA=nan\nTCX=1e30\nTCY=nan\nFLG=c\nOVA=nan\nOVT=1e30\n");
+  ASSERT_EQ(pic->changers.size(), 2u);
+  auto* scroll = static_cast<TCInfChanger*>(pic->changers[0]);
+  EXPECT_FLOAT_EQ(scroll->time, 0);
+  EXPECT_FLOAT_EQ(scroll->speedX, 16384);
+  EXPECT_FLOAT_EQ(scroll->speedY, 0);
+  auto* flicker = static_cast<AlphaInfChanger*>(pic->changers[1]);
+  EXPECT_FLOAT_EQ(flicker->amplitude, 0);
+  EXPECT_FLOAT_EQ(flicker->time, 16384);
+}
+
 TEST_F(LayoutTest, PictureChangers) {
   auto flicker = Make("[pic]\nSPR=pic100x50\nFLG=c\n");
   ASSERT_TRUE(HasChanger<AlphaInfChanger>(*flicker, 0));
