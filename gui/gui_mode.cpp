@@ -12,6 +12,19 @@ constexpr float kInfoX = -512, kInfoY = -270, kInfoW = 1024, kInfoH = 20;
 constexpr float kInfoGrowth = 1.4f;
 constexpr float kInfoSeconds = 1.2f;
 
+// The info line clears the screen's pointer to it as it is deleted, however
+// the list deletes it (a removal, a cleared list, a layout loaded over it).
+class InfoText : public GUIText {
+ public:
+  InfoText(GUIText*& owner, float size) : GUIText(0, kInfoX, kInfoY, kInfoW, kInfoH, 0, size), owner_(owner) {}
+  ~InfoText() override {
+    if (owner_ == this) owner_ = nullptr;
+  }
+
+ private:
+  GUIText*& owner_;
+};
+
 }  // namespace
 
 void GUIMode::Update() { controls.UpdateAll(App::instance->frameMs); }
@@ -20,7 +33,6 @@ void GUIMode::Draw() { controls.DrawAll(); }
 
 void GUIMode::Release() {
   controls.Clear();
-  info = nullptr;
   loaded = false;  // entered again in the same process, the screen loads afresh
 }
 
@@ -34,20 +46,14 @@ int GUIMode::OnInput(int event, int param) { return controls.HandleInput(event, 
 
 void GUIMode::AddControl(GUIControl* c, int) { controls.Add(c, false); }
 
-void GUIMode::RemoveControl(GUIControl* c) {
-  if (c && c == info) info = nullptr;
-  controls.Remove(c);
-}
+void GUIMode::RemoveControl(GUIControl* c) { controls.Remove(c); }
 
-void GUIMode::ClearControls() {
-  controls.DeleteAll();
-  info = nullptr;
-}
+void GUIMode::ClearControls() { controls.DeleteAll(); }
 
 void GUIMode::ShowInfo(const WString& text) {
   const float size = ValueTable::instance ? ValueTable::instance->GetFloat("fs_common_info", 20) : 20;
   if (!info) {
-    info = new GUIText(0, kInfoX, kInfoY, kInfoW, kInfoH, 0, size);
+    info = new InfoText(info, size);
     info->SetAlign(1);
     info->color = 0xFFFFFFFF;
     controls.Add(info);

@@ -34,6 +34,9 @@ class GUIMode : public Mode {
   // Deletes every control, the info line too.
   void ClearControls();
 
+  // Owned by controls; made by the first ShowInfo, and null again once the
+  // list deletes it in any way. Declared before controls, so that it is
+  // still there when the list deletes its controls.
+  GUIText* info = nullptr;
   GUIControlList controls;
-  GUIText* info = nullptr;  // owned by controls; made by the first ShowInfo
 };

@@ -5,6 +5,6 @@
 bool TextChanger::Update(float dtSeconds, GUIControl* control) {
   if (!active || dtSeconds == 0) return false;
   const bool isText = control->type == GUIControlType::Text || control->type == GUIControlType::Hint;
-  if (isText && text) static_cast<GUIText*>(control)->SetText(*text);
+  if (isText) static_cast<GUIText*>(control)->SetText(text);
   return true;
 }

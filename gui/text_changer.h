@@ -1,8 +1,9 @@
 #pragma once
 // Sets a text control's text once, at its first run with a real time step
 // (the frame after it was added, or after the blocking changer before it
-// has gone). The text stays owned elsewhere (a string-table text lives until
-// shut-down). On a control that is not a text or a hint it changes nothing.
+// has gone). It keeps its own copy of the text, so that the caller's string
+// may go at once. On a control that is not a text or a hint it changes
+// nothing.
 #include "engine/platform/wstring.h"
 #include "gui/gui_changer.h"
 
@@ -11,5 +12,5 @@ class TextChanger : public GUIChanger {
   using GUIChanger::GUIChanger;
   bool Update(float dtSeconds, GUIControl* control) override;
 
-  const WString* text = nullptr;  // not owned
+  WString text;
 };

@@ -165,7 +165,7 @@ void ModeComics::FlipPage(int n) {
     out->blocking = true;
     caption->AddChanger(out);
     auto* change = new TextChanger();
-    change->text = &Caption(ComicNumber, n + 1);
+    change->text = Caption(ComicNumber, n + 1);
     change->blocking = true;
     caption->AddChanger(change);
     auto* in = Timed<AlphaChanger>(kCaptionFadeSeconds);

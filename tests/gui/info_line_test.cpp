@@ -58,6 +58,28 @@ TEST_F(InfoLineTest, GrowsForOnePointTwoSecondsThenHides) {
   EXPECT_EQ(screen.info, nullptr);
 }
 
+// A screen that deletes its controls through its list, or loads a layout
+// over them, deletes the info line with them: the next message makes a new
+// one rather than writing to the deleted one.
+TEST_F(InfoLineTest, DeletedWithTheListWhicheverWayTheListDeletesIt) {
+  h.WriteContent("layouts/one.ini", "[text]\nID=7\n");
+  h.Mount();
+  screen.ShowInfo(u"Saved");
+  screen.controls.DeleteAll();
+  EXPECT_EQ(screen.info, nullptr);
+  screen.ShowInfo(u"Again");
+  ASSERT_NE(screen.info, nullptr);
+  EXPECT_EQ(screen.controls.controls.size(), 1u);
+
+  screen.controls.LoadLayout("one.ini", true);
+  EXPECT_EQ(screen.info, nullptr);
+  screen.ShowInfo(u"Once more");
+  ASSERT_EQ(screen.controls.controls.size(), 2u);
+  EXPECT_EQ(screen.controls.controls[0]->id, 7);
+  EXPECT_EQ(screen.controls.controls[1], screen.info);
+  EXPECT_EQ(screen.info->text, u"Once more");
+}
+
 TEST_F(InfoLineTest, TypedCheatWordShowsItsTextOnTheCurrentScreen) {
   h.UseStrings("plovik_on = Cheat on\nplovik_off = Cheat off\n");
   App::instance->current = &screen;

@@ -155,20 +155,23 @@ TEST_F(TextTest, WrapUsesTheWidthAtTheTimeOfSetText) {
   EXPECT_EQ(text.color, 0xFF323232u);
 }
 
-TEST_F(TextTest, TextChangerSetsTheTextAtItsFirstRealStep) {
-  static const WString later = u"AB";
+TEST_F(TextTest, TextChangerSetsItsOwnCopyOfTheTextAtItsFirstRealStep) {
   GUIText text(0, 0, 0, 100, 20, 0, 10);
   auto* change = new TextChanger;
-  change->text = &later;
+  {
+    WString caller = u"AB";
+    change->text = caller;
+    caller = u"gone";  // the caller's string changes and goes before the changer runs
+  }
   text.AddChanger(change);
   EXPECT_TRUE(text.text.empty());
   text.Update(16);
-  EXPECT_EQ(text.text, later);
+  EXPECT_EQ(text.text, u"AB");
   EXPECT_TRUE(text.changers.empty());
 
   GUIControl other;  // not a text: nothing happens, the changer goes
   auto* stray = new TextChanger;
-  stray->text = &later;
+  stray->text = u"AB";
   other.AddChanger(stray);
   other.Update(16);
   EXPECT_TRUE(other.changers.empty());
