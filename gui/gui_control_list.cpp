@@ -132,7 +132,9 @@ int GUIControlList::HandleCaptured(int event, int arg) {
   } else if (event == InputLButtonDown) {
     Focus(c);
   }
-  if (c->HandleEvent(event, arg)) return c->id;
+  // A control disabled or hidden while it was held still hears the event,
+  // but no longer acts: a screen's command needs no check of its own.
+  if (c->HandleEvent(event, arg)) return c->visible && c->enabled ? c->id : 0;
   const bool inside = RectContains(c->rect, cursor);
   if (hovered) {
     if (!inside) {

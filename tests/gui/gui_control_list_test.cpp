@@ -89,6 +89,33 @@ TEST_F(DispatchTest, ScriptOfPresses) {
   EXPECT_EQ(a->events.back(), InputMouseWheel);
 }
 
+// A screen may disable or hide a control while it is held (a bonus spent
+// meanwhile, a button hidden by a timer): its release then gives no command,
+// and the capture still ends.
+TEST_F(DispatchTest, AControlDisabledOrHiddenWhileHeldGivesNoCommand) {
+  struct Case {
+    const char* what;
+    bool visible, enabled;
+    int result;
+  };
+  const Case cases[] = {
+      {"still shown and enabled", true, true, 1},
+      {"disabled while held", true, false, 0},
+      {"hidden while held", false, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    a->visible = a->enabled = true;
+    Send(InputLButtonDown, 25, 25);
+    a->visible = c.visible;
+    a->enabled = c.enabled;
+    EXPECT_EQ(Send(InputLButtonUp, 25, 25), c.result);
+    EXPECT_EQ(a->events.back(), InputLButtonUp) << "the control still hears its release";
+    EXPECT_FALSE(a->pressed);
+    EXPECT_EQ(list.captured, nullptr);
+  }
+}
+
 TEST_F(DispatchTest, CharactersGoTopDownToControlsThatWantThemEvenHidden) {
   EXPECT_EQ(list.HandleInput(InputChar, 'x'), 7);  // the dialog declined, the hidden line took it
   EXPECT_EQ(dialog->chars, "x");
