@@ -78,6 +78,12 @@ bool ModeComics::Load() {
   return true;
 }
 
+void ModeComics::Release() {
+  GUIMode::Release();
+  caption = nullptr;
+  pageControls.clear();
+}
+
 void ModeComics::Enter() {
   GUIMode::Enter();
   if (TheApp().quit) return;

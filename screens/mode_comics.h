@@ -16,6 +16,9 @@ class GUIText;
 class ModeComics : public GUIMode {
  public:
   bool Load() override;
+  // Forgets the pages and the caption with the controls, so that a later
+  // entry builds them afresh.
+  void Release() override;
   void OnFadeDone(FadeKind kind) override;
   void Enter() override;
   void Leave() override;

@@ -62,6 +62,12 @@ bool ModeMap::Load() {
   return false;
 }
 
+void ModeMap::Release() {
+  GUIMode::Release();
+  levelControls.clear();
+  marketLockedDialog = nullptr;
+}
+
 void ModeMap::Enter() {
   GUIMode::Enter();
   if (App::instance->quit) return;

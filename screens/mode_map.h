@@ -24,6 +24,8 @@ class ModeMap : public GUIMode {
   bool Load() override;
   // Polls the "market_locked" box.
   void Update() override;
+  // Forgets the level controls and the box with the controls.
+  void Release() override;
   void OnFadeDone(FadeKind kind) override;
   void Enter() override;
   // The controls stay until the next Enter rebuilds them.

@@ -105,6 +105,14 @@ bool ModeMarket::Load() {
   return true;
 }
 
+void ModeMarket::Release() {
+  GUIMode::Release();
+  itemControls.clear();
+  itemArea = firstFrame = lastFrame = nullptr;
+  confirmDialog = nullptr;
+  notEnoughDialog = maxedDialog = finishStageDialog = thanksDialog = nullptr;
+}
+
 void ModeMarket::AddTabs(const Rect& area) {
   const float tabW = Width(area) / kMarketTabs;
   const float tabH = Height(area) - 2 * kEdge;

@@ -21,6 +21,9 @@ class ModeMarket : public GUIMode {
  public:
   bool Load() override;
   void Update() override;
+  // Forgets the strip and the boxes with the controls, so that a later entry
+  // builds them afresh.
+  void Release() override;
   void OnFadeDone(FadeKind kind) override;
   void Enter() override;
   void OnCommand(int id) override;

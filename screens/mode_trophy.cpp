@@ -50,6 +50,11 @@ bool ModeTrophy::Load() {
   return true;
 }
 
+void ModeTrophy::Release() {
+  GUIMode::Release();
+  rowControls.clear();
+}
+
 void ModeTrophy::AddRow(int row, float nameSize, float textSize) {
   const float step = kRowStep * static_cast<float>(row);
   // The panel is a hint with no text: hints stay hidden until a text is set,

@@ -16,6 +16,8 @@ class ModeTrophy : public GUIMode {
 
   bool Load() override;
   void Update() override;
+  // Forgets the rows with the controls, so that a later entry builds them afresh.
+  void Release() override;
   void OnFadeDone(FadeKind kind) override;
   void Enter() override;
   void Leave() override;
