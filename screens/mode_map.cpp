@@ -36,8 +36,12 @@ constexpr int kLabelFont = 2;
 constexpr AspectMode kWideMode = 3;  // 1280 x 720: the map stands 8 units higher
 constexpr float kWideLift = 8.0f;
 
-// The overlay's alpha moves endlessly between half and full.
+// The overlay's alpha moves endlessly between half and full. A button that
+// pulses already keeps its pulse (a closed message box stopped nothing), so
+// that it never runs two at once or jumps.
 void AddPulse(GUIControl* button) {
+  const auto pulsing = [](const GUIChanger* c) { return dynamic_cast<const OverlayAlphaInfChanger*>(c) != nullptr; };
+  if (std::any_of(button->changers.begin(), button->changers.end(), pulsing)) return;
   auto* pulse = new OverlayAlphaInfChanger(ChangerTiming::BySpeed, 2.0f);
   pulse->amplitude = 0.5f;
   pulse->base = 0.5f;

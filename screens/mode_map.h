@@ -33,7 +33,8 @@ class ModeMap : public GUIMode {
   void OnCommand(int id) override;
   int OnInput(int event, int param) override;
 
-  // A new pulse on every level button that shows the next-level ring.
+  // A pulse on every level button that shows the next-level ring, unless
+  // it pulses already.
   void ShowNextLevelOverlay();
 
   bool dragging = false;

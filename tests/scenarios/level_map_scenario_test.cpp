@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -17,8 +18,10 @@
 #include "gui/gui_button.h"
 #include "gui/gui_text.h"
 #include "gui/message_box.h"
+#include "gui/overlay_alpha_inf_changer.h"
 #include "screens/map_rules.h"
 #include "screens/mode_stage.h"
+#include "screens/screen_common.h"
 #include "screens/screen_state.h"
 #include "support/screen_scenario.h"
 #include "support/temp_folder.h"
@@ -223,6 +226,24 @@ TEST_F(LevelMapScenario, APlainPressOnTheMapKeepsThePulse) {
   driver->ClickAt(540, -100);
   EXPECT_TRUE(Pulses(1));
   EXPECT_EQ(Current(), ModeMapInstance);
+}
+
+TEST_F(LevelMapScenario, EveryClosedMarketMessageLeavesOnePulse) {
+  Open(1, [this] { BeginGame(); });
+  const auto pulses = [this] {
+    const GUIButton* b = Level(1);
+    return std::count_if(b->changers.begin(), b->changers.end(),
+                         [](const GUIChanger* c) { return dynamic_cast<const OverlayAlphaInfChanger*>(c); });
+  };
+  ASSERT_EQ(pulses(), 1);
+  for (int box = 1; box <= 5; ++box) {
+    SCOPED_TRACE(box);
+    ASSERT_TRUE(driver->Click(kMarketCommand));
+    ASSERT_TRUE(screen().marketLockedDialog && screen().marketLockedDialog->visible);
+    driver->Key(KeyEscape);
+    driver->Tick();
+    EXPECT_EQ(pulses(), 1);
+  }
 }
 
 TEST_F(LevelMapScenario, AWinOpensTheNextLevelAndShowsItsCrown) {
