@@ -231,6 +231,7 @@ void ModeMarket::Enter() {
   if (TheApp().quit) return;
   ReturnMode = next;
   dragging = dialogOpen = pressed = false;
+  SettleStrip();
   const ProgressRecord* progress = CurrentProgress();
   if (progress && !std::equal(builtFrom.begin(), builtFrom.end(), std::begin(progress->marketLevels)))
     BuildCategory(category);
@@ -460,6 +461,14 @@ void ModeMarket::DragStrip() {
 void ModeMarket::ShiftStrip(float dx) {
   for (GUIControl* c : itemControls)
     if (c->id != 0) MoveX(c, dx);
+}
+
+void ModeMarket::SettleStrip() {
+  for (GUIControl* c : itemControls) c->ClearChangers();
+  fling = 0;
+  if (!firstFrame || !itemArea) return;
+  // Without a fling, the release rules say only how far back within the ends.
+  ShiftStrip(-MarketRelease(StartOffset(), EndOffset(), 0).shift);
 }
 
 float ModeMarket::StartOffset() const { return firstFrame->rect.x0 - firstFrame->origRect.x0; }

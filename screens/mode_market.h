@@ -78,6 +78,9 @@ class ModeMarket : public GUIMode {
   void DragStrip();
   void LetGo();
   void ShiftStrip(float dx);
+  // The strip at rest within its ends: a drag left by leaving the screen (its
+  // release never came) or a slide cut short leaves nothing past an end.
+  void SettleStrip();
   void SlideStrip(float shift, EasingCurve easing, float timeFactor);
   // m and r of the release rules (screens/fling_rules.h).
   float StartOffset() const;

@@ -238,9 +238,27 @@ void ModeStage::Enter() {
   if (App::instance->quit) return;
   dialogBusy = dragging = pressed = false;
   if (ProgressRecord* progress = CurrentProgress(); progress && RepairStageFlags(*progress)) SaveProgress();
+  PlaceStrip();
   RefreshCrystals();
   ShowProgressLabels(controls);
   RefreshLocks();
+}
+
+void ModeStage::PlaceStrip() {
+  for (std::vector<GUIControl*>* group : {&movingControls, &backgroundControls}) {
+    for (GUIControl* c : *group) {
+      c->ClearChangers();
+      c->SetRect(c->origRect);
+    }
+  }
+  for (GUIControl* arc : arcControls) {
+    if (BelongsToCentre(arc)) {
+      Flicker(arc);
+    } else {
+      arc->SetAlpha(0);
+    }
+  }
+  for (GUIControl* picture : pictureControls) picture->scale = BelongsToCentre(picture) ? 1.0f : kSideScale;
 }
 
 void ModeStage::RefreshCrystals() {

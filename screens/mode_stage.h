@@ -40,7 +40,8 @@ class ModeStage : public GUIMode {
   // Forgets the strip with the controls, so that a later entry builds it afresh.
   void Release() override;
   void OnFadeDone(FadeKind kind) override;
-  // Repairs the bought flags, refreshes the crystals, labels and locks.
+  // Repairs the bought flags, puts the strip in place, refreshes the
+  // crystals, labels and locks.
   void Enter() override;
   void OnCommand(int id) override;
   int OnInput(int event, int param) override;
@@ -76,6 +77,10 @@ class ModeStage : public GUIMode {
   void BuildPanelTexts(int panel, float off, bool centred, bool locked, bool bought);
   void LoadOverlay();
   GUIControl* AddMoving(GUIControl* c);
+  // Every control of the strip where centredStage puts it, at rest: a drag
+  // left by leaving the screen (its release never came) or a snap cut short
+  // leaves nothing displaced.
+  void PlaceStrip();
   void RefreshCrystals();
   void RefreshLocks();
   // A box is open: true while it waits, with click and close on its answer.

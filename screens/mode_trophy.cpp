@@ -81,6 +81,7 @@ void ModeTrophy::Enter() {
   GUIMode::Enter();
   if (TheApp().quit) return;
   dragging = false;
+  SettleColumn();
   const ProgressRecord* progress = CurrentProgress();
   const uint32_t earnedBits = progress ? progress->achievements : 0;
   for (int a = 1; a <= kAchievements; ++a) {
@@ -182,6 +183,14 @@ void ModeTrophy::Drag() {
 
 void ModeTrophy::Shift(float dy) {
   for (GUIControl* c : rowControls) ShiftRect(c, -dy);
+}
+
+void ModeTrophy::SettleColumn() {
+  for (GUIControl* c : rowControls) c->ClearChangers();
+  fling = 0;
+  if (rowControls.empty()) return;
+  // Without a fling, the release rules say only how far back within the ends.
+  Shift(TrophyRelease(TopOffset(), BottomOffset(), 0).shift);
 }
 
 void ModeTrophy::LetGo() {

@@ -37,6 +37,9 @@ class ModeTrophy : public GUIMode {
   // The release of a drag or a wheel step: the fling and its stop.
   void LetGo();
   void Shift(float dy);
+  // The column at rest within its ends: a drag left by leaving the screen
+  // (its release never came) or a slide cut short leaves nothing past an end.
+  void SettleColumn();
   // m and r of the release rules.
   float TopOffset() const;
   float BottomOffset() const;

@@ -263,6 +263,47 @@ TEST_F(StageSelectScenario, TheStripFollowsADragAndSnapsToAPanel) {
   }
 }
 
+TEST_F(StageSelectScenario, TheStripIsInPlaceOnTheNextVisitAfterLeavingDuringADragOrASnap) {
+  struct Case {
+    const char* what;
+    bool released;  // the drag ended, its snap still running, when Escape came
+  } cases[] = {
+      {"left in the middle of a drag", false},
+      {"left as the snap began", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open([this] { BeginGame(), Win(1, 10), Win(2, 10); });
+    CentrePanel(2);
+    driver->WaitForInput();
+    driver->MoveTo(0, 200);
+    driver->Send(InputLButtonDown);
+    for (int i = 1; i <= 6; ++i) {
+      driver->MoveTo(-10.0f * i, 200);
+      driver->Tick();
+    }
+    ASSERT_TRUE(screen().dragging);
+    if (c.released) driver->Send(InputLButtonUp);
+    driver->Key(KeyEscape);  // the release of a drag still held never comes: input stops with the fade
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(Current(), ModeMenuInstance);
+    SwitchTo(ModeStageInstance);
+    ASSERT_EQ(screen().centredStage, 2);
+    for (GUIControl* moving : screen().movingControls) {
+      EXPECT_NEAR(moving->rect.x0, moving->origRect.x0, 0.01f) << "control " << moving->id;
+    }
+    for (GUIControl* back : screen().backgroundControls) {
+      EXPECT_NEAR(back->rect.x0, back->origRect.x0, 0.01f) << "background " << back->id;
+    }
+    EXPECT_NEAR(Picture(2)->GetCenter().x, 0, 0.01f) << "the middle panel stands in the middle";
+    EXPECT_FLOAT_EQ(Picture(2)->scale, 1);
+    EXPECT_FLOAT_EQ(Picture(1)->scale, ModeStage::kSideScale);
+    EXPECT_FALSE(With(-2, "stg_arc_sel")->changers.empty()) << "the middle panel's arc flickers";
+    EXPECT_EQ(With(-1, "stg_arc_sel")->GetAlpha(), 0);
+    TearDown();
+  }
+}
+
 TEST_F(StageSelectScenario, AfterAClosingStoryPageTheStripMovesOnOrTheEndIsShownOnce) {
   struct Case {
     const char* what;

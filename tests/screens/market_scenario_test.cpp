@@ -211,6 +211,30 @@ TEST_F(MarketScenario, ADragPastTheStartIsDampedAndSpringsBack) {
   EXPECT_EQ(market().finishStageDialog, nullptr);
 }
 
+TEST_F(MarketScenario, AStripLeftInADragPastTheStartIsBackInPlaceOnTheNextVisit) {
+  Start();
+  Open(ModeMarketInstance);
+  ASSERT_TRUE(driver->Click(kGardensTab));
+  GUIControl* first = market().firstFrame;
+  const float start = first->rect.x0;
+  const float y = first->GetCenter().y;
+  driver->WaitForInput();
+  driver->MoveTo(0, y);
+  driver->Send(InputLButtonDown);
+  for (int i = 1; i <= 5; ++i) {
+    driver->MoveTo(20.0f * i, y);
+    driver->Tick();
+  }
+  ASSERT_GT(first->rect.x0 - start, 0);
+  driver->Key(KeyEscape);  // leaves with the button held: the release never comes
+  ASSERT_TRUE(driver->RunUntilIdle());
+  ASSERT_NE(driver->Current(), ModeMarketInstance);
+  Open(ModeMarketInstance);
+  EXPECT_EQ(market().firstFrame, first) << "the strip is the same";
+  EXPECT_NEAR(first->rect.x0, start, 0.01);
+  EXPECT_TRUE(first->changers.empty());
+}
+
 TEST_F(MarketScenario, AnEmptyCategoryTakesTheArrowsAndAChangedProgressRebuildsTheStrip) {
   content.Strings("market.txt", "category01 = Empty\ncategory02 = Full\nmarket0201 = Granary\nmarket0201_1 = One\n");
   Start();

@@ -99,6 +99,25 @@ TEST_F(TrophyScenario, ADragDownAtTheTopIsDampedAndSpringsBack) {
   EXPECT_NEAR(TopRowY(), top, 0.01);
 }
 
+TEST_F(TrophyScenario, AColumnLeftInADragPastTheTopIsBackInPlaceOnTheNextVisit) {
+  Open(ModeTrophyInstance);
+  const float top = TopRowY();
+  driver->WaitForInput();
+  driver->MoveTo(0, 0);
+  driver->Send(InputLButtonDown);
+  for (int i = 1; i <= 8; ++i) {
+    driver->MoveTo(0, -20.0f * i);
+    driver->Tick();
+  }
+  ASSERT_GT(top - TopRowY(), 40);
+  driver->Key(KeyEscape);  // leaves with the button held: the release never comes
+  ASSERT_TRUE(driver->RunUntilIdle());
+  ASSERT_EQ(driver->Current(), &menu);
+  Open(ModeTrophyInstance);
+  EXPECT_NEAR(TopRowY(), top, 0.01);
+  EXPECT_FALSE(trophy().dragging);
+}
+
 TEST_F(TrophyScenario, PressingBackMovesNothingAndItsReleaseLeavesForTheMenu) {
   Open(ModeTrophyInstance);
   const float top = TopRowY();
