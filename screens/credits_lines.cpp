@@ -51,7 +51,5 @@ CreditsView ViewCredits(const std::vector<CreditsLine>& lines, int firstVisible,
 }
 
 bool CreditsFadeDue(int firstVisible, int lineCount, bool fadeOutRunning) {
-  if (lineCount < 2) return false;
-  if (firstVisible == lineCount - 2) return true;
-  return firstVisible == lineCount - 1 && !fadeOutRunning;
+  return lineCount >= 2 && firstVisible == lineCount - 1 && !fadeOutRunning;
 }

@@ -35,9 +35,8 @@ struct CreditsView {
 // edge (halfHeight + its size under the centre); the lines between are drawn.
 CreditsView ViewCredits(const std::vector<CreditsLine>& lines, int firstVisible, float s, float halfHeight);
 
-// Whether the frame starts the fade-out that ends the roll. It restarts on
-// every frame while the second-last line is the last one gone (so that it
-// runs out just after the last line has left too), and starts once when the
-// last line has left in the same frame as the one before it. One line never
-// ends the roll: firstVisible is also 0 before anything has moved.
+// Whether the frame starts the fade-out that ends the roll: once, when the
+// last line has left the top edge. Until then no fade runs, so the roll
+// fades in and takes every key and click to the end. One line never ends
+// the roll: firstVisible is also 0 before anything has moved.
 bool CreditsFadeDue(int firstVisible, int lineCount, bool fadeOutRunning);

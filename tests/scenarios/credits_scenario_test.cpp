@@ -78,6 +78,32 @@ TEST_F(CreditsScenario, TheRollEndsWhenItsLastLinesLeaveInOneFrame) {
   EXPECT_EQ(Current(), ModeMenuInstance);
 }
 
+TEST_F(CreditsScenario, TwoLinesRollInTakeAClickAndEndOnceTheLastHasGone) {
+  // Lines 500 and 600 below the origin: the last one passes the top edge
+  // (404 above the centre) once the roll has gone 1104 units, 8 a frame.
+  credits().lines.assign(2, CreditsLine());
+  credits().lines[0].y = 500;
+  credits().lines[1].y = 600;
+  driver->tickMs = 100;
+  for (int i = 0; i < 130; ++i) {
+    ASSERT_TRUE(driver->Tick());
+    ASSERT_EQ(driver->app().fadeKind, FadeNone) << "no fade while the roll runs, at tick " << i;
+  }
+  const int more = TicksToMenu(40);
+  EXPECT_GE(more, 8);
+  EXPECT_EQ(Current(), ModeMenuInstance);
+
+  static_cast<ModeMenu*>(ModeMenuInstance)->SwitchTo(ModeCreditsInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  credits().lines.assign(2, CreditsLine());
+  credits().lines[1].y = 100;
+  driver->Tick(10);
+  driver->ClickAt(200, -100);  // taken at once
+  EXPECT_EQ(driver->app().fadeKind, FadeOut);
+  EXPECT_TRUE(driver->RunUntilIdle());
+  EXPECT_EQ(Current(), ModeMenuInstance);
+}
+
 TEST_F(CreditsScenario, OneLineNeverEndsByItself) {
   credits().lines.assign(1, CreditsLine());
   driver->tickMs = 100;

@@ -93,12 +93,12 @@ TEST(CreditsLines, TheRollEnds) {
   } cases[] = {
       {"one line never ends", 0, 1, false, false},
       {"no lines never end", 0, 0, false, false},
-      {"second-last line gone: the fade restarts", 8, 10, true, true},
-      {"second-last line gone, first frame", 8, 10, false, true},
-      {"last line gone as the fade runs out", 9, 10, true, false},
-      {"both last lines gone in one frame", 9, 10, false, true},
+      {"second-last line gone: the last one still shows", 8, 10, false, false},
+      {"last line gone: the fade starts", 9, 10, false, true},
+      {"last line gone as the fade runs: no restart", 9, 10, true, false},
       {"still rolling", 5, 10, false, false},
-      {"two lines: from the start", 0, 2, false, true},
+      {"two lines: from the start", 0, 2, false, false},
+      {"two lines: the last one gone", 1, 2, false, true},
   };
   for (const Case& c : cases) EXPECT_EQ(CreditsFadeDue(c.firstVisible, c.count, c.fadeOutRunning), c.due) << c.what;
 }
