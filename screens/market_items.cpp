@@ -46,8 +46,9 @@ float ItemPrice(int category, int item, int level) {
 
 int BoughtLevel(const ProgressRecord& progress, int category, int item) {
   const int32_t* level = progress.MarketLevel(category, item);
-  // A damaged file may hold anything; a negative count is nothing bought.
-  return level ? std::max(*level, 0) : 0;
+  // A damaged file may hold anything: a negative count is nothing bought,
+  // and no item has more than five levels to buy.
+  return level ? std::clamp(*level, 0, kMaxItemLevels) : 0;
 }
 
 bool IsLevelForSale(const ProgressRecord& progress, int level) {

@@ -37,8 +37,8 @@ bool ItemExists(int category, int item);
 int GetItemLevelCount(int category, int item);
 // The price of a level: "ct_market<cc><ii>_<n>", 100 without it.
 float ItemPrice(int category, int item, int level);
-// The levels bought; 0 for an item without a place in the progress (a
-// category outside 1..4 or an item outside 1..8).
+// The levels bought, within 0..5; 0 for an item without a place in the
+// progress (a category outside 1..4 or an item outside 1..8).
 int BoughtLevel(const ProgressRecord& progress, int category, int item);
 // Level k is for sale once level 10 of stage k is won; there is no stage
 // above 4, so no level above 4 is ever for sale.

@@ -289,7 +289,9 @@ void ModeStage::RefreshLocks() {
         c->color = colour;
       }
     }
-    if (size_t(s - 1) < backgroundControls.size()) backgroundControls[size_t(s - 1)]->color = colour;
+    for (GUIControl* back : backgroundControls) {
+      if (PanelOf(back->id) == s) back->color = colour;
+    }
     for (GUIControl* c : detailControls) {
       if (c->id == kPriceBase - s) c->visible = !state.bought;
     }
@@ -500,9 +502,11 @@ int ModeStage::OnInput(int event, int param) {
       if (dragging) {
         dragging = false;
         Snap();
-      } else if (plainClick && size_t(centredStage - 1) < arcControls.size()) {
-        GUIControl* arc = arcControls[size_t(centredStage - 1)];
-        Flicker(arc, arc->GetAlpha() / 255.0f);  // the press stopped it; it goes on from where it stood
+      } else if (plainClick) {
+        // The press stopped the arc's flicker; it goes on from where it stood.
+        for (GUIControl* arc : arcControls) {
+          if (BelongsToCentre(arc)) Flicker(arc, arc->GetAlpha() / 255.0f);
+        }
       }
       break;
     }
@@ -581,16 +585,16 @@ void ModeStage::Snap() {
       c->AddChanger(slide);
     }
   }
-  for (size_t k = 0; k < arcControls.size(); ++k) {
-    const bool centred = static_cast<int>(k) + 1 == centredStage;
-    AddAlpha(arcControls[k], kArcSeconds, centred ? 1.0f : 0.0f);
-    if (centred) Flicker(arcControls[k]);
+  for (GUIControl* arc : arcControls) {
+    const bool centred = BelongsToCentre(arc);
+    AddAlpha(arc, kArcSeconds, centred ? 1.0f : 0.0f);
+    if (centred) Flicker(arc);
   }
-  for (size_t k = 0; k < pictureControls.size(); ++k) {
+  for (GUIControl* picture : pictureControls) {
     auto* grow = new ScaleChanger(ChangerTiming::ByDuration, kPictureSeconds);
-    grow->from = pictureControls[k]->scale;
-    grow->to = static_cast<int>(k) + 1 == centredStage ? 1.0f : kSideScale;
-    pictureControls[k]->AddChanger(grow);
+    grow->from = picture->scale;
+    grow->to = BelongsToCentre(picture) ? 1.0f : kSideScale;
+    picture->AddChanger(grow);
   }
   for (GUIControl* c : detailControls) AddAlpha(c, kDetailSeconds, BelongsToCentre(c) ? 1.0f : 0.0f);
   // The release went to the drag, not to the controls: the button the drag

@@ -63,9 +63,11 @@ class ModeStage : public GUIMode {
   float panelWidth = 0;
   bool dialogBusy = false;
   std::vector<GUIControl*> movingControls;      // move with the strip
-  std::vector<GUIControl*> arcControls;         // of panels 1..5
-  std::vector<GUIControl*> pictureControls;     // of panels 1..5
-  std::vector<GUIControl*> backgroundControls;  // of panels 1..5, at half speed
+  // Of panels 1..5, each found by its id: a panel whose sprite is missing
+  // has no control here.
+  std::vector<GUIControl*> arcControls;
+  std::vector<GUIControl*> pictureControls;
+  std::vector<GUIControl*> backgroundControls;  // they move at half speed
   std::vector<GUIControl*> detailControls;      // shown on the middle panel only
   GUIOkDialog* completeDialog = nullptr;
   GUIOkDialog* marketLockedDialog = nullptr;

@@ -1,8 +1,10 @@
 #include "screens/stage_rules.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/data/player_profiles.h"
 #include "engine/data/value_table.h"
 #include "engine/render/geometry.h"
@@ -64,7 +66,7 @@ StageCrystalValues GetStageCrystalValues(int stage) {
 }
 
 int32_t CrystalsReceived(const ProgressRecord& progress, int stage, const StageCrystalValues& values) {
-  int32_t sum = 0;
+  int64_t sum = 0;
   for (int level = 1; level <= kLevelsPaying; ++level) {
     const LevelRecord* record = progress.LevelRec(stage, level);
     if (!record) continue;
@@ -75,10 +77,12 @@ int32_t CrystalsReceived(const ProgressRecord& progress, int stage, const StageC
       }
     }
   }
-  return sum;
+  return SaturateToInt32(sum);  // huge values give the largest count, not an overflow
 }
 
-int32_t CrystalsPossible(const StageCrystalValues& values) { return kLevelsPaying * values.byGrade[kGrades - 1]; }
+int32_t CrystalsPossible(const StageCrystalValues& values) {
+  return SaturateToInt32(int64_t{kLevelsPaying} * values.byGrade[kGrades - 1]);
+}
 
 bool IsStageDrag(uint32_t heldMs, float dx) { return heldMs > kDragDelayMs || std::fabs(dx) > kDragSlop; }
 

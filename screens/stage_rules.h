@@ -41,7 +41,8 @@ struct StageCrystalValues {
 StageCrystalValues GetStageCrystalValues(int stage);
 
 // Over levels 1..10 of the stage: the value of the highest grade whose star
-// entry is set, summed; levels without a star add nothing.
+// entry is set, summed; levels without a star add nothing. Both counts stay
+// within int32_t however large the values.
 int32_t CrystalsReceived(const ProgressRecord& progress, int stage, const StageCrystalValues& values);
 // Ten levels at the best grade.
 int32_t CrystalsPossible(const StageCrystalValues& values);

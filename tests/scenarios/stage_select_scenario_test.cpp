@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "engine/app/input.h"
@@ -18,6 +20,7 @@
 #include "screens/screen_state.h"
 #include "screens/stage_rules.h"
 #include "support/screen_scenario.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -302,6 +305,30 @@ TEST_F(StageSelectScenario, TheStripIsInPlaceOnTheNextVisitAfterLeavingDuringADr
     EXPECT_EQ(With(-1, "stg_arc_sel")->GetAlpha(), 0);
     TearDown();
   }
+}
+
+// Without stage 2's picture and background their controls are left out:
+// what the screen does to a panel must still reach that panel's own.
+TEST_F(StageSelectScenario, APanelWithoutItsPictureOrBackgroundLeavesTheOthersTheirOwnLooks) {
+  TempFolder copy;
+  CopyBuiltContentWithout(copy.path(), {"pictures/stg02_back.png"});
+  const std::string atlas = copy.path() + "/content/atlases/stages.atl";
+  std::stringstream kept;
+  std::string line;
+  for (std::ifstream in(atlas); std::getline(in, line);) {
+    if (line.rfind("Tex stg02 ", 0) != 0) kept << line << "\n";
+  }
+  std::ofstream(atlas, std::ios::trunc) << kept.str();
+  contentRoot = copy.path();
+  Open([this] { BeginGame(), Win(1, 10); });  // stage 2 open, 3 and 4 locked
+  ASSERT_EQ(Picture(2), nullptr);
+  ASSERT_EQ(With(-2, "stg02_back"), nullptr);
+  EXPECT_EQ(With(-3, "stg03_back")->color, ModeStage::kLockedColour);
+  EXPECT_EQ(With(-4, "stg04_back")->color, ModeStage::kLockedColour);
+  CentrePanel(3);
+  EXPECT_FLOAT_EQ(Picture(3)->scale, 1) << "the middle panel's picture at full size";
+  EXPECT_FLOAT_EQ(Picture(4)->scale, ModeStage::kSideScale);
+  EXPECT_FLOAT_EQ(Picture(1)->scale, ModeStage::kSideScale);
 }
 
 TEST_F(StageSelectScenario, AfterAClosingStoryPageTheStripMovesOnOrTheEndIsShownOnce) {

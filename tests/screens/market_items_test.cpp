@@ -109,6 +109,20 @@ TEST_F(MarketItems, ItemsOutsideTheProgressTableAreNeverBought) {
   EXPECT_EQ(progress.crystals, kStartCrystals);
 }
 
+TEST_F(MarketItems, ADamagedCountOfLevelsBoughtIsKeptToFive) {
+  Win({1, 2, 3});
+  progress.crystals = 1000;
+  *progress.MarketLevel(1, 1) = 2147483647;
+  EXPECT_EQ(BoughtLevel(progress, 1, 1), 5);
+  const MarketItem item = DescribeMarketItem(progress, 1, 1);
+  EXPECT_EQ(item.bought, 5);
+  EXPECT_EQ(item.ShownLevel(), 3) << "the last of its three levels";
+  EXPECT_FALSE(item.CanUpgrade());
+  EXPECT_EQ(DecideItemClick(progress, item), ItemClick::Maxed);
+  EXPECT_FALSE(BuyItemLevel(progress, 1, 1, item));
+  EXPECT_EQ(progress.crystals, 1000);
+}
+
 TEST_F(MarketItems, BuyingPaysTheTruncatedPriceOfTheNextLevel) {
   Win({1, 2});
   progress.crystals = 800;

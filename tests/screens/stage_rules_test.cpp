@@ -113,6 +113,17 @@ TEST_F(StageRules, CrystalsReceivedCountTheBestGradeOfLevelsOneToTen) {
   EXPECT_EQ(CrystalsReceived(p, 7, v), 0);                  // no such stage
 }
 
+TEST_F(StageRules, HugeCrystalValuesGiveTheLargestCountRatherThanAnOverflow) {
+  Values("ct_crystals_ep1_level_1 = -2147483648\nct_crystals_ep1_level_3 = 2147483647\n");
+  const StageCrystalValues v = GetStageCrystalValues(1);
+  EXPECT_EQ(CrystalsPossible(v), 2147483647);
+  ProgressRecord p = ProgressWithWins({});
+  for (int level = 1; level <= 10; ++level) p.LevelRec(1, level)->stars[0] = 1;
+  EXPECT_EQ(CrystalsReceived(p, 1, v), -2147483647 - 1) << "ten levels at the lowest grade";
+  for (int level = 1; level <= 10; ++level) p.LevelRec(1, level)->stars[2] = 1;
+  EXPECT_EQ(CrystalsReceived(p, 1, v), 2147483647) << "ten levels at the highest grade";
+}
+
 TEST_F(StageRules, GestureThresholds) {
   struct DragCase {
     uint32_t heldMs;
