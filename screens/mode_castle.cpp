@@ -68,7 +68,6 @@ void ModeCastle::OnCommand(int id) {
     TheApp().StartFade(FadeOut);
     next = ReturnMode;
   } else if (id == kMarket) {
-    if (!IsScreenBuilt(ModeMarketInstance, "market")) return;
     PlayClick();
     TheApp().StartFade(FadeOut);
     ModeMarketInstance->next = this;

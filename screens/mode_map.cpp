@@ -229,24 +229,20 @@ void ModeMap::OnCommand(int id) {
     // make the level screen fail its load and drop the saved level.
     const int number = level ? id - (kFirstLevelButton - 1) : LevelNum;
     if (number < 1 || number > kMapLevels || !IsLevelOpen(ProgressToRead(), StageNum, number)) return;
-    if (!IsScreenBuilt(ModeGameInstance, "level")) return;
     LevelNum = number;
-    LeaveFor(this, ModeGameInstance, "level");
+    LeaveFor(this, ModeGameInstance);
   } else if (id == kBack) {
-    LeaveFor(this, ModeStageInstance, "stage select");
+    LeaveFor(this, ModeStageInstance);
   } else if (comic) {
-    if (!IsScreenBuilt(ModeComicsInstance, "story pages")) return;
     ComicNumber = ComicForIcon(id, StageNum);
     ModeComicsInstance->next = this;
-    LeaveFor(this, ModeComicsInstance, "story pages");
+    LeaveFor(this, ModeComicsInstance);
   } else if (!IsMarketUnlocked()) {
     ShowMarketLocked();
   } else {
     Mode* target = id == kCastleCommand ? ModeCastleInstance : ModeMarketInstance;
-    const char* name = id == kCastleCommand ? "castle" : "market";
-    if (!IsScreenBuilt(target, name)) return;
     target->next = this;
-    LeaveFor(this, target, name);
+    LeaveFor(this, target);
   }
 }
 
@@ -267,7 +263,7 @@ int ModeMap::OnInput(int event, int param) {
         if (UnlockAll) {
           Enter();
         } else {
-          LeaveFor(this, ModeStageInstance, "stage select");
+          LeaveFor(this, ModeStageInstance);
         }
       }
       break;

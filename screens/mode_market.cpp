@@ -92,7 +92,6 @@ bool ModeMarket::Load() {
     return false;
   }
   AddTabs(tabArea->rect);
-  descriptionText = controls.FindControl(kDescription);
   itemArea = controls.FindControl(kItemAreaId);
   if (!itemArea) std::fprintf(stderr, "olvani: market.ini: control %d, the area of the items, is missing\n", kItemAreaId);
   category = -1;
@@ -212,18 +211,6 @@ void ModeMarket::ClearStrip() {
   itemControls.clear();
   controls.ResetAll();
   firstFrame = lastFrame = nullptr;
-}
-
-int ModeMarket::GetItemLevelCount(int item) const { return ::GetItemLevelCount(category, item); }
-
-bool ModeMarket::CanUpgradeItem(int item) const {
-  const ProgressRecord* progress = CurrentProgress();
-  return progress && DescribeMarketItem(*progress, category, item).CanUpgrade();
-}
-
-bool ModeMarket::CanAffordItem(int item) const {
-  const ProgressRecord* progress = CurrentProgress();
-  return progress && DescribeMarketItem(*progress, category, item).CanAfford(progress->crystals);
 }
 
 void ModeMarket::Enter() {

@@ -31,10 +31,6 @@ class ModeMarket : public GUIMode {
 
   // The tabs show c as chosen and the strip holds its items.
   void BuildCategory(int c);
-  // Of an item of the current category.
-  int GetItemLevelCount(int item) const;
-  bool CanUpgradeItem(int item) const;
-  bool CanAffordItem(int item) const;
   // Pays for the next level of pendingItem, or says there are too few
   // crystals; a castle item then goes on to the castle.
   void BuyItem(int item);
@@ -43,7 +39,6 @@ class ModeMarket : public GUIMode {
   Mode* ReturnMode = nullptr;
   int32_t category = -1;
   std::vector<GUIControl*> itemControls;  // the strip, scissor switches first and last
-  GUIControl* descriptionText = nullptr;  // control 10
   GUIControl* itemArea = nullptr;         // control 2000
   GUIControl* firstFrame = nullptr;
   GUIControl* lastFrame = nullptr;

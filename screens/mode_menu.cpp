@@ -99,10 +99,6 @@ void ModeMenu::SwitchTo(Mode* target) {
   App::instance->StartFade(FadeOut);
 }
 
-void ModeMenu::GoTo(Mode* target, const char* name) {
-  if (IsScreenBuilt(target, name)) SwitchTo(target);
-}
-
 void ModeMenu::OnFadeDone(FadeKind kind) {
   if (kind != FadeOut) return;
   App* app = App::instance;
@@ -158,11 +154,11 @@ void ModeMenu::OnCommand(int id) {
       break;
     case kCredits:
       Click();
-      GoTo(ModeCreditsInstance, "credits");
+      SwitchTo(ModeCreditsInstance);
       break;
     case kAchievements:
       Click();
-      GoTo(ModeTrophyInstance, "achievements");
+      SwitchTo(ModeTrophyInstance);
       break;
     case kRate:
       Click();
@@ -188,7 +184,7 @@ void ModeMenu::Play() {
   if (SavedGameExists()) {
     ShowDialog(Question(continueBox, u"continue_saved_game"));
   } else if (PlayerProfiles::instance->progress.flags & ProgressStageStarted) {
-    GoTo(ModeStageInstance, "stage select");
+    SwitchTo(ModeStageInstance);
   } else {
     ShowDialog(Make(diffSelDlg, controls));
   }
@@ -207,8 +203,8 @@ void ModeMenu::StartNewGame(bool easy) {
   // The opening story of the first stage, then its map.
   StageNum = 1;
   ComicNumber = 0;
-  if (ModeComicsInstance) ModeComicsInstance->next = ModeMapInstance;
-  GoTo(ModeComicsInstance, "story pages");
+  ModeComicsInstance->next = ModeMapInstance;
+  SwitchTo(ModeComicsInstance);
 }
 
 // ---- Input -------------------------------------------------------------------
@@ -317,10 +313,10 @@ void ModeMenu::PollContinueBox() {
   Click();
   if (answer == GUIYesNoDialog::kYes) {
     GameLogicInstance.ResumeSavedGame = true;
-    GoTo(ModeGameInstance, "in-game");
+    SwitchTo(ModeGameInstance);
   } else if (answer == GUIYesNoDialog::kNo) {
     DeleteSavedGame();
-    GoTo(ModeStageInstance, "stage select");
+    SwitchTo(ModeStageInstance);
   }
 }
 
@@ -331,7 +327,7 @@ void ModeMenu::PollPopupDlg() {
     ShowDialog(Make(settingsDlg, controls));
     settingsDlg->Sync();
   } else if (choice == MenuPopupDlg::kCredits) {
-    GoTo(ModeCreditsInstance, "credits");
+    SwitchTo(ModeCreditsInstance);
   } else if (choice == MenuPopupDlg::kRestart) {
     ShowDialog(Question(restartBox, u"restart_confirm"));
   }

@@ -53,9 +53,6 @@ class ModeMenu : public GUIMode {
   void RefreshPlayer();
   // next = target (null: quit), then a fade-out.
   void SwitchTo(Mode* target);
-  // SwitchTo a screen of that name, unless it is not built yet: the menu
-  // then stays and says so on stderr.
-  void GoTo(Mode* target, const char* name);
 
   // Every one null until first made; owned by controls.
   GUIYesNoDialog* exitBox = nullptr;

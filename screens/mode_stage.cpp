@@ -356,22 +356,21 @@ void ModeStage::AskPurchase(int stage) {
   ShowOnTop(controls, buyDialog);
 }
 
-void ModeStage::OpenBeside(Mode* target, const char* name) {
+void ModeStage::OpenBeside(Mode* target) {
   PlayClick();
   if (!IsMarketUnlocked()) {
     ShowBox(marketLockedDialog, u"market_locked");
     return;
   }
-  if (!IsScreenBuilt(target, name)) return;
   target->next = this;
-  LeaveFor(this, target, name);
+  LeaveFor(this, target);
 }
 
 void ModeStage::OnCommand(int id) {
   switch (id) {
     case kBack:
       PlayClick();
-      LeaveFor(this, ModeMenuInstance, "main menu");
+      LeaveFor(this, ModeMenuInstance);
       return;
     case kScrollFirst:
     case kScrollLast:
@@ -380,10 +379,10 @@ void ModeStage::OnCommand(int id) {
       ScrollStages(id == kScrollFirst);
       return;
     case kCastleCommand:
-      OpenBeside(ModeCastleInstance, "castle");
+      OpenBeside(ModeCastleInstance);
       return;
     case kMarketCommand:
-      OpenBeside(ModeMarketInstance, "market");
+      OpenBeside(ModeMarketInstance);
       return;
     default:
       break;
@@ -409,14 +408,14 @@ void ModeStage::EnterStage() {
   }
   const uint32_t started = ProgressStageStarted << (StageNum - 1);
   if (progress->flags & started) {
-    LeaveFor(this, ModeMapInstance, "level map");
+    LeaveFor(this, ModeMapInstance);
     return;
   }
   progress->flags |= started;
   SaveProgress();
   ComicNumber = StageIntroComic(StageNum);
-  if (ModeComicsInstance) ModeComicsInstance->next = ModeMapInstance;
-  LeaveFor(this, ModeComicsInstance, "story pages");
+  ModeComicsInstance->next = ModeMapInstance;
+  LeaveFor(this, ModeComicsInstance);
 }
 
 void ModeStage::PlayUnlockAnimation() {

@@ -90,7 +90,7 @@ class ModeStage : public GUIMode {
   void PollPurchase();
   void ShowBox(GUIOkDialog*& box, const char16_t* key);
   void AskPurchase(int stage);
-  void OpenBeside(Mode* target, const char* name);
+  void OpenBeside(Mode* target);
   void OnPress();
   void OnDrag();
   void Snap();

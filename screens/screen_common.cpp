@@ -61,8 +61,7 @@ void ShowProgressLabels(GUIControlList& list) {
   if (GUIText* crystals = list.FindControlAs<GUIText>(kCrystalLabel)) crystals->SetText(CrystalLabel(progress->crystals));
 }
 
-void LeaveFor(Mode* from, Mode* target, const char* name) {
-  if (!IsScreenBuilt(target, name)) return;
+void LeaveFor(Mode* from, Mode* target) {
   from->next = target;
   App::instance->StartFade(FadeOut);
 }

@@ -52,6 +52,5 @@ WString ScoreLabel(int32_t score);
 WString CrystalLabel(int32_t crystals);
 // Controls 88 and 89 of the list, each when it exists and is a text.
 void ShowProgressLabels(GUIControlList& list);
-// from->next = target, then a fade-out; a screen not built yet says so on
-// stderr (under that name) and from stays where it is.
-void LeaveFor(Mode* from, Mode* target, const char* name);
+// from->next = target, then a fade-out.
+void LeaveFor(Mode* from, Mode* target);

@@ -1,7 +1,5 @@
 #include "screens/screen_state.h"
 
-#include <cstdio>
-
 #include "game/level/mode_game.h"
 #include "screens/mode_castle.h"
 #include "screens/mode_comics.h"
@@ -42,9 +40,3 @@ int32_t ComicNumber = 0;
 bool ReturnedFromComic = false;
 int32_t NewItemIndex = -1;
 bool UnlockAll = false;
-
-bool IsScreenBuilt(const Mode* screen, const char* name) {
-  if (screen) return true;
-  std::fprintf(stderr, "olvani: the %s screen is not built yet; staying here\n", name);
-  return false;
-}

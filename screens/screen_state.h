@@ -2,9 +2,8 @@
 // The screens of the game and the state they share across the process. Every
 // screen is one static object for the whole run, reached through its
 // instance pointer here, so that the level screens and the menus switch to
-// each other without including each other's headers. A screen that is not
-// built yet is null: IsScreenBuilt refuses it with a line on stderr, and
-// tests may put a stand-in there.
+// each other without including each other's headers. Tests may put a
+// stand-in there.
 #include <cstdint>
 
 class Mode;
@@ -32,7 +31,3 @@ extern bool UnlockAll;
 // The word that, typed in cheat mode on the map or the stage select,
 // switches UnlockAll.
 constexpr const char* kUnlockWord = "unlock";
-
-// True when the screen exists; otherwise says on stderr that the screen of
-// that name is not built yet, and the caller stays where it is.
-bool IsScreenBuilt(const Mode* screen, const char* name);

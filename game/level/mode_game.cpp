@@ -31,16 +31,6 @@
 
 ModeGame ModeGameScreen;
 
-namespace {
-
-// A screen that is not built yet leads back to the main menu, with the line
-// IsScreenBuilt writes.
-void SwitchTo(Mode* screen, const char* name) {
-  TheApp().SetMode(IsScreenBuilt(screen, name) ? screen : ModeMenuInstance);
-}
-
-}  // namespace
-
 Point SpriteSize(const Sprite* sprite) { return sprite ? Point{sprite->width, sprite->height} : Point{}; }
 
 Sprite* FindSprite(const std::string& name) {
@@ -500,15 +490,15 @@ void ModeGame::OnFadeDone(FadeKind kind) {
     case AfterLevel::Map:
       GameLogicInstance.Reset();
       if (textures) textures->UnloadGroup();
-      SwitchTo(ModeMapInstance, "level map");
+      TheApp().SetMode(ModeMapInstance);
       break;
     case AfterLevel::Comic:
       ComicNumber = follower.comic;
       if (!follower.comicThenGame) LevelNum = 0;
-      if (ModeComicsInstance) ModeComicsInstance->next = follower.comicThenGame ? ModeGameInstance : ModeStageInstance;
+      ModeComicsInstance->next = follower.comicThenGame ? ModeGameInstance : ModeStageInstance;
       GameLogicInstance.Reset();
       if (textures) textures->UnloadGroup();
-      SwitchTo(ModeComicsInstance, "story pages");
+      TheApp().SetMode(ModeComicsInstance);
       break;
     case AfterLevel::Level:
       if (textures) textures->UnloadGroup();

@@ -408,6 +408,7 @@ class StandIn : public Mode {};
 
 TEST_F(ScreenFlowTest, NextLevelLeadsOnThroughTheBonusLevelAndTheStoryPages) {
   StandIn map, stage, comics;
+  Mode* const screens[] = {ModeMapInstance, ModeStageInstance, ModeComicsInstance};
   ModeMapInstance = &map;
   ModeStageInstance = &stage;
   ModeComicsInstance = &comics;
@@ -454,7 +455,9 @@ TEST_F(ScreenFlowTest, NextLevelLeadsOnThroughTheBonusLevelAndTheStoryPages) {
     App::instance->pending = nullptr;
     App::instance->current = &screen;
   }
-  ModeMapInstance = ModeStageInstance = ModeComicsInstance = nullptr;
+  ModeMapInstance = screens[0];
+  ModeStageInstance = screens[1];
+  ModeComicsInstance = screens[2];
 }
 
 }  // namespace
