@@ -45,8 +45,13 @@ bool GUIInputLine::HandleEvent(int event, int ch) {
   fonts->SelectFont(static_cast<uint32_t>(font));
   const char16_t one[2] = {static_cast<char16_t>(ch), 0};
   if (fonts->GetTextWidth(one, fontSize, false) == 0) return false;
+  if (fonts->GetTextWidth(text + one[0] + u"_", fontSize, false) > TextRoom()) return false;
   text.push_back(one[0]);
   return false;
+}
+
+float GUIInputLine::TextRoom() const {
+  return std::fabs(rect.x1 - rect.x0) - 2.0f * std::fabs(rect.y1 - rect.y0);
 }
 
 void GUIInputLine::Draw() {

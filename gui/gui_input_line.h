@@ -18,9 +18,15 @@ class GUIInputLine : public GUITilePic {
   // Enter: true. Backspace and Delete take the last character away. A
   // character is taken when the line has room, it is not a leading space
   // and the line's own font can draw it; a backslash, which would break
-  // the name onto two lines wherever it is shown, is refused.
+  // the name onto two lines wherever it is shown, is refused. Room is
+  // counted in characters and in drawn width: the text and its caret stay
+  // clear of the frame's ends (each as wide as the line is high), since a
+  // name of wide letters would otherwise leave the frame, and the player
+  // list and the name board that show it too.
   bool HandleEvent(int event, int arg) override;
   void Draw() override;
+  // The widest the text and its caret may be drawn.
+  float TextRoom() const;
 
   int maxLength = 20;
   bool caretOn = false;

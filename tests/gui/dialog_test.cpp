@@ -194,7 +194,7 @@ TEST_F(DialogTest, TheCloseButtonDoesWhatEscapeDoes) {
 }
 
 TEST_F(DialogTest, TypedCharactersSkipHiddenDialogs) {
-  Layout("name.ini", "[input]\nID=25\nW=200\nH=40\nF=0\n");
+  Layout("name.ini", "[input]\nID=25\nW=600\nH=40\nF=0\n");  // room for "AB" at size 20
   auto* nameDlg = new GUIDialog(0, -100, -100, 200, 200, "name.ini");
   screen.Add(nameDlg);
   auto* notice = GUIOkDialog::Create(u"AB");

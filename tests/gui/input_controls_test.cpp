@@ -196,6 +196,7 @@ TEST_F(InputControlsTest, InputLineEditingTable) {
   for (const Case& c : cases) {
     GUIInputLine line(25, 0, 0, 200, 40, 0, nullptr, c.maxLength);
     line.font = 0;
+    line.fontSize = 1;  // room for every text of the table: only the count bounds it
     line.text = c.start;
     EXPECT_EQ(type(line, c.keys), c.entered) << c.what;
     EXPECT_EQ(line.text, c.end) << c.what;
@@ -203,6 +204,22 @@ TEST_F(InputControlsTest, InputLineEditingTable) {
   GUIInputLine line(25, 0, 0, 200, 40, 0, nullptr, 20);
   EXPECT_FALSE(line.HandleEvent(InputKeyDown, 'A'));
   EXPECT_TRUE(line.wantsChars && line.enabled && !line.passive);
+}
+
+// Wide letters fill the line before their count does: the text and its
+// caret stay clear of the frame's ends, as wide as the line is high.
+TEST_F(InputControlsTest, InputLineTakesNoCharacterItsFrameCannotHold) {
+  h.UseTestFont();
+  GUIInputLine line(25, 0, 0, 200, 40, 0, nullptr, 20);
+  line.font = 0;
+  line.fontSize = 2;  // W 16 wide, the caret 8: room 200 - 2 x 40 = 120 for seven W and the caret
+  for (int i = 0; i < 10; ++i) line.HandleEvent(InputChar, u'W');
+  EXPECT_EQ(line.text, u"WWWWWWW");
+  line.HandleEvent(InputChar, u'i');  // 4 wide: 7 x 16 + 4 + 8 = 124 is past the room
+  EXPECT_EQ(line.text, u"WWWWWWW");
+  line.HandleEvent(InputChar, u'\b');
+  line.HandleEvent(InputChar, u'i');
+  EXPECT_EQ(line.text, u"WWWWWWi");
 }
 
 TEST_F(InputControlsTest, InputLineMeasuresInItsOwnFont) {
@@ -215,7 +232,7 @@ TEST_F(InputControlsTest, InputLineMeasuresInItsOwnFont) {
   h.WriteContent("fonts/font2.bmf", std::string(bytes.begin(), bytes.end()));
   h.Mount();
   ASSERT_TRUE(FontManager::instance->LoadFont("font2"));
-  GUIInputLine line(25, 0, 0, 200, 40, 0, nullptr, 20);
+  GUIInputLine line(25, 0, 0, 400, 40, 0, nullptr, 20);  // room for an A at 12
   line.font = 0;
   FontManager::instance->SelectFont(1);  // whatever was drawn last
   line.HandleEvent(InputChar, u'A');

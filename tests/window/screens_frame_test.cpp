@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "game/level/mode_game.h"
 #include "game/world/level.h"
 #include "gui/gui_dialog.h"
+#include "screens/mode_menu.h"
+#include "engine/render/font_manager.h"
+#include "gui/gui_text.h"
+#include "gui/gui_listbox.h"
+#include "gui/gui_input_line.h"
 #include "screens/market_items.h"
 #include "screens/mode_comics.h"
 #include "screens/mode_market.h"
@@ -123,6 +129,45 @@ TEST_F(ScreenFrameTest, TheDialogsOfTheMenu) {
   driver->Type(u"Mara");
   driver->Tick(30);
   frame = driver->SaveFrame("menu_player_name", kWidth, kHeight);
+}
+
+// A name of wide letters stops where the entry line's frame does, and the
+// name it makes fits the player list's row and the menu's name board too:
+// left as menu_long_name.png (typing), menu_long_name_list.png and
+// menu_long_name_board.png.
+TEST_F(ScreenFrameTest, ALongNameOfWideLettersStaysInsideEveryBoxThatShowsIt) {
+  ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+  ASSERT_TRUE(driver->Click(20));
+  driver->Tick(30);
+  ASSERT_TRUE(driver->Click(21));
+  driver->Type(std::u16string(22, u'W'));
+  driver->Tick(30);
+  driver->SaveFrame("menu_long_name", kWidth, kHeight);
+  auto* line = dynamic_cast<GUIInputLine*>(driver->Find(25));
+  ASSERT_NE(line, nullptr);
+  const WString name = line->text;
+  EXPECT_LT(name.size(), 22u) << "every W was taken";
+  FontManager* fonts = FontManager::instance;
+  fonts->SelectFont(uint32_t(line->font));
+  EXPECT_LE(fonts->GetTextWidth(name + u"_", line->fontSize, false), std::fabs(line->rect.x1 - line->rect.x0) - 40)
+      << "the name reaches the entry line's frame";
+  driver->Send(InputChar, 13);  // Enter accepts it
+  driver->Tick(30);
+  auto* list = dynamic_cast<GUIListbox*>(driver->Find(23));
+  ASSERT_NE(list, nullptr);
+  driver->SaveFrame("menu_long_name_list", kWidth, kHeight);
+  fonts->SelectFont(uint32_t(list->font));
+  EXPECT_LE(fonts->GetTextWidth(name, list->fontSize, false), std::fabs(list->rect.x1 - list->rect.x0) - 40)
+      << "the name reaches the player list's frame";
+  driver->Key(KeyEscape);
+  driver->Tick(30);
+  auto* board = dynamic_cast<GUIText*>(driver->Find(ModeMenu::kPlayerName));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->text, name);
+  driver->SaveFrame("menu_long_name_board", kWidth, kHeight);
+  fonts->SelectFont(uint32_t(board->font));
+  EXPECT_LE(fonts->GetTextWidth(name, board->fontSize, false), std::fabs(board->rect.x1 - board->rect.x0))
+      << "the name is wider than the name board's line";
 }
 
 // The market, the castle, the achievements and the story pages, each opened
