@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/app/app.h"
@@ -23,6 +24,7 @@
 #include "game/level/game_logic.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
+#include "game/world/particle_effect.h"
 #include "gl_fixture.h"
 #include "support/fake_hud.h"
 #include "support/level_player.h"
@@ -200,6 +202,56 @@ TEST_P(ShippedLevelFrames, TwentySecondsIn) {
   int black = 0;
   for (size_t i = 0; i < frame.size(); i += 4) black += frame[i] + frame[i + 1] + frame[i + 2] < 24;
   EXPECT_LT(black, Width * Height / 100) << "black pixels";
+}
+
+// A level's goals are marked by an opaque mark with a dark outline: it
+// darkens the land where it stands, on the grass, the sand and the snow of
+// every stage alike, which no glow can do (the light ring over a site that
+// can be worked, the old faint ring of the goals, sparkles: they all only
+// add light). The mark is compared with the same frame drawn without it.
+TEST_P(ShippedLevelFrames, EveryGoalIsMarkedDarkerThanTheLandAroundIt) {
+  StageNum = GetParam() / 100;
+  LevelNum = GetParam() % 100;
+  logic.Enter();
+  ASSERT_FALSE(LevelInstance.Objects.empty());
+  Frames(15);  // the mark at the top of its hop
+  // Only the goals' marks differ between the two frames: the other effects
+  // (fires, dust) are taken away from both, as they change with each draw.
+  std::vector<std::pair<LevelObject*, std::unique_ptr<ParticleEffect>>> others;
+  for (LevelObject* o : LevelInstance.Objects) {
+    if (o->AttachedEffect && !o->Has(FlagObjective)) others.emplace_back(o, std::move(o->AttachedEffect));
+  }
+  renderer->Clear(0xFF000000);
+  hud.Draw();
+  char name[40];
+  std::snprintf(name, sizeof name, "level_%02d_%02d_goals", StageNum, LevelNum);
+  SaveFrame(name);
+  const std::vector<uint8_t> marked = ReadFrame();
+  std::vector<std::pair<LevelObject*, std::unique_ptr<ParticleEffect>>> goals;
+  for (LevelObject* o : LevelInstance.Objects) {
+    if (o->Has(FlagObjective) && !o->Has(FlagHidden) && o->AttachedEffect) {
+      goals.emplace_back(o, std::move(o->AttachedEffect));
+    }
+  }
+  ASSERT_FALSE(goals.empty()) << "the level has no goal to mark";
+  renderer->Clear(0xFF000000);
+  hud.Draw();
+  const std::vector<uint8_t> bare = ReadFrame();
+  for (auto& [goal, effect] : goals) {
+    const Point at{goal->Centre().x + effect->Offset.x, goal->Centre().y + effect->Offset.y};
+    SCOPED_TRACE(testing::Message() << "goal " << goal->ID << " at (" << at.x << ", " << at.y << ")");
+    int darker = 0;
+    for (int y = std::max(0, Py(at.y) - 130); y < std::min(Height, Py(at.y) + 40); ++y) {
+      for (int x = std::max(0, Px(at.x) - 60); x < std::min(Width, Px(at.x) + 60); ++x) {
+        const uint8_t* m = &marked[(size_t(y) * Width + size_t(x)) * 4];
+        const uint8_t* b = &bare[(size_t(y) * Width + size_t(x)) * 4];
+        darker += m[0] + m[1] + m[2] + 150 < b[0] + b[1] + b[2];
+      }
+    }
+    EXPECT_GT(darker, 150) << "pixels the mark darkens";
+    goal->AttachedEffect = std::move(effect);
+  }
+  for (auto& [o, effect] : others) o->AttachedEffect = std::move(effect);
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstOfEachStage, ShippedLevelFrames, ::testing::Values(101, 201, 301, 401), LevelName);
