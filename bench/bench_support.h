@@ -86,7 +86,29 @@ struct Comparison {
   Measure measure;
   std::string counter;   // Measure::Counter: its name
   std::string unit;      // Measure::Counter: printed after the values
+  // Measure::Counter with both sides timed in one case: the baseline's
+  // counter, when it is not the project's.
+  std::string baselineCounter;
+  std::string why;       // goal 0: why the figure has none, shown as its goal
 };
+
+// A figure without a goal, and why it has none.
+inline Comparison NoGoal(std::string title, std::string project, std::string baseline, std::string why,
+                         Measure measure = Measure::Time, std::string counter = "", std::string unit = "") {
+  Comparison c(std::move(title), std::move(project), std::move(baseline), 0, measure, std::move(counter),
+               std::move(unit));
+  c.why = std::move(why);
+  return c;
+}
+
+// Both sides timed in one case, each into a counter of its own (so that
+// they share every moment of the machine's load).
+inline Comparison SameCase(std::string title, std::string name, std::string projectCounter,
+                           std::string baselineCounter, std::string unit, double goal) {
+  Comparison c(std::move(title), name, name, goal, Measure::Counter, std::move(projectCounter), std::move(unit));
+  c.baselineCounter = std::move(baselineCounter);
+  return c;
+}
 
 // Prints every run without colours (the output goes to logs) and keeps the
 // figures for the medians.
@@ -141,7 +163,8 @@ inline std::string ShowValue(double value, const Comparison& c) {
   return text;
 }
 
-inline double MeasuredValue(const MedianReporter& reporter, const std::string& name, const Comparison& c) {
+inline double MeasuredValue(const MedianReporter& reporter, const std::string& name, const Comparison& c,
+                            bool baseline = false) {
   switch (c.measure) {
     case Measure::Time: return reporter.Median(name, "time");
     case Measure::ThreadCpu: return reporter.Median(name, "cpu");
@@ -149,7 +172,8 @@ inline double MeasuredValue(const MedianReporter& reporter, const std::string& n
       const double seconds = reporter.Median(name, "time");
       return seconds > 0 ? 1 / seconds : 0;
     }
-    case Measure::Counter: return reporter.Median(name, c.counter);
+    case Measure::Counter:
+      return reporter.Median(name, baseline && !c.baselineCounter.empty() ? c.baselineCounter : c.counter);
   }
   return 0;
 }
@@ -158,13 +182,14 @@ inline double MeasuredValue(const MedianReporter& reporter, const std::string& n
 inline void PrintComparison(const MedianReporter& reporter, const Comparison& c) {
   const double project = MeasuredValue(reporter, c.project, c);
   const bool absolute = c.baseline.empty();
-  const double baseline = absolute ? 0 : MeasuredValue(reporter, c.baseline, c);
+  const double baseline = absolute ? 0 : MeasuredValue(reporter, c.baseline, c, true);
   if (project <= 0 || (!absolute && baseline <= 0)) {
     printf("olvani-bench|%s|not run|not run|-|-|no\n", c.title.c_str());
     return;
   }
   const bool higherIsBetter = c.measure == Measure::Rate;
-  char goal[64] = "-";
+  char goal[128] = "-";
+  if (c.goal <= 0 && !c.why.empty()) snprintf(goal, sizeof goal, "none: %s", c.why.c_str());
   char ratio[32] = "-";
   bool met = false;
   if (absolute && c.goal > 0) {

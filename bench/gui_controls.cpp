@@ -6,10 +6,9 @@
 //     quads straight through the renderer (goal: within 1.3x).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstdio>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/platform/null/recording_device.h"
@@ -27,12 +26,6 @@ namespace {
 constexpr int kControls = 200;
 constexpr int kPointerSteps = 997;  // pointer positions, cycled
 constexpr float kFrameMs = 1000.0f / 60.0f;
-
-GraphicsDevice* MakeQuietDevice() {
-  auto* device = new RecordingDevice(1280, 800);
-  device->keepLog = false;
-  return device;
-}
 
 // The renderer over a device that draws nothing, the texture services, and
 // an App for the pointer.
@@ -92,12 +85,6 @@ std::vector<Point> PointerPath() {
   return path;
 }
 
-double Microseconds(std::chrono::steady_clock::duration spent, double count) {
-  return std::chrono::duration<double, std::micro>(spent).count() / count;
-}
-
-double inputMicroseconds = 0, walkMicroseconds = 0, listMicroseconds = 0, straightMicroseconds = 0;
-
 void HandleInputPerMove(benchmark::State& state) {
   Scene scene;
   GUIControlList list;
@@ -105,7 +92,6 @@ void HandleInputPerMove(benchmark::State& state) {
   const std::vector<Point> path = PointerPath();
   size_t step = 0;
   int acted = 0;
-  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const Point& p = path[step];
     step = step + 1 == path.size() ? 0 : step + 1;
@@ -114,7 +100,6 @@ void HandleInputPerMove(benchmark::State& state) {
     acted += list.HandleInput(InputMouseMove, 0);
     benchmark::DoNotOptimize(list.hovered);
   }
-  inputMicroseconds = Microseconds(std::chrono::steady_clock::now() - start, static_cast<double>(state.iterations()));
   benchmark::DoNotOptimize(acted);
 }
 
@@ -123,7 +108,6 @@ void PlainRectWalk(benchmark::State& state) {
   for (int i = 0; i < kControls; ++i) rects.push_back(GridRect(i));
   const std::vector<Point> path = PointerPath();
   size_t step = 0;
-  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     const Point& p = path[step];
     step = step + 1 == path.size() ? 0 : step + 1;
@@ -136,7 +120,6 @@ void PlainRectWalk(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(hit);
   }
-  walkMicroseconds = Microseconds(std::chrono::steady_clock::now() - start, static_cast<double>(state.iterations()));
 }
 
 // 50 each of pictures, stretched frames, plain bars and round timers.
@@ -173,13 +156,11 @@ void UpdateAndDrawAll(benchmark::State& state) {
   GUIControlList list;
   AddMixedControls(list, scene.sheet);
   Renderer* renderer = Renderer::instance;
-  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     list.UpdateAll(kFrameMs);
     list.DrawAll();
     renderer->Flush();
   }
-  listMicroseconds = Microseconds(std::chrono::steady_clock::now() - start, static_cast<double>(state.iterations()));
 }
 
 void StraightThroughTheRenderer(benchmark::State& state) {
@@ -202,13 +183,11 @@ void StraightThroughTheRenderer(benchmark::State& state) {
   }
   device->ClearLog();
   Renderer* renderer = Renderer::instance;
-  auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     renderer->SetTexture(scene.sheet->texture);
     for (const PlainQuad& q : quads) renderer->DrawQuad(q.pos, q.uv, q.colour);
     renderer->Flush();
   }
-  straightMicroseconds = Microseconds(std::chrono::steady_clock::now() - start, static_cast<double>(state.iterations()));
   state.counters["quads"] = static_cast<double>(quads.size());
 }
 
@@ -220,16 +199,9 @@ BENCHMARK(StraightThroughTheRenderer)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (walkMicroseconds > 0 && inputMicroseconds > 0) {
-    std::printf("pointer move: HandleInput %.3f us, plain walk %.3f us, ratio %.2f (goal 1.5)\n", inputMicroseconds,
-                walkMicroseconds, inputMicroseconds / walkMicroseconds);
-  }
-  if (straightMicroseconds > 0 && listMicroseconds > 0) {
-    std::printf("frame of 200 controls: UpdateAll + DrawAll %.1f us, straight %.1f us, ratio %.2f (goal 1.3)\n",
-                listMicroseconds, straightMicroseconds, listMicroseconds / straightMicroseconds);
-  }
-  return 0;
+  return RunComparisons(argc, argv,
+                        {{"GUI: a pointer move over 200 controls against a plain walk of their rects",
+                          "HandleInputPerMove", "PlainRectWalk", 1.5},
+                         {"GUI: a frame of 200 controls (update and draw) against their quads drawn straight",
+                          "UpdateAndDrawAll", "StraightThroughTheRenderer", 1.3}});
 }

@@ -1,17 +1,19 @@
 // Path search on road maps far larger than a level: the reveal flood and its
 // searches for special sites, which run every frame, and one worker's path,
-// each against the plain linear scan for the nearest node. Also reading and
-// writing a 500-object level against a plain pass over the same bytes.
+// each against two baselines over the same graph: a plain breadth-first
+// search (a queue, no care for which of two equal paths it finds), and the
+// linear scan for the nearest node that fixes the order of the paths. Also
+// reading and writing a 500-object level against a plain pass over the same
+// bytes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/data/format.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
@@ -96,33 +98,54 @@ bool SearchesAgree() {
   return true;
 }
 
-// The reveal of one frame as the plain scan would make it.
-void RevealFromByScan(RoadNode* from) {
+// A plain breadth-first search from the slot's start node to the target's
+// node: first come, first served, over the same nodes and the same rule of
+// passing; its scratch arrays are kept from one search to the next.
+bool FindPathByBreadthFirst(int slot, const LevelObject* target, std::vector<int32_t>& path) {
+  static std::vector<int32_t> previous, queue;
+  const std::vector<RoadNode*>& nodes = LevelInstance.Nodes;
+  path.clear();
+  RoadNode* start = LevelInstance.StartNodes[slot];
+  RoadNode* goal = target ? target->Payload.Node() : nullptr;
+  if (!start || !goal) return false;
+  previous.assign(nodes.size(), -2);  // -2: not reached
+  queue.clear();
+  queue.push_back(start->Index);
+  previous[static_cast<size_t>(start->Index)] = -1;
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const RoadNode* cur = nodes[static_cast<size_t>(queue[head])];
+    if (cur == goal) {
+      for (int32_t at = goal->Index; at >= 0; at = previous[static_cast<size_t>(at)]) path.push_back(at);
+      return true;
+    }
+    for (RoadNode* next : {cur->Out[0], cur->Out[1], cur->Out[2], cur->In[0], cur->In[1], cur->In[2]}) {
+      if (!next || previous[static_cast<size_t>(next->Index)] != -2) continue;
+      if (next != goal && !IsPassable(*next)) continue;
+      previous[static_cast<size_t>(next->Index)] = cur->Index;
+      queue.push_back(next->Index);
+    }
+  }
+  return false;
+}
+
+using PathSearch = bool (*)(int slot, const LevelObject* target, std::vector<int32_t>& path);
+
+// The reveal of one frame with another path search for its candidates.
+void RevealFromWith(RoadNode* from, PathSearch search) {
   for (RoadNode* node : LevelInstance.Nodes) node->Visited = 0;
   RevealCandidates.clear();
   RevealFlood(from);
   std::vector<int32_t> scratch;
   for (RoadNode* candidate : RevealCandidates) {
     LevelObject* site = candidate->Object->Linked;
-    if (FindPathByScan(site->Record.Object()->workerSlot, candidate->Object, scratch)) site->Set(FlagReachable);
+    if (search(site->Record.Object()->workerSlot, candidate->Object, scratch)) site->Set(FlagReachable);
   }
   RevealCandidates.clear();
 }
 
-std::map<std::string, double> microseconds;  // by benchmark name
+enum Side { Ours, Bfs, Scan };
 
-double PerIteration(std::chrono::steady_clock::duration spent, benchmark::IterationCount n) {
-  return std::chrono::duration<double, std::micro>(spent).count() / static_cast<double>(n);
-}
-
-template <class Body>
-void Timed(benchmark::State& state, const std::string& name, Body body) {
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) body();
-  microseconds[name] = PerIteration(std::chrono::steady_clock::now() - start, state.iterations());
-}
-
-void Reveal(benchmark::State& state, bool byScan) {
+void Reveal(benchmark::State& state, Side side) {
   const int nodes = static_cast<int>(state.range(0)), unreachable = static_cast<int>(state.range(1));
   if (!LoadMap(nodes, unreachable) || !SearchesAgree()) {
     state.SkipWithError("the map did not load, or the searches disagree");
@@ -130,38 +153,39 @@ void Reveal(benchmark::State& state, bool byScan) {
   }
   RoadNode* home = LevelInstance.StartNodes[0];
   RevealFrom(home);  // the first frame reveals; later ones only search
-  Timed(state, Format("reveal %s %d %d", byScan ? "scan" : "ours", nodes, unreachable), [&] {
-    if (byScan) {
-      RevealFromByScan(home);
-    } else {
+  for (auto _ : state) {
+    if (side == Ours) {
       RevealFrom(home);
+    } else {
+      RevealFromWith(home, side == Bfs ? FindPathByBreadthFirst : FindPathByScan);
     }
     benchmark::ClobberMemory();
-  });
+  }
   state.counters["nodes"] = static_cast<double>(LevelInstance.Nodes.size());
   LevelInstance.Clear();
 }
 
-void RevealFrame(benchmark::State& state) { Reveal(state, false); }
-void RevealFrameByScan(benchmark::State& state) { Reveal(state, true); }
+void RevealFrame(benchmark::State& state) { Reveal(state, Ours); }
+void RevealFrameByBreadthFirst(benchmark::State& state) { Reveal(state, Bfs); }
+void RevealFrameByScan(benchmark::State& state) { Reveal(state, Scan); }
 
-void Path(benchmark::State& state, bool byScan) {
+void Path(benchmark::State& state, Side side) {
   const int nodes = static_cast<int>(state.range(0));
   if (!LoadMap(nodes, 0)) {
     state.SkipWithError("the map did not load");
     return;
   }
   const LevelObject* far = LevelInstance.Nodes[LevelInstance.Nodes.size() / 2 - 1]->Object;  // the home grid's far corner
+  const PathSearch search = side == Ours ? FindPath : side == Bfs ? FindPathByBreadthFirst : FindPathByScan;
   std::vector<int32_t> path;
-  Timed(state, Format("path %s %d", byScan ? "scan" : "ours", nodes), [&] {
-    benchmark::DoNotOptimize(byScan ? FindPathByScan(0, far, path) : FindPath(0, far, path));
-  });
+  for (auto _ : state) benchmark::DoNotOptimize(search(0, far, path));
   state.counters["path"] = static_cast<double>(path.size());
   LevelInstance.Clear();
 }
 
-void FindPathOnMap(benchmark::State& state) { Path(state, false); }
-void FindPathOnMapByScan(benchmark::State& state) { Path(state, true); }
+void FindPathOnMap(benchmark::State& state) { Path(state, Ours); }
+void FindPathOnMapByBreadthFirst(benchmark::State& state) { Path(state, Bfs); }
+void FindPathOnMapByScan(benchmark::State& state) { Path(state, Scan); }
 
 // A level of 500 objects: roads, sites and what they lead to.
 std::string LevelOf500() {
@@ -184,9 +208,7 @@ std::string LevelOf500() {
 void LoadLevelOf500(benchmark::State& state) {
   UseTables();
   const std::string text = LevelOf500();
-  Timed(state, "load", [&] {
-    benchmark::DoNotOptimize(LevelInstance.Load(text.data(), static_cast<uint32_t>(text.size())));
-  });
+  for (auto _ : state) benchmark::DoNotOptimize(LevelInstance.Load(text.data(), static_cast<uint32_t>(text.size())));
   state.counters["objects"] = static_cast<double>(LevelInstance.Objects.size());
   LevelInstance.Clear();
 }
@@ -196,10 +218,10 @@ void SaveLevelOf500(benchmark::State& state) {
   const std::string text = LevelOf500();
   LevelInstance.Load(text.data(), static_cast<uint32_t>(text.size()));
   std::string out;
-  Timed(state, "save", [&] {
+  for (auto _ : state) {
     LevelInstance.Save(out);
     benchmark::DoNotOptimize(out.data());
-  });
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * out.size()));
   LevelInstance.Clear();
 }
@@ -207,7 +229,7 @@ void SaveLevelOf500(benchmark::State& state) {
 // The floor of any reader: a copy of the bytes and one pass over their lines.
 void PlainPassOver500(benchmark::State& state) {
   const std::string text = LevelOf500();
-  Timed(state, "plain", [&] {
+  for (auto _ : state) {
     std::string copy(text);
     size_t lines = 0;
     for (const char* p = copy.data(); (p = static_cast<const char*>(std::memchr(p, '\n', copy.data() + copy.size() - p)));
@@ -215,13 +237,16 @@ void PlainPassOver500(benchmark::State& state) {
       ++lines;
     }
     benchmark::DoNotOptimize(lines);
-  });
+  }
 }
 
-BENCHMARK(RevealFrame)->ArgsProduct({{300, 1000, 3000}, {0, 1, 5}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(RevealFrameByScan)->ArgsProduct({{300, 1000, 3000}, {0, 1, 5}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(FindPathOnMap)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(FindPathOnMapByScan)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMicrosecond);
+// The scan is quadratic: only the largest map, where the goal stands.
+BENCHMARK(RevealFrame)->ArgsProduct({{300, 3000}, {0, 5}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(RevealFrameByBreadthFirst)->ArgsProduct({{300, 3000}, {0, 5}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(RevealFrameByScan)->Args({3000, 5})->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindPathOnMap)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindPathOnMapByBreadthFirst)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindPathOnMapByScan)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LoadLevelOf500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SaveLevelOf500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainPassOver500)->Unit(benchmark::kMicrosecond);
@@ -229,32 +254,19 @@ BENCHMARK(PlainPassOver500)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  for (int nodes : {300, 1000, 3000}) {
-    for (int unreachable : {0, 1, 5}) {
-      const double ours = microseconds[Format("reveal ours %d %d", nodes, unreachable)];
-      const double scan = microseconds[Format("reveal scan %d %d", nodes, unreachable)];
-      if (ours > 0 && scan > 0) {
-        std::printf("reveal frame, %d nodes, %d unreachable special sites: %.1f us, the plain scan %.1f us, ratio %.3f\n",
-                    nodes, unreachable, ours, scan, ours / scan);
-      }
-    }
-    const double ours = microseconds[Format("path ours %d", nodes)], scan = microseconds[Format("path scan %d", nodes)];
-    if (ours > 0 && scan > 0) {
-      std::printf("one path, %d nodes: %.1f us, the plain scan %.1f us, ratio %.3f\n", nodes, ours, scan, ours / scan);
-    }
-  }
-  const double worst = microseconds["reveal ours 3000 5"], worstScan = microseconds["reveal scan 3000 5"];
-  if (worst > 0 && worstScan > 0) {
-    std::printf("goal at 3000 nodes: under a tenth of the scan (%s) and under 500 us (%s)\n",
-                worst < worstScan / 10 ? "met" : "MISSED", worst < 500 ? "met" : "MISSED");
-  }
-  const double plain = microseconds["plain"];
-  if (plain > 0) {
-    std::printf("500-object level: load %.1f us, save %.1f us, a plain pass over its bytes %.1f us, ratios %.1f and %.1f\n",
-                microseconds["load"], microseconds["save"], plain, microseconds["load"] / plain, microseconds["save"] / plain);
-  }
-  return 0;
+  return RunComparisons(
+      argc, argv,
+      {{"path search: a reveal frame at 3,000 nodes, 5 special sites", "RevealFrame/3000/5", "", 500e-6},
+       {"path search: that reveal frame against a plain breadth-first search", "RevealFrame/3000/5",
+        "RevealFrameByBreadthFirst/3000/5", 1.5},
+       {"path search: that reveal frame against the linear scan", "RevealFrame/3000/5", "RevealFrameByScan/3000/5",
+        0.1},
+       {"path search: one path at 3,000 nodes against a plain breadth-first search", "FindPathOnMap/3000",
+        "FindPathOnMapByBreadthFirst/3000", 1.5},
+       {"path search: one path at 300 nodes against a plain breadth-first search", "FindPathOnMap/300",
+        "FindPathOnMapByBreadthFirst/300", 1.5},
+       NoGoal("level text: reading 500 objects against a pass over the bytes", "LoadLevelOf500", "PlainPassOver500",
+              "a level loads once, behind its briefing"),
+       NoGoal("level text: writing 500 objects against a pass over the bytes", "SaveLevelOf500", "PlainPassOver500",
+              "a save is written on a menu or a focus change")});
 }

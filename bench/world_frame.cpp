@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -201,9 +200,6 @@ struct PlainFrame {
   std::vector<Effect*> effects;
 };
 
-double worldMicroseconds = 0;
-double plainMicroseconds = 0;
-
 // The two are timed frame by frame in turn, so that both see the same load
 // of the machine.
 void WorldFrameAgainstPlainLoop(benchmark::State& state) {
@@ -222,12 +218,10 @@ void WorldFrameAgainstPlainLoop(benchmark::State& state) {
     limit += Clock::now() - t1;
     world += t1 - t0;
   }
-  worldMicroseconds = MicrosecondsPerFrame(world, state.iterations());
-  plainMicroseconds = MicrosecondsPerFrame(limit, state.iterations());
-  state.counters["world us"] = worldMicroseconds;
-  state.counters["plain us"] = plainMicroseconds;
+  state.counters["world_us"] = MicrosecondsPerFrame(world, state.iterations());
+  state.counters["plain_us"] = MicrosecondsPerFrame(limit, state.iterations());
   state.counters["quads"] = static_cast<double>(plain.quads.size());
-  state.counters["draw calls"] =
+  state.counters["draw_calls"] =
       static_cast<double>(Renderer::instance->drawCallCount - drawCalls) / static_cast<double>(state.iterations()) / 2;
 }
 
@@ -236,12 +230,7 @@ BENCHMARK(WorldFrameAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  if (worldMicroseconds > 0 && plainMicroseconds > 0) {
-    std::printf("world frame: %.1f us, plain loop of the same quads: %.1f us, ratio %.2f (goal 1.5)\n",
-                worldMicroseconds, plainMicroseconds, worldMicroseconds / plainMicroseconds);
-  }
-  return 0;
+  return RunComparisons(argc, argv,
+                        {SameCase("world frame: 400 objects, 13 workers, 20 fires against a plain loop of its quads",
+                                  "WorldFrameAgainstPlainLoop", "world_us", "plain_us", "us", 1.5)});
 }

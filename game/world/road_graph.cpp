@@ -73,19 +73,17 @@ void ResetSearch(RoadNode* start) {
 // One expansion: every neighbour in slot order that the search may enter
 // gets the distance through cur when that is shorter; a neighbour already at
 // that distance keeps its earlier predecessor. Newly reached nodes are added
-// to reached when it is given.
+// to reached when it is given. The slots are read straight from the node, so
+// the cursor, which the search leaves at -1, is not walked.
 void Expand(RoadNode& cur, const RoadNode* goal, bool obstaclesPass, std::vector<RoadNode*>* reached) {
-  for (cur.Cursor = 0; cur.Cursor < kNeighbourSlots; ++cur.Cursor) {
-    RoadNode* next = cur.CurrentNeighbour();
-    if (!next || next->Visited) continue;
+  const int32_t distance = cur.Distance + 1;
+  for (RoadNode* next : {cur.Out[0], cur.Out[1], cur.Out[2], cur.In[0], cur.In[1], cur.In[2]}) {
+    if (!next || next->Visited || distance >= next->Distance) continue;
     if (next != goal && !obstaclesPass && !IsPassable(*next)) continue;
-    if (cur.Distance + 1 < next->Distance) {
-      if (reached && next->Distance == kUnreached) reached->push_back(next);
-      next->Distance = cur.Distance + 1;
-      next->Previous = cur.Index;
-    }
+    if (reached && next->Distance == kUnreached) reached->push_back(next);
+    next->Distance = distance;
+    next->Previous = cur.Index;
   }
-  cur.Cursor = -1;
   cur.Visited = 1;
 }
 
@@ -112,7 +110,8 @@ bool SearchByDistance(RoadNode* start, RoadNode* goal, bool obstaclesPass) {
       if (cur == goal) return true;
       Expand(*cur, goal, obstaclesPass, &next);
     }
-    std::sort(next.begin(), next.end(), [](const RoadNode* a, const RoadNode* b) { return a->Index < b->Index; });
+    const auto byIndex = [](const RoadNode* a, const RoadNode* b) { return a->Index < b->Index; };
+    if (!std::is_sorted(next.begin(), next.end(), byIndex)) std::sort(next.begin(), next.end(), byIndex);
     current.swap(next);
     next.clear();
   }
