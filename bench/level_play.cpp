@@ -2,14 +2,14 @@
 // frame the controller's update and drawing (with the world inside them)
 // into the recording device, the sites clicked as their workers come free;
 // against the same level's world update and drawing alone over as many
-// frames (the floor). Both are printed per simulated minute, with the ratio.
+// frames (the floor).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "engine/app/app.h"
 #include "engine/data/format.h"
 #include "engine/platform/null/recording_device.h"
@@ -26,12 +26,6 @@ namespace {
 constexpr int kTrees = 40;
 constexpr float kStepMs = 100.0f;
 constexpr int kMostFrames = 20000;
-
-GraphicsDevice* MakeQuietDevice() {
-  auto* device = new RecordingDevice(1024, 768);
-  device->keepLog = false;
-  return device;
-}
 
 // A road along the bottom with a site and a tree (an objective) every 24
 // units, a house of eight workers at its start.
@@ -119,31 +113,31 @@ struct Scene {
 Scene* scene = nullptr;
 // The sites each frame of the played level sent a worker to, for the floor.
 std::vector<std::vector<uint16_t>> clicks;
-int playedFrames = 0;
-double playMs = 0;
-double floorMs = 0;
 
 double Since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void WholeLevel(benchmark::State& state) {
+// Plays the level from its start to its win, noting the clicks of every
+// frame; the milliseconds its frames took.
+double PlayWholeLevel() {
   App& app = *App::instance;
-  for (auto _ : state) {
-    scene->Start();
-    clicks.clear();
-    double ms = 0;
-    while (!GameLogicInstance.ResultComputed && static_cast<int>(clicks.size()) < kMostFrames) {
-      clicks.push_back(scene->ClickOpenSites());
-      app.lastTime += static_cast<uint32_t>(kStepMs);
-      const auto start = std::chrono::steady_clock::now();
-      scene->hud.Frame(kStepMs);
-      ms += Since(start);
-    }
-    playedFrames = static_cast<int>(clicks.size());
-    playMs = ms;
-    state.SetIterationTime(ms / 1000.0);
+  scene->Start();
+  clicks.clear();
+  double ms = 0;
+  while (!GameLogicInstance.ResultComputed && static_cast<int>(clicks.size()) < kMostFrames) {
+    clicks.push_back(scene->ClickOpenSites());
+    app.lastTime += static_cast<uint32_t>(kStepMs);
+    const auto start = std::chrono::steady_clock::now();
+    scene->hud.Frame(kStepMs);
+    ms += Since(start);
   }
+  return ms;
+}
+
+void WholeLevel(benchmark::State& state) {
+  for (auto _ : state) state.SetIterationTime(PlayWholeLevel() / 1000.0);
+  state.counters["frames"] = static_cast<double>(clicks.size());
 }
 
 // The same clicks on the same frames, the work bars driven as the screen
@@ -168,7 +162,6 @@ void WorldAlone(benchmark::State& state) {
       ms += Since(start);
       scene->hud.AdvanceWorkBars(kStepMs);
     }
-    floorMs = ms;
     state.SetIterationTime(ms / 1000.0);
   }
 }
@@ -179,16 +172,10 @@ BENCHMARK(WorldAlone)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisec
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
   Scene built;
   scene = &built;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  const double minutes = playedFrames * kStepMs / 60000.0;
-  if (minutes > 0 && floorMs > 0) {
-    std::printf("a level of %d trees won in %.1f simulated minutes (%d frames)\n", kTrees, minutes, playedFrames);
-    std::printf("controller and world: %.2f ms per simulated minute; the world alone: %.2f ms; ratio %.2f\n",
-                playMs / minutes, floorMs / minutes, playMs / floorMs);
-  }
-  return 0;
+  PlayWholeLevel();  // the clicks, whichever case runs first
+  return RunComparisons(argc, argv,
+                        {NoGoal("whole level: 40 trees won through the controller against the world alone",
+                                "WholeLevel", "WorldAlone", "the controller's share of a frame, watched for change")});
 }

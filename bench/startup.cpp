@@ -4,27 +4,39 @@
 // screen's second frame, and the precache of every sound and listed texture
 // up to the menu. The splash pictures' fixed 1200 ms are design, not cost:
 // each tick moves the clock on by a further 100 ms, so they pass in a few
-// frames and are reported apart. The floor is reading every file of the same
-// content tree into memory. Needs a display (Xvfb) and the built content.
+// frames, and their frames are left out of the figure (reported apart). The
+// floor is reading every file of the same content tree into memory and
+// decoding what start-up shows with the libraries alone: every picture that
+// has a texture by the menu's first frame, and every sound, which start-up
+// decodes whole. Beside it, the memory of start-up and inside the largest
+// shipped level. Needs a display (Xvfb) and the built content.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/plain_decode.h"
 #include "engine/app/app.h"
+#include "engine/data/vfs.h"
 #include "engine/data/player_profiles.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/save_files.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_manager.h"
+#include "game/level/game_logic.h"
+#include "game/level/mode_game.h"
+#include "game/world/level.h"
 #include "screens/mode_splash.h"
 #include "screens/screen_state.h"
 
@@ -79,14 +91,16 @@ double ResidentMiB() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / kMiB;
 }
 
-// One whole start-up, ended in the main menu's first frame, then shut down.
-Phases StartToMenu() {
+// One whole start-up, ended in the main menu's first frame, then shut down;
+// atMenu, when given, runs in the menu before the shut-down.
+Phases StartToMenu(const std::function<void()>& atMenu = nullptr) {
   Phases p;
   TempSaves saves;
   Clock::time_point start = Clock::now();
   if (!InitVideo()) return p;
   SetTimeSource(&SkippingClock);
   App* app = App::Create();
+  app->gameDataLoader = &LoadGameData;  // as the entry point installs it
   app->Init();
   PlayerProfiles::instance->settings.flags &= ~SettingFullScreen;
   Renderer::instance->SetAspectMode(3);
@@ -111,6 +125,7 @@ Phases StartToMenu() {
     p.ok = app->current == ModeMenuInstance;
     p.residentMiB = ResidentMiB();
     p.textureMiB = static_cast<double>(Renderer::instance->GetGraphicsDevice()->GetTextureBytes()) / kMiB;
+    if (p.ok && atMenu) atMenu();
   }
   app->Shutdown();
   App::Destroy();
@@ -120,13 +135,19 @@ Phases StartToMenu() {
   return p;
 }
 
+// Runs in the run folder, whose "content/" the program reads.
+class InRunFolder {
+ public:
+  InRunFolder() : saved_(std::filesystem::current_path().string()) { std::filesystem::current_path(RunFolder()); }
+  ~InRunFolder() { std::filesystem::current_path(saved_); }
+
+ private:
+  std::string saved_;
+};
+
 void BM_StartupToMenu(benchmark::State& state) {
-  if (!getenv("DISPLAY")) {
-    state.SkipWithError("needs a display (run under xvfb-run)");
-    return;
-  }
-  const std::string saved = std::filesystem::current_path().string();
-  std::filesystem::current_path(RunFolder());
+  if (!getenv("DISPLAY")) return state.SkipWithError("needs a display (run under xvfb-run)");
+  InRunFolder here;
   Phases sum;
   int runs = 0;
   double residentMiB = 0, textureMiB = 0;
@@ -136,6 +157,7 @@ void BM_StartupToMenu(benchmark::State& state) {
       state.SkipWithError("the program did not reach the main menu");
       break;
     }
+    state.SetIterationTime((p.window + p.resources + p.precache) / 1000.0);
     sum.window += p.window;
     sum.resources += p.resources;
     sum.pictures += p.pictures;
@@ -144,7 +166,6 @@ void BM_StartupToMenu(benchmark::State& state) {
     textureMiB = std::max(textureMiB, p.textureMiB);
     ++runs;
   }
-  std::filesystem::current_path(saved);
   if (runs == 0) return;
   state.counters["window_device_ms"] = sum.window / runs;
   state.counters["resources_ms"] = sum.resources / runs;
@@ -153,36 +174,156 @@ void BM_StartupToMenu(benchmark::State& state) {
   state.counters["resident_mib"] = residentMiB;
   state.counters["texture_mib"] = textureMiB;
 }
-BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_StartupToMenu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
-// The floor: every file of the content tree read into memory.
-void BM_BaselineReadContent(benchmark::State& state) {
+// The shipped level of the most objects, and its stage and level numbers.
+bool LargestLevel(int& stage, int& level, int& objects) {
+  objects = -1;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(RunFolder() + "content/levels/", error)) {
+    int s = 0, l = 0;
+    if (sscanf(entry.path().filename().c_str(), "lvl_%d_%d.dat", &s, &l) != 2) continue;
+    std::ifstream file(entry.path());
+    int count = 0;
+    for (std::string line; std::getline(file, line);) count += line.rfind("[Object]", 0) == 0;
+    if (count > objects) stage = s, level = l, objects = count;
+  }
+  return objects > 0;
+}
+
+// The memory inside the largest level: started as the map starts it, its
+// briefing closed and a few seconds played.
+void BM_InsideTheLargestLevel(benchmark::State& state) {
+  if (!getenv("DISPLAY")) return state.SkipWithError("needs a display (run under xvfb-run)");
+  int stage = 0, level = 0, objects = 0;
+  if (!LargestLevel(stage, level, objects)) return state.SkipWithError("no built levels");
+  InRunFolder here;
+  double residentMiB = 0, textureMiB = 0;
+  bool played = false;
+  for (auto _ : state) {
+    StartToMenu([&] {
+      App* app = App::instance;
+      StageNum = stage;
+      LevelNum = level;
+      app->SetMode(ModeGameInstance);
+      for (int tick = 0; tick < 50 && app->Tick(); ++tick) skipped += 100;
+      GameLogicInstance.OnBriefingClosed();
+      for (int tick = 0; tick < 50 && app->Tick(); ++tick) skipped += 100;
+      played = app->current == ModeGameInstance;
+      residentMiB = std::max(residentMiB, ResidentMiB());
+      textureMiB = std::max(textureMiB,
+                            static_cast<double>(Renderer::instance->GetGraphicsDevice()->GetTextureBytes()) / kMiB);
+    });
+  }
+  if (!played) return state.SkipWithError("the largest level did not start");
+  state.counters["objects"] = objects;
+  state.counters["resident_mib"] = residentMiB;
+  state.counters["texture_mib"] = textureMiB;
+}
+BENCHMARK(BM_InsideTheLargestLevel)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// What start-up shows: every picture file whose texture exists in the menu
+// (a packed "_name_comp" variant counts for its plain name), found by one
+// start-up before the cases run.
+std::vector<std::string> shownPictures;
+
+std::string TextureNameOf(std::string base) {
+  if (base.size() > 6 && base.front() == '_' && base.compare(base.size() - 5, 5, "_comp") == 0)
+    return base.substr(1, base.size() - 6);
+  return base;
+}
+
+void FindShownPictures() {
+  InRunFolder here;
+  StartToMenu([] {
+    for (const char* extension : {".png", ".jpg", ".jpa", ".bp4"}) {
+      for (VfsEntry* entry : Vfs::instance->ListFiles("", extension)) {
+        const std::string base = entry->baseName.substr(0, entry->baseName.size() - 4);
+        if (TextureManager::instance->Find(TextureNameOf(base).c_str())) shownPictures.push_back(entry->path);
+      }
+    }
+  });
+}
+
+std::vector<char> ReadWhole(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void DecodePicture(const std::string& path, const std::vector<char>& bytes, std::vector<uint8_t>& out) {
+  const std::vector<uint8_t> data(bytes.begin(), bytes.end());
+  const std::string extension = std::filesystem::path(path).extension().string();
+  if (extension == ".png") PlainPng(data, out);
+  if (extension == ".jpg") PlainJpeg(data.data(), data.size(), out);
+  if (extension == ".jpa") PlainJpa(data, out);
+  if (extension == ".bp4" && data.size() > 12) out.assign(data.begin() + 12, data.end());
+}
+
+// Every sample of the sound, into memory.
+void DecodeSound(const std::string& path, std::vector<char>& pcm) {
+  OggVorbis_File vf;
+  if (ov_fopen(path.c_str(), &vf) != 0) return;
+  pcm.resize(static_cast<size_t>(std::max<ogg_int64_t>(ov_pcm_total(&vf, -1), 0)) * 4 + 4096);
+  size_t done = 0;
+  int section = 0;
+  for (long got; done < pcm.size() && (got = ov_read(&vf, pcm.data() + done, static_cast<int>(pcm.size() - done), 0, 2,
+                                                      1, &section)) > 0;) {
+    done += static_cast<size_t>(got);
+  }
+  ov_clear(&vf);
+}
+
+// The floor: every file of the content tree read into memory, the pictures
+// start-up shows decoded, every sound decoded whole.
+void BM_BaselineReadAndDecode(benchmark::State& state) {
   std::vector<std::string> paths;
   std::error_code error;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(RunFolder() + "content/", error))
     if (entry.is_regular_file()) paths.push_back(entry.path().string());
-  if (paths.empty()) state.SkipWithError("no built content");
+  if (paths.empty() || shownPictures.empty()) return state.SkipWithError("no built content");
+  const std::string root = RunFolder();
+  std::vector<uint8_t> pixels;
+  std::vector<char> pcm;
   for (auto _ : state) {
     size_t bytes = 0;
     for (const std::string& path : paths) {
-      std::ifstream file(path, std::ios::binary);
-      std::vector<char> data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      const std::vector<char> data = ReadWhole(path);
       bytes += data.size();
       benchmark::DoNotOptimize(data.data());
     }
+    for (const std::string& picture : shownPictures) {
+      const std::string path = root + picture;
+      DecodePicture(path, ReadWhole(path), pixels);
+      benchmark::DoNotOptimize(pixels.data());
+    }
+    for (const std::string& path : paths) {
+      if (path.find("/content/sounds/") == std::string::npos || path.size() < 4 ||
+          path.compare(path.size() - 4, 4, ".ogg") != 0)
+        continue;
+      DecodeSound(path, pcm);
+      benchmark::DoNotOptimize(pcm.data());
+    }
     state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["pictures"] = static_cast<double>(shownPictures.size());
   }
 }
-BENCHMARK(BM_BaselineReadContent)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BaselineReadAndDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (getenv("DISPLAY")) FindShownPictures();
   return RunComparisons(
       argc, argv,
-      {{"start-up to the menu's first frame against reading the content files", "BM_StartupToMenu",
-        "BM_BaselineReadContent", 0},
-       {"memory: every engine texture after start-up", "BM_StartupToMenu", "", 64, Measure::Counter, "texture_mib",
-        "MiB"},
-       {"memory: resident size after start-up", "BM_StartupToMenu", "", 0, Measure::Counter, "resident_mib", "MiB"}});
+      {{"start-up to the menu's first frame, splash pictures' frames left out, against reading and decoding what it "
+        "shows",
+        "BM_StartupToMenu", "BM_BaselineReadAndDecode", 1.5},
+       NoGoal("memory: every engine texture after start-up", "BM_StartupToMenu", "", "a figure to watch",
+              Measure::Counter, "texture_mib", "MiB"),
+       NoGoal("memory: resident size after start-up", "BM_StartupToMenu", "", "a figure to watch", Measure::Counter,
+              "resident_mib", "MiB"),
+       NoGoal("memory: every engine texture inside the largest level", "BM_InsideTheLargestLevel", "",
+              "a figure to watch", Measure::Counter, "texture_mib", "MiB"),
+       NoGoal("memory: resident size inside the largest level", "BM_InsideTheLargestLevel", "", "a figure to watch",
+              Measure::Counter, "resident_mib", "MiB")});
 }

@@ -3,14 +3,6 @@
 // device) against the same files decoded into memory by libpng and libjpeg
 // alone, the limit. The goal is a ratio of at most 1.1.
 #include <benchmark/benchmark.h>
-// jpeglib.h needs size_t and FILE declared first.
-// clang-format off
-#include <cstddef>
-#include <cstdio>
-#include <jpeglib.h>
-// clang-format on
-#include <png.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,6 +11,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/plain_decode.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/endian.h"
 #include "engine/platform/null/recording_device.h"
@@ -77,45 +70,6 @@ void BM_LoadThroughTextureManager(benchmark::State& state) {
 BENCHMARK(BM_LoadThroughTextureManager)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // ---- The limit: the libraries' own plain decodes into memory ----
-
-void PlainPng(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
-  png_image image;
-  memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return;
-  image.format = PNG_FORMAT_BGRA;
-  out.resize(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, out.data(), 0, nullptr);
-}
-
-void PlainJpeg(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
-  jpeg_decompress_struct info;
-  jpeg_error_mgr error;
-  info.err = jpeg_std_error(&error);
-  jpeg_create_decompress(&info);
-  jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
-  jpeg_read_header(&info, TRUE);
-  info.out_color_space = JCS_EXT_BGRA;
-  jpeg_start_decompress(&info);
-  const size_t pitch = size_t{info.output_width} * 4;
-  out.resize(pitch * info.output_height);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = out.data() + info.output_scanline * pitch;
-    jpeg_read_scanlines(&info, &row, 1);
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-}
-
-void PlainJpa(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& out) {
-  const uint32_t jpegLength = ReadLE32(bytes.data() + 4);
-  const uint32_t alphaLength = ReadLE32(bytes.data() + 8);
-  PlainJpeg(bytes.data() + 12, jpegLength, out);
-  std::vector<uint8_t> alpha(out.size() / 4);
-  uLongf length = static_cast<uLongf>(alpha.size());
-  uncompress(alpha.data(), &length, bytes.data() + 12 + jpegLength, alphaLength);
-  for (size_t i = 0; i < alpha.size(); ++i) out[i * 4 + 3] = alpha[i];
-}
 
 void BM_BaselinePlainDecode(benchmark::State& state) {
   std::vector<uint8_t> out;

@@ -7,7 +7,7 @@ RecordingDevice::RecordingDevice(int desktopW, int desktopH) {
   desktopHeight = desktopH;
 }
 
-void RecordingDevice::Log(const std::string& name, std::initializer_list<long long> args) {
+void RecordingDevice::Log(const char* name, std::initializer_list<long long> args) {
   if (!keepLog) return;
   std::string line = name;
   for (long long arg : args) line += " " + std::to_string(arg);

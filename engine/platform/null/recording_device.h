@@ -64,7 +64,8 @@ class RecordingDevice : public GraphicsDevice {
   PixelRect scissor;  // the last scissor as a top-origin pixel rectangle
 
  private:
-  void Log(const std::string& name, std::initializer_list<long long> args = {});
+  // A name, not a string: with the log off nothing is made.
+  void Log(const char* name, std::initializer_list<long long> args = {});
 
   bool created = false;
   DeviceTexture nextTexture = 1;
