@@ -45,15 +45,29 @@ void AddMarketHelp(GameLogic& logic) {
   }
 }
 
-// The two sprites of every special worker that can come, looked up once so
-// that they are ready when the worker first walks.
-void WarmSpecialWorkerSprites() {
+// What play can show, looked up behind the briefing: looking a sprite up
+// loads its texture, or reloads it when the last screen unloaded its group,
+// which a frame of play would otherwise stop to do the first time it shows.
+// That is every sheet the regular workers walk, carry and work in and the
+// two of every special worker that can come, the markers' sheets, the
+// speakers of the messages, and the working sheet ("_a") of every animated
+// object.
+void LoadWhatPlayCanShow() {
   SpriteAtlas* atlas = SpriteAtlas::instance;
   if (!atlas) return;
+  for (const AnimRecord& anim : WorkerAnims) atlas->GetSprite(anim.sprite);
   for (int t = 1; t < kWorkerTypeCount; ++t) {
     if (!LevelInstance.StartNodes[t]) continue;
     atlas->GetSprite(SpecialWorkerAnims[2 * t].sprite);
     atlas->GetSprite(SpecialWorkerAnims[2 * t + 1].sprite);
+  }
+  for (const char* marker : {"selection", "queue", "resp_timer"}) atlas->GetSprite(marker);
+  for (const DialogPicRecord& speaker : DialogPicTable) {
+    atlas->GetSprite(speaker.picture + "_head");
+    atlas->GetSprite(speaker.picture + "_figure");
+  }
+  for (const LevelObject* o : LevelInstance.Objects) {
+    if (o->Has(FlagAnimated) && !o->Tex.empty()) atlas->GetSprite(o->Tex + "_a");
   }
 }
 
@@ -143,7 +157,7 @@ void GameLogic::PrepareLevel() {
   for (int32_t& lost : state.ResourcesLost) lost = 0;
   if (!restored) AddMarketHelp(*this);
   ScanObjects(restored);
-  WarmSpecialWorkerSprites();
+  LoadWhatPlayCanShow();
   for (int r = 0; r < kResourceCount; ++r) {
     Hud().SetResourceCounter(r, level.Resources[r]);
     Hud().SetIncomeCounter(r, level.Income[r]);

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/data/player_profiles.h"
@@ -15,6 +16,7 @@
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "engine/render/sprite_atlas.h"
+#include "engine/render/texture_manager.h"
 #include "game/level/game_logic.h"
 #include "game/level/mode_game.h"
 #include "game/world/game_data.h"
@@ -83,6 +85,43 @@ TEST_P(LevelPlayerTest, PlaysTheLevelToItsEnd) {
   if (LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest) {
     EXPECT_FALSE(run.lost) << run.Summary();
     EXPECT_LE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
+  }
+}
+
+// What a level can show is loaded behind its briefing, also when the level
+// follows another and the screen has unloaded its textures as it does then:
+// every sheet its workers walk, carry and work in, the markers' sheets, the
+// speakers of its messages and the working sheets of its animated objects
+// have their textures when the briefing opens, so that no frame of play
+// stops to decode one.
+TEST_P(LevelPlayerTest, LoadsWhatPlayCanShowBehindTheBriefing) {
+  TextureManager::instance->SetGroupMode();
+  StageNum = GetParam() / 100;
+  LevelNum = GetParam() % 100;
+  GameLogicInstance.Enter();
+  TextureManager::instance->UnloadGroup();
+  GameLogicInstance.Enter();
+  ASSERT_TRUE(hud.briefingShown);
+  std::vector<std::string> sprites{"selection", "queue", "resp_timer"};
+  for (const AnimRecord& anim : WorkerAnims) sprites.push_back(anim.sprite);
+  for (int type = 1; type < kWorkerTypeCount; ++type) {
+    if (!LevelInstance.StartNodes[type]) continue;
+    sprites.push_back(SpecialWorkerAnims[2 * type].sprite);
+    sprites.push_back(SpecialWorkerAnims[2 * type + 1].sprite);
+  }
+  for (const DialogPicRecord& speaker : DialogPicTable) {
+    sprites.push_back(speaker.picture + "_head");
+    sprites.push_back(speaker.picture + "_figure");
+  }
+  for (const LevelObject* o : LevelInstance.Objects) {
+    const std::string working = o->Tex + "_a";
+    if (o->Has(FlagAnimated) && SpriteAtlas::instance->GetTextureName(working) != working) sprites.push_back(working);
+  }
+  for (const std::string& sprite : sprites) {
+    const std::string name = SpriteAtlas::instance->GetTextureName(sprite);
+    const Texture* texture = TextureManager::instance->Find(name.c_str());
+    EXPECT_TRUE(texture && texture->handle != 0 && !texture->Has(TextureFlag::Unloaded))
+        << sprite << " on " << name << " is not loaded";
   }
 }
 

@@ -1,7 +1,9 @@
 #include "support/app_driver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -170,13 +172,28 @@ void AppDriver::WaitForLoader() const {
   }
 }
 
+namespace {
+
+double ThreadCpuMs() {
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+}  // namespace
+
 bool AppDriver::Tick(int count) {
   for (int i = 0; i < count; ++i) {
     if (!App::instance) return false;
     WaitForLoader();
     if (device) device->ClearLog();
     now += tickMs;
-    if (!App::instance->Tick()) return false;
+    const double start = ThreadCpuMs();
+    const bool going = App::instance->Tick();
+    lastFrameCpuMs = ThreadCpuMs() - start + inputCpuMs_;
+    inputCpuMs_ = 0;
+    worstFrameCpuMs = std::max(worstFrameCpuMs, lastFrameCpuMs);
+    if (!going) return false;
   }
   return true;
 }
@@ -195,7 +212,11 @@ bool AppDriver::RunUntilIdle(int maxTicks) {
 
 void AppDriver::WaitForInput() { RunUntilIdle(); }
 
-void AppDriver::Send(int event, int param) { App::instance->OnInput(event, param); }
+void AppDriver::Send(int event, int param) {
+  const double start = ThreadCpuMs();
+  App::instance->OnInput(event, param);
+  inputCpuMs_ += ThreadCpuMs() - start;
+}
 
 void AppDriver::MoveTo(float x, float y) {
   App::instance->mouseX = x;

@@ -92,6 +92,11 @@ class AppDriver {
   // Moves the clock on by tickMs and runs App::Tick, count times; stops
   // early when the App ends. False when it has ended.
   bool Tick(int count = 1);
+  // The main thread's CPU time of the last tick's frame, in ms: the tick and
+  // the input sent since the tick before, as the window's loop would run
+  // them; and the most that any frame took since the figure was set to 0.
+  double lastFrameCpuMs = 0;
+  double worstFrameCpuMs = 0;
   // Ticks until done() holds (checked before each tick); false when it
   // still does not after maxTicks or the App ended.
   bool TickUntil(const std::function<bool()>& done, int maxTicks = 5000);
@@ -159,6 +164,7 @@ class AppDriver {
   static void NoteEffect(const std::string& name);
   static bool LogMessageBox(const WString& text, bool question);
 
+  double inputCpuMs_ = 0;  // spent on input since the last tick
   static inline uint32_t now = 0;
   static inline AppDriver* current = nullptr;
   std::string contentRoot_;

@@ -465,7 +465,7 @@ Point FreeSpot(const ModeGame& screen) {
 
 }  // namespace
 
-LevelRun PlayOnScreen(AppDriver& driver) {
+LevelRun PlayOnScreen(AppDriver& driver, int frameLimit) {
   ModeGame& screen = ModeGameScreen;
   const GameLogic& logic = GameLogicInstance;
   LevelRun run;
@@ -482,7 +482,8 @@ LevelRun PlayOnScreen(AppDriver& driver) {
       },
       [&](Point p) { return Reachable(screen, p); });
   const bool workerLevel = LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest;
-  while (!logic.ResultShown && frame < (LevelInstance.LevelTime + 120) * 10) {
+  const int lastFrame = frameLimit > 0 ? frameLimit : (LevelInstance.LevelTime + 120) * 10;
+  while (!logic.ResultShown && frame < lastFrame) {
     if (workerLevel && logic.EndTimer < 0 && screen.IsLevelTimerFinished()) break;
     if (screen.IsMessageDimVisible() && screen.dialogButton) {
       const Point c = screen.dialogButton->GetCenter();

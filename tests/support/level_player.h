@@ -102,5 +102,6 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame = nullp
 // (on a free spot when the player has nothing to click yet), a character
 // dialog closed by its continue button; each frame is one tick of the driver
 // (its tickMs should be 100). The player clicks only what shows on the
-// screen outside the HUD's controls.
-LevelRun PlayOnScreen(AppDriver& driver);
+// screen outside the HUD's controls. A frame limit above 0 stops the play
+// after that many frames, whatever the level's state.
+LevelRun PlayOnScreen(AppDriver& driver, int frameLimit = 0);
