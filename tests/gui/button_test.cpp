@@ -34,11 +34,6 @@ class ButtonTest : public HarnessTest {
       EXPECT_EQ(h.Send(list, a.event, a.x, a.y), a.reported) << what << ", step " << i;
     }
   }
-  std::vector<DrawnQuad> DrawAlone(GUIControl& c) {
-    h.StartCapture();
-    c.Draw();
-    return h.Quads();
-  }
   Sprite* strip = nullptr;
   GUIControlList list;
 };
@@ -101,7 +96,7 @@ TEST_F(ButtonTest, FrameTable) {
     b.hovered = c.hovered;
     b.glow = 100;
     EXPECT_EQ(b.GetFrame(), c.frame) << what;
-    const std::vector<DrawnQuad> q = DrawAlone(b);
+    const std::vector<DrawnQuad> q = h.DrawAlone(b);
     ASSERT_EQ(q.size(), c.glowLayer ? 2u : 1u) << what;
     const float fh = 1.0f / static_cast<float>(c.frames);
     EXPECT_FLOAT_EQ(q[0].uv.y0, c.frame * fh) << what;
@@ -159,7 +154,7 @@ TEST_F(ButtonTest, CaptionOrOverlay) {
   b.overlayBlend = 2;
   b.captionOffset = Point{10, 5};
 
-  std::vector<DrawnQuad> q = DrawAlone(b);  // no caption: the overlay, centred plus the offset
+  std::vector<DrawnQuad> q = h.DrawAlone(b);  // no caption: the overlay, centred plus the offset
   ASSERT_EQ(q.size(), 2u);
   EXPECT_EQ(h.TextureName(q[1].texture), "icon_star");
   EXPECT_EQ(q[1].blend, 2);
@@ -170,7 +165,7 @@ TEST_F(ButtonTest, CaptionOrOverlay) {
 
   b.SetCaption(u"AB");  // 120 wide at size 10: left edge 50 + 10 - 60
   b.fontSize = 10;
-  q = DrawAlone(b);
+  q = h.DrawAlone(b);
   ASSERT_EQ(q.size(), 3u);  // the frame and two glyphs; no overlay
   EXPECT_TRUE(q[1].IsGlyph());
   EXPECT_FLOAT_EQ(q[1].pos.x0, 0);
@@ -179,16 +174,16 @@ TEST_F(ButtonTest, CaptionOrOverlay) {
   b.frames = 1;  // hovered: no glow layer, but the caption lights up
   b.inactiveColor = 0x80323232;
   b.glow = 200;
-  q = DrawAlone(b);
+  q = h.DrawAlone(b);
   ASSERT_EQ(q.size(), 5u);
   EXPECT_EQ(q[1].colour, 0xFF323232u);
   EXPECT_EQ(q[3].colour, WithAlpha(b.activeColor, 200));
 
   b.SetAlpha(0);
-  EXPECT_TRUE(DrawAlone(b).empty());
+  EXPECT_TRUE(h.DrawAlone(b).empty());
   GUIButton invisible(2, 0, 0, 100, 40, nullptr);  // no sprite: still hit, draws nothing
   EXPECT_TRUE(invisible.visible && invisible.enabled);
-  EXPECT_TRUE(DrawAlone(invisible).empty());
+  EXPECT_TRUE(h.DrawAlone(invisible).empty());
 }
 
 TEST_F(ButtonTest, OverlayAlphaPulsesOnButtonsOnly) {
@@ -222,15 +217,15 @@ TEST_F(ButtonTest, CheckBoxTogglesOnAReleaseAfterAPressOverIt) {
   EXPECT_TRUE(box->checked);
   EXPECT_FALSE(box->pressed);
 
-  std::vector<DrawnQuad> q = DrawAlone(*box);  // checked: the right half, upright
+  std::vector<DrawnQuad> q = h.DrawAlone(*box);  // checked: the right half, upright
   ASSERT_EQ(q.size(), 1u);
   EXPECT_FLOAT_EQ(q[0].uv.x0, 0.5f);
   EXPECT_FLOAT_EQ(q[0].uv.x1, 1.0f);
   EXPECT_FLOAT_EQ(q[0].pos.y0, 40);
   box->checked = false;
-  EXPECT_FLOAT_EQ(DrawAlone(*box)[0].uv.x1, 0.5f);
+  EXPECT_FLOAT_EQ(h.DrawAlone(*box)[0].uv.x1, 0.5f);
   box->SetAlpha(0);
-  EXPECT_TRUE(DrawAlone(*box).empty());
+  EXPECT_TRUE(h.DrawAlone(*box).empty());
   GUICheckBox bare(5, 0, 0, 10, 10, nullptr);
-  EXPECT_TRUE(DrawAlone(bare).empty());
+  EXPECT_TRUE(h.DrawAlone(bare).empty());
 }

@@ -16,11 +16,6 @@ class HintTest : public HarnessTest {
     frame = h.MakeSprite("hint_frame", 30, 30);
   }
   GUIHint Make() { return GUIHint(9, 0, 0, 100, 40, 0, 10, 0xFF112233, frame); }
-  size_t DrawnQuads(GUIHint& hint) {
-    h.StartCapture();
-    hint.Draw();
-    return h.Quads().size();
-  }
   Sprite* frame = nullptr;
 };
 
@@ -31,7 +26,7 @@ TEST_F(HintTest, StartsHiddenAndFollowsItsFrame) {
   EXPECT_EQ(hint.type, GUIControlType::Hint);
   EXPECT_EQ(hint.color, 0xFF112233u);
   EXPECT_EQ(hint.fadeTimer, 0);
-  EXPECT_EQ(DrawnQuads(hint), 0u);
+  EXPECT_EQ(h.DrawAlone(hint).size(), 0u);
 
   hint.SetRect(Rect(1, 2, 3, 4));
   ExpectRect(hint.background->rect, Rect(1, 2, 3, 4), "SetRect");
@@ -44,7 +39,7 @@ TEST_F(HintTest, StartsHiddenAndFollowsItsFrame) {
 
   hint.SetText(u"AB");  // permanent: the frame's nine pieces and two glyphs
   EXPECT_EQ(hint.fadeTimer, -1);
-  EXPECT_EQ(DrawnQuads(hint), 11u);
+  EXPECT_EQ(h.DrawAlone(hint).size(), 11u);
 }
 
 TEST_F(HintTest, FadeTimelineAtSixteenMillisecondFrames) {
@@ -67,7 +62,7 @@ TEST_F(HintTest, FadeTimelineAtSixteenMillisecondFrames) {
     EXPECT_EQ(hint.background->GetAlpha(), s.alpha) << "frame " << s.frame;
   }
   EXPECT_EQ(hint.fadeTimer, 0);
-  EXPECT_EQ(DrawnQuads(hint), 0u);
+  EXPECT_EQ(h.DrawAlone(hint).size(), 0u);
   hint.Update(16);
   EXPECT_EQ(hint.GetAlpha(), 8);  // a hidden hint changes nothing
 }

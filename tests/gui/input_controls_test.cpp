@@ -19,11 +19,6 @@ namespace {
 
 class InputControlsTest : public HarnessTest {
  protected:
-  std::vector<DrawnQuad> DrawAlone(GUIControl& c) {
-    h.StartCapture();
-    c.Draw();
-    return h.Quads();
-  }
   GUIControlList list;
 };
 
@@ -94,7 +89,7 @@ TEST_F(InputControlsTest, SliderDrawsTrackPiecesAndKnob) {
   Sprite* art = h.MakeSprite("slider", 64, 64);
   GUISlider slider(5, 0, 0, 200, 30, art, false);
   slider.color = 0x00000000;  // plays no part
-  const std::vector<DrawnQuad> q = DrawAlone(slider);
+  const std::vector<DrawnQuad> q = h.DrawAlone(slider);
   ASSERT_EQ(q.size(), 4u);
   ExpectQuad(q[0], Rect(0, 30, 16, 0), Rect(0, 0, 0.25f, 0.46875f), "left cap");
   ExpectQuad(q[1], Rect(16, 30, 184, 0), Rect(0.25f, 0, 0.75f, 0.46875f), "middle");
@@ -102,9 +97,9 @@ TEST_F(InputControlsTest, SliderDrawsTrackPiecesAndKnob) {
   ExpectQuad(q[3], Rect(85, 32, 119, -2), Rect(0.234375f, 0.46875f, 0.765625f, 1), "knob at 50");
   EXPECT_EQ(q[3].colour, 0xFFFFFFFFu);
   slider.value = 100;
-  ExpectQuad(DrawAlone(slider)[3], Rect(170, 32, 204, -2), Rect(0.234375f, 0.46875f, 0.765625f, 1), "knob at 100");
+  ExpectQuad(h.DrawAlone(slider)[3], Rect(170, 32, 204, -2), Rect(0.234375f, 0.46875f, 0.765625f, 1), "knob at 100");
   GUISlider tiny(5, 0, 0, 200, 1, art, false);  // caps under one unit: nothing
-  EXPECT_TRUE(DrawAlone(tiny).empty());
+  EXPECT_TRUE(h.DrawAlone(tiny).empty());
 }
 
 TEST_F(InputControlsTest, ListboxSelectsTheRowUnderAPress) {
@@ -148,7 +143,7 @@ TEST_F(InputControlsTest, ListboxDrawsTheBarBehindTheSelectedRow) {
   box.inactiveColor = 0xFF0000AA;
   for (const char16_t* row : {u"A", u"AB"}) box.AddItem(row);
   box.selected = 1;
-  std::vector<DrawnQuad> q = DrawAlone(box);
+  std::vector<DrawnQuad> q = h.DrawAlone(box);
   ASSERT_EQ(q.size(), 4u);  // the bar, then three glyphs
   ExpectQuad(q[0], Rect(0, 129, 300, 159), Rect(0, 0, 1, 1), "bar");
   EXPECT_FLOAT_EQ(q[1].pos.x0, 110);  // "A" 80 wide, centred on 300
@@ -158,12 +153,12 @@ TEST_F(InputControlsTest, ListboxDrawsTheBarBehindTheSelectedRow) {
   EXPECT_EQ(q[2].colour, 0xFF00AA00u);
 
   box.selected = -1;
-  q = DrawAlone(box);
+  q = h.DrawAlone(box);
   ASSERT_EQ(q.size(), 3u);
   for (const DrawnQuad& glyph : q) EXPECT_EQ(glyph.colour, 0xFF0000AAu);
   box.selected = 0;
   box.ClearItems();  // an emptied list shows no bar over nothing
-  EXPECT_TRUE(DrawAlone(box).empty());
+  EXPECT_TRUE(h.DrawAlone(box).empty());
 }
 
 TEST_F(InputControlsTest, InputLineEditingTable) {
@@ -254,12 +249,12 @@ TEST_F(InputControlsTest, InputLineCaretBlinksWithoutMovingTheText) {
   EXPECT_TRUE(line.caretOn);
   line.Update(2);
   EXPECT_FALSE(line.caretOn);
-  std::vector<DrawnQuad> hidden = DrawAlone(line);
+  std::vector<DrawnQuad> hidden = h.DrawAlone(line);
   ASSERT_EQ(hidden.size(), 2u);
   EXPECT_FLOAT_EQ(hidden[0].pos.x0, 20);  // "AB_" is 160 wide, centred on 200
   EXPECT_FLOAT_EQ(hidden[0].pos.y0, 40 - 15.5f + 10);
   line.Update(501);
-  std::vector<DrawnQuad> shown = DrawAlone(line);
+  std::vector<DrawnQuad> shown = h.DrawAlone(line);
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_FLOAT_EQ(shown[0].pos.x0, 20);
   EXPECT_EQ(shown[0].colour, 0xFFFFFFFFu);

@@ -33,13 +33,6 @@ void ExpectQuads(const std::vector<DrawnQuad>& got, const std::vector<Q>& want) 
   }
 }
 
-// Draws one control alone and decodes it.
-std::vector<DrawnQuad> DrawAlone(Harness& h, GUIControl& c) {
-  h.StartCapture();
-  c.Draw();
-  return h.Quads();
-}
-
 class PictureTest : public HarnessTest {};
 
 }  // namespace
@@ -53,30 +46,30 @@ TEST_F(PictureTest, PictureRectUvAndScale) {
   EXPECT_TRUE(sized.passive && sized.visible && !sized.enabled);
   EXPECT_EQ(sized.type, GUIControlType::Pic);
 
-  ExpectQuads(DrawAlone(h, sized), {{Rect(0, 0, 64, -32), Rect(0.5f, 0, 1, 0.5f)}});
-  EXPECT_EQ(h.TextureName(DrawAlone(h, sized)[0].texture), "sheet");
+  ExpectQuads(h.DrawAlone(sized), {{Rect(0, 0, 64, -32), Rect(0.5f, 0, 1, 0.5f)}});
+  EXPECT_EQ(h.TextureName(h.DrawAlone(sized)[0].texture), "sheet");
 
   sized.scale = 2;  // about the centre (32, -16), y0 on top
-  ExpectQuads(DrawAlone(h, sized), {{Rect(-32, 16, 96, -48), Rect(0.5f, 0, 1, 0.5f)}});
+  ExpectQuads(h.DrawAlone(sized), {{Rect(-32, 16, 96, -48), Rect(0.5f, 0, 1, 0.5f)}});
 
   GUIPic bare(0, 10, 10, 20, 20, nullptr);
   EXPECT_FLOAT_EQ(bare.uv.x1, 1);
   EXPECT_FLOAT_EQ(bare.uv.y1, 1);
-  EXPECT_TRUE(DrawAlone(h, bare).empty());
+  EXPECT_TRUE(h.DrawAlone(bare).empty());
 
   sized.scale = 1;
   sized.SetAlpha(0);
-  EXPECT_TRUE(DrawAlone(h, sized).empty());
+  EXPECT_TRUE(h.DrawAlone(sized).empty());
 }
 
 TEST_F(PictureTest, PackedPictureFillsTheScreenWhateverItsRect) {
   GUIPic back(0, 300, 300, 10, 10, h.MakeBackground("menu_bg"));
   back.color = 0xFF808080;
-  std::vector<DrawnQuad> q = DrawAlone(h, back);
+  std::vector<DrawnQuad> q = h.DrawAlone(back);
   ExpectQuads(q, {{Rect(-512, 384, 512, -384), Rect(0, 0.125f, 1, 0.875f)}});
   EXPECT_EQ(q[0].colour, 0xFF808080u);
   h.SetAspectMode(2);  // the side strips of a wide screen come too
-  EXPECT_EQ(DrawAlone(h, back).size(), 3u);
+  EXPECT_EQ(h.DrawAlone(back).size(), 3u);
 }
 
 TEST_F(PictureTest, WrappedPictureSwitchesWrappingOnlyForItself) {
@@ -158,7 +151,7 @@ TEST_F(PictureTest, TiledFrameQuadsInEachMode) {
     SCOPED_TRACE(c.what);
     GUITilePic frame(0, 0, 0, c.w, c.h, c.mode, whole);
     frame.uv = Rect(0.9f, 0.9f, 0.95f, 0.95f);  // not used: the frame reads its sprite
-    ExpectQuads(DrawAlone(h, frame), c.quads);
+    ExpectQuads(h.DrawAlone(frame), c.quads);
   }
 }
 
@@ -167,7 +160,7 @@ TEST_F(PictureTest, TiledFrameOnPartOfASheetScaledAndDegenerate) {
   Sprite* part = h.SubSprite(sheet, Rect(0.5f, 0, 1, 0.5f), 96, 96);
   GUITilePic frame(0, 0, 0, 96, 96, 0, part);
   frame.scale = 0.5f;  // 48 x 48 about (48, 48), y0 below
-  const std::vector<DrawnQuad> q = DrawAlone(h, frame);
+  const std::vector<DrawnQuad> q = h.DrawAlone(frame);
   ASSERT_EQ(q.size(), 9u);
   // The centre piece: the sprite's middle third, the frame's inner square.
   EXPECT_NEAR(q[0].uv.x0, 0.5f + 0.5f / 3, 1e-6);
@@ -180,9 +173,9 @@ TEST_F(PictureTest, TiledFrameOnPartOfASheetScaledAndDegenerate) {
 
   // An atlas entry without size would divide by zero: nothing is drawn.
   GUITilePic flat(0, 0, 0, 100, 100, 3, h.SubSprite(sheet, Rect(0, 0, 0, 0), 0, 30));
-  EXPECT_TRUE(DrawAlone(h, flat).empty());
+  EXPECT_TRUE(h.DrawAlone(flat).empty());
   GUITilePic thin(0, 0, 0, 100, 100, 3, h.SubSprite(sheet, Rect(0, 0, 0.01f, 0.01f), 30, 2));
-  EXPECT_TRUE(DrawAlone(h, thin).empty());
+  EXPECT_TRUE(h.DrawAlone(thin).empty());
 }
 
 TEST_F(PictureTest, TiledFrameCostsAtMost4096QuadsADraw) {
@@ -204,7 +197,7 @@ TEST_F(PictureTest, TiledFrameCostsAtMost4096QuadsADraw) {
   };
   for (const Case& c : cases) {
     GUITilePic frame(0, 0, 0, c.w, c.h, c.mode, c.sprite);
-    EXPECT_EQ(DrawAlone(h, frame).size(), c.quads) << c.what;
+    EXPECT_EQ(h.DrawAlone(frame).size(), c.quads) << c.what;
   }
 }
 
@@ -230,7 +223,7 @@ TEST_F(PictureTest, ParticlesFollowTheirControlAndRestoreTheBlendMode) {
   h.Mount();
   GUIParticles missing(0, 0, 0, "sparkle");
   EXPECT_EQ(missing.effect, nullptr);  // no such effect yet
-  EXPECT_TRUE(DrawAlone(h, missing).empty());
+  EXPECT_TRUE(h.DrawAlone(missing).empty());
 
   h.AddEffect("sparkle",
               "[effect]\nversion = 1\n[emitter]\nname = e\nblend = additive\nburst = 1\nrate = 0\n"
@@ -256,5 +249,5 @@ TEST_F(PictureTest, ParticlesFollowTheirControlAndRestoreTheBlendMode) {
   EXPECT_EQ(q[1].blend, BlendAlpha);
 
   shown.visible = false;
-  EXPECT_TRUE(DrawAlone(h, shown).empty());
+  EXPECT_TRUE(h.DrawAlone(shown).empty());
 }

@@ -18,14 +18,7 @@ void ExpectRectNear(const Rect& got, const Rect& want, float tolerance) {
   EXPECT_NEAR(got.y1, want.y1, tolerance);
 }
 
-class ProgressTest : public HarnessTest {
- protected:
-  std::vector<DrawnQuad> DrawAlone(GUIControl& c) {
-    h.StartCapture();
-    c.Draw();
-    return h.Quads();
-  }
-};
+class ProgressTest : public HarnessTest {};
 
 }  // namespace
 
@@ -123,7 +116,7 @@ TEST_F(ProgressTest, PlainBarFillsFromItsFirstEdge) {
   GUIProgressBar bar(0, -50, 10, 100, 16, sheet, false, false);
   bar.color = 0xC000FF00;
   bar.Start(1000, 0, 1);
-  std::vector<DrawnQuad> q = DrawAlone(bar);
+  std::vector<DrawnQuad> q = h.DrawAlone(bar);
   ASSERT_EQ(q.size(), 1u) << "at 0 only the empty bar";
   ExpectRectNear(q[0].pos, Rect(-50, 10, 50, 26), 1e-4);
   ExpectRectNear(q[0].uv, Rect(0, 0, 1, 0.5f), 1e-6);
@@ -131,21 +124,21 @@ TEST_F(ProgressTest, PlainBarFillsFromItsFirstEdge) {
   EXPECT_EQ(h.TextureName(q[0].texture), "progress");
 
   bar.Advance(500);
-  q = DrawAlone(bar);
+  q = h.DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
   ExpectRectNear(q[1].pos, Rect(-50, 10, 0, 26), 1e-4);  // the left half
   ExpectRectNear(q[1].uv, Rect(0, 0.5f, 0.5f, 1), 1e-6);  // of the lower half of the sprite
   EXPECT_EQ(q[1].colour, 0xC000FF00u);
 
   bar.vertical = true;
-  q = DrawAlone(bar);
+  q = h.DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_TRUE(q[0].transposed && q[1].transposed);
   ExpectRectNear(q[1].pos, Rect(-50, 10, 50, 18), 1e-4);  // from y0 toward larger y
   ExpectRectNear(q[1].uv, Rect(0, 0.5f, 0.5f, 1), 1e-6);
 
   bar.SetAlpha(0);
-  EXPECT_TRUE(DrawAlone(bar).empty());
+  EXPECT_TRUE(h.DrawAlone(bar).empty());
 }
 
 TEST_F(ProgressTest, MarkerStyleBarSwitchesItsArtAtTheWarningTime) {
@@ -154,7 +147,7 @@ TEST_F(ProgressTest, MarkerStyleBarSwitchesItsArtAtTheWarningTime) {
   bar.markerStyle = true;
   bar.Start(1000, 250, 1);
   bar.Advance(800);  // 200 left: past the warning time
-  std::vector<DrawnQuad> q = DrawAlone(bar);
+  std::vector<DrawnQuad> q = h.DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
   const float F = 0.8f * 241 / 245 + 2.0f / 245;
   ExpectRectNear(q[0].pos, Rect(0, 0, 245 * F, -21), 1e-3);
@@ -166,13 +159,13 @@ TEST_F(ProgressTest, MarkerStyleBarSwitchesItsArtAtTheWarningTime) {
 
   bar.Start(1000, 250, 1);  // early on, time is left
   bar.Advance(100);
-  q = DrawAlone(bar);
+  q = h.DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
   EXPECT_NEAR(q[0].uv.y0, 0.5f, 1e-6);  // the lower half
   EXPECT_NEAR(q[0].uv.y1, 1.0f, 1e-6);
 
   bar.marker = 0;  // without a marker: the first art and no marker quad
-  q = DrawAlone(bar);
+  q = h.DrawAlone(bar);
   ASSERT_EQ(q.size(), 1u);
   EXPECT_NEAR(q[0].uv.y0, 0, 1e-6);
 }
@@ -183,7 +176,7 @@ TEST_F(ProgressTest, VerticalMarkerStyleBarGrowsFromItsBottomEdge) {
   bar.markerStyle = true;
   bar.Start(1000, 250, 1);
   bar.Advance(500);
-  const std::vector<DrawnQuad> q = DrawAlone(bar);
+  const std::vector<DrawnQuad> q = h.DrawAlone(bar);
   ASSERT_EQ(q.size(), 2u);
   const float F = 0.5f * 242 / 244 + 2.0f / 244;
   ExpectRectNear(q[0].pos, Rect(0, 244 * F, 22, 0), 1e-3);
@@ -207,7 +200,7 @@ TEST_F(ProgressTest, RoundTimerFrames) {
     round.Start(1000, 1);
     round.Advance(c.elapsed);
     EXPECT_EQ(round.GetFrame(), c.frame);
-    const std::vector<DrawnQuad> q = DrawAlone(round);
+    const std::vector<DrawnQuad> q = h.DrawAlone(round);
     ASSERT_EQ(q.size(), 1u);
     ExpectRectNear(q[0].pos, Rect(-32, 32, 32, -32), 1e-4);
     const float col = static_cast<float>(c.frame % 3), row = static_cast<float>(c.frame / 3);
@@ -224,15 +217,15 @@ TEST_F(ProgressTest, TimersWithoutATotalDrawEmptyAndFinite) {
   GUIRoundProgress round(0, 0, 0, 32, 32, sheet, false);
   round.current = 5;
 
-  std::vector<DrawnQuad> q = DrawAlone(plain);
+  std::vector<DrawnQuad> q = h.DrawAlone(plain);
   ASSERT_EQ(q.size(), 1u);  // the empty bar only
   plain.Start(0, 0, -1);     // restarted with total 0, as the HUD does
   plain.Update(16);
   EXPECT_TRUE(plain.finished);
-  EXPECT_EQ(DrawAlone(plain).size(), 1u);
-  q = DrawAlone(marked);
+  EXPECT_EQ(h.DrawAlone(plain).size(), 1u);
+  q = h.DrawAlone(marked);
   ASSERT_EQ(q.size(), 1u);  // a sliver of fill, no marker
-  q.push_back(DrawAlone(round).at(0));
+  q.push_back(h.DrawAlone(round).at(0));
   EXPECT_EQ(round.GetFrame(), 0);
   for (const DrawnQuad& d : q) {
     for (float v : {d.pos.x0, d.pos.y0, d.pos.x1, d.pos.y1, d.uv.x0, d.uv.y0, d.uv.x1, d.uv.y1}) {

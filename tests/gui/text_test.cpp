@@ -104,9 +104,7 @@ TEST_F(TextTest, AlignmentAndTheCentreMarker) {
     GUIText text(0, -100, 0, 200, 40, 0, 10);
     text.SetAlign(c.align);
     text.SetText(c.text);
-    h.StartCapture();
-    text.Draw();
-    const Edges e = GlyphEdges(h.Quads());
+    const Edges e = GlyphEdges(h.DrawAlone(text));
     ASSERT_EQ(e.left.size(), c.glyphs) << c.what;
     EXPECT_FLOAT_EQ(e.left[0], c.firstLeft) << c.what;
   }
@@ -119,27 +117,19 @@ TEST_F(TextTest, LinesFormABlockCentredOnTheRect) {
   // A line's glyph tops lie one size above the y handed to the rich text.
   GUIText one(0, -100, 0, 200, 40, 0, 10);
   one.SetText(u"A");
-  h.StartCapture();
-  one.Draw();
-  EXPECT_EQ(GlyphEdges(h.Quads()).top, std::vector<float>{30});
+  EXPECT_EQ(GlyphEdges(h.DrawAlone(one)).top, std::vector<float>{30});
 
   GUIText three(0, -100, 0, 200, 40, 0, 10);
   three.SetText(u"A\\\\A");  // an empty middle line draws nothing but takes its place
-  h.StartCapture();
-  three.Draw();
-  EXPECT_EQ(GlyphEdges(h.Quads()).top, (std::vector<float>{47, 13}));
+  EXPECT_EQ(GlyphEdges(h.DrawAlone(three)).top, (std::vector<float>{47, 13}));
   EXPECT_FLOAT_EQ(one.GetTextHeight(), 10);
   EXPECT_FLOAT_EQ(three.GetTextHeight(), 45);
 
   three.SetAlpha(0);
-  h.StartCapture();
-  three.Draw();
-  EXPECT_TRUE(h.Quads().empty());
+  EXPECT_TRUE(h.DrawAlone(three).empty());
   three.SetAlpha(255);
   three.visible = false;
-  h.StartCapture();
-  three.Draw();
-  EXPECT_TRUE(h.Quads().empty());
+  EXPECT_TRUE(h.DrawAlone(three).empty());
 }
 
 TEST_F(TextTest, WrapUsesTheWidthAtTheTimeOfSetText) {

@@ -176,6 +176,12 @@ std::vector<DrawnQuad> Harness::Quads() {
   return DecodeQuads(*device);
 }
 
+std::vector<DrawnQuad> Harness::DrawAlone(GUIControl& c) {
+  StartCapture();
+  c.Draw();
+  return Quads();
+}
+
 void Harness::NoteEffect(const std::string& name) {
   if (current) current->names.push_back("effect " + name);
 }

@@ -4,7 +4,8 @@
 // lifetime:
 //   - the real Renderer on a RecordingDevice, in aspect mode 0 unless asked;
 //     StartCapture() and Quads() give what was drawn in between as decoded
-//     quads (support/quad_decoder.h) with texture, blend and scissor state;
+//     quads (support/quad_decoder.h) with texture, blend and scissor state,
+//     and DrawAlone() what one control draws on its own;
 //   - the real TextureManager and SpriteAtlas: MakeSprite() makes a sprite in
 //     memory (a whole texture of one colour), SubSprite() a hand-made record
 //     on part of one, MakeBackground() a packed full-screen picture;
@@ -85,6 +86,8 @@ class Harness {
   void StartCapture();
   // Flushes and decodes everything drawn since StartCapture.
   std::vector<DrawnQuad> Quads();
+  // Draws one control alone and decodes what it drew.
+  std::vector<DrawnQuad> DrawAlone(GUIControl& c);
 
   std::vector<std::string> names;
 
