@@ -194,8 +194,7 @@ void GameLogic::RestoreTimers() {
   state.RestoringTimers = true;
   for (const LevelTimer& saved : level.Timers) {
     GUIProgressBar* bar = nullptr;
-    LevelObject* object = saved.Id > 0 && saved.Id <= UINT16_MAX ? level.FindObject(static_cast<uint16_t>(saved.Id))
-                                                                  : nullptr;
+    LevelObject* object = level.FindObject(saved.Id);
     switch (saved.kind) {
       case LevelTimer::Upgrade:
         if (object && (bar = Hud().FindUpgradeTimer(saved.Id))) {

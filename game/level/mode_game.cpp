@@ -447,9 +447,7 @@ void ModeGame::OnCommand(int id) {
 
 void ModeGame::OnContinue() {
   const uint32_t shownBefore = messagesShown_;
-  if (message.next > 0 && message.next <= UINT16_MAX) {
-    if (LevelObject* next = LevelInstance.FindObject(static_cast<uint16_t>(message.next))) next->TriggerDialog(4);
-  }
+  if (LevelObject* next = LevelInstance.FindObject(message.next)) next->TriggerDialog(4);
   // Nothing new to show: the bubble closes, so the world never stays paused.
   if (messagesShown_ == shownBefore) CloseCharacterDialog();
 }

@@ -624,8 +624,7 @@ void ModeGame::SetObjectives(const std::vector<int32_t>& ids) {
   ObjectiveIds.clear();
   std::vector<const LevelObject*> taken;
   for (int32_t id : ids) {
-    const LevelObject* object =
-        id > 0 && id <= UINT16_MAX ? LevelInstance.FindObject(static_cast<uint16_t>(id)) : nullptr;
+    const LevelObject* object = LevelInstance.FindObject(id);
     if (!object || !HasPicture(*object)) continue;
     taken.push_back(object);
     ObjectiveIds.push_back(id);

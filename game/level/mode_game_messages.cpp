@@ -23,10 +23,6 @@
 
 namespace {
 
-LevelObject* FindLevelObject(int32_t id) {
-  return id > 0 && id <= UINT16_MAX ? LevelInstance.FindObject(static_cast<uint16_t>(id)) : nullptr;
-}
-
 // The speaker's sprite of that kind ("_head", "_figure"), or null; a picture
 // id without a record keeps the control's old sprite.
 void SetSpeakerSprite(GUIPic* pic, int32_t picture, const char* suffix) {
@@ -79,7 +75,7 @@ void ModeGame::ShowMessage(const DialogRecord& record) {
     Hide(messageHeadFrame);
     Hide(messagePortrait);
     if (r.text == 0) {
-      if (LevelObject* next = FindLevelObject(r.next)) next->TriggerDialog(4);
+      if (LevelObject* next = LevelInstance.FindObject(r.next)) next->TriggerDialog(4);
       return;
     }
     Hide(messageFrame);
@@ -122,7 +118,7 @@ void ModeGame::ShowPlainMessage(const DialogRecord& r, const WString& text) {
     messagePortrait->SetRect(PlacedRect(messagePortrait, side - size.x / 2, cy + size.y / 2, !left));
     messagePortrait->visible = true;
   }
-  const LevelObject* target = r.target != 0 ? FindLevelObject(r.target) : nullptr;
+  const LevelObject* target = LevelInstance.FindObject(r.target);
   if (target && messageArrow) {
     messageArrow->visible = true;
     const Point c = target->Centre();

@@ -193,8 +193,7 @@ void GameLogic::RestoreQueue(const std::vector<int32_t>& ids) {
   state.QueueCapacity = MarketQueueCapacity();
   const size_t count = std::min(ids.size(), static_cast<size_t>(state.QueueCapacity));
   for (size_t i = 0; i < count; ++i) {
-    if (ids[i] <= 0 || ids[i] > UINT16_MAX) continue;
-    LevelObject* site = level.FindObject(static_cast<uint16_t>(ids[i]));
+    LevelObject* site = level.FindObject(ids[i]);
     // Only a site can wait for a worker, and only once.
     if (!site || site->Class != ClassRoad || !site->Linked || site->Has(FlagQueued)) continue;
     Enqueue(site);

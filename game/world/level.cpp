@@ -74,7 +74,9 @@ void Level::Clear() {
   RestoredMessage = DialogRecord();
 }
 
-LevelObject* Level::FindObject(uint16_t id) const { return Objects.FindById(id); }
+LevelObject* Level::FindObject(int32_t id) const {
+  return id > 0 && id <= UINT16_MAX ? Objects.FindById(static_cast<uint16_t>(id)) : nullptr;
+}
 
 namespace {
 

@@ -38,8 +38,10 @@ class Level {
   // forgotten and every list and effect is emptied.
   void Clear();
 
-  // Objects of the map only (workers are not searched).
-  LevelObject* FindObject(uint16_t id) const;
+  // The object of the map that an ID names (workers are not searched); null
+  // for an ID that no object carries, as one read from data may be (0,
+  // negative or past 16 bits).
+  LevelObject* FindObject(int32_t id) const;
   // Deletes an object of the map after clearing every link to it (by ID and
   // by pointer) and telling the host to forget it. Road objects carry the
   // graph and are refused (false), as is an object the map does not hold.

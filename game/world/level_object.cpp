@@ -193,8 +193,7 @@ namespace {
 
 // The road object's node gains an edge to the named road object.
 void LinkRoad(LevelObject& from, RoadNode& node, int slot, int32_t id) {
-  if (id <= 0 || id > 0xFFFF) return;
-  LevelObject* named = LevelInstance.FindObject(static_cast<uint16_t>(id));
+  LevelObject* named = LevelInstance.FindObject(id);
   RoadNode* neighbour = named ? named->Payload.Node() : nullptr;
   if (!neighbour) return;
   node.Out[slot] = neighbour;
@@ -219,11 +218,8 @@ void LevelObject::ResolveLinks() {
   } else {
     Record.Clear();
   }
-  Linked = nullptr;
-  if (ObjLink > 0 && ObjLink <= 0xFFFF) {
-    Linked = LevelInstance.FindObject(static_cast<uint16_t>(ObjLink));
-    if (Linked) Linked->Back = this;
-  }
+  Linked = LevelInstance.FindObject(ObjLink);
+  if (Linked) Linked->Back = this;
   if (RoadNode* node = Payload.Node()) {
     for (int k = 0; k < 3; ++k) LinkRoad(*this, *node, k, Links[k]);
   }

@@ -28,16 +28,16 @@ std::string CheckHudEntries(const Level& l, const SavedExtras& extras) {
       if (t.Id < 0 || t.Id >= kBonusCount) return Format("a bonus timer of bonus %d", t.Id);
       continue;
     }
-    const LevelObject* object = t.Id > 0 && t.Id <= 0xFFFF ? l.FindObject(static_cast<uint16_t>(t.Id)) : nullptr;
+    const LevelObject* object = l.FindObject(t.Id);
     const uint16_t needed = t.kind == LevelTimer::Upgrade ? ClassBuilding : ClassResource;
     if (!object || object->Class != needed) return Format("a timer of object %d, which has none", t.Id);
   }
   for (int32_t id : extras.queue) {
-    const LevelObject* site = id > 0 && id <= 0xFFFF ? l.FindObject(static_cast<uint16_t>(id)) : nullptr;
+    const LevelObject* site = l.FindObject(id);
     if (!site || site->Class != ClassRoad || !site->Linked) return Format("queued object %d is no work site", id);
   }
   for (int32_t id : extras.objectives) {
-    if (id <= 0 || id > 0xFFFF || !l.FindObject(static_cast<uint16_t>(id))) return Format("objective %d is no object", id);
+    if (!l.FindObject(id)) return Format("objective %d is no object", id);
   }
   return "";
 }

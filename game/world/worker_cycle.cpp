@@ -307,8 +307,7 @@ void ArriveHome(LevelObject& worker, WorkerTask& task) {
   if (worker.ObjLink != 0) {
     const int32_t id = worker.ObjLink;
     worker.ObjLink = 0;
-    LevelObject* load = id > 0 && id <= 0xFFFF ? LevelInstance.FindObject(static_cast<uint16_t>(id)) : nullptr;
-    if (load) host.DeliverResources(*load);
+    if (LevelObject* load = LevelInstance.FindObject(id)) host.DeliverResources(*load);
   }
   worker.Unset(FlagBusy);
   worker.SetVisible(false);

@@ -85,7 +85,7 @@ TEST_F(ShippedLevels, WhatTheirQuestsAndMessagesShowExists) {
             EXPECT_TRUE(HasSprite(speaker->picture + "_figure"));
           }
           if (o->Dialog->next) {
-            const LevelObject* next = LevelInstance.FindObject(static_cast<uint16_t>(o->Dialog->next));
+            const LevelObject* next = LevelInstance.FindObject(o->Dialog->next);
             ASSERT_NE(next, nullptr);
             ASSERT_TRUE(next->Dialog);
             EXPECT_EQ(next->Dialog->trigger, 4);

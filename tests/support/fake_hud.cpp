@@ -245,7 +245,7 @@ void FakeHud::HideHint() { hint.reset(); }
 void FakeHud::ShowMessage(const DialogRecord& record) {
   Note("ShowMessage " + std::to_string(record.text));
   message = record;
-  messageArrow = record.target != 0 && LevelInstance.FindObject(static_cast<uint16_t>(record.target)) != nullptr;
+  messageArrow = LevelInstance.FindObject(record.target) != nullptr;
 }
 
 void FakeHud::HideMessage() {
