@@ -13,11 +13,6 @@
 
 namespace {
 
-Point Plus(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-
-// Where a target's OK and NO icons stand.
-Point IconPoint(const LevelObject* target) { return Plus(target->Centre(), target->GetIndicatorOffset()); }
-
 // A building whose next stage brings the worker type.
 LevelObject* FindWorkerTypeBuilding(int32_t type) {
   for (LevelObject* object : LevelInstance.Objects) {
@@ -33,9 +28,8 @@ WString GameLogic::MissingResources(const int32_t (&cost)[4], LevelObject*& sour
   WString list;
   source = nullptr;
   for (int r = 0; r < kResourceCount; ++r) {
-    const int32_t have = LevelInstance.Resources[r];
-    if (have >= cost[r]) continue;
-    list += FormatW(u"%d%c", cost[r] - have, ResourceGlyph(r));
+    if (StockCovers(r, cost[r])) continue;
+    list += FormatW(u"%d%c", cost[r] - LevelInstance.Resources[r], ResourceGlyph(r));
     Hud().FlashResourceIcon(r);
     if (!source) source = FindResourceSource(r);
   }
@@ -46,8 +40,7 @@ void GameLogic::OnObjectClick(LevelObject* object) {
   if (EndTimer >= 0 && !(object && object->Class == ClassCollectible)) return;
   SelectedSite = nullptr;
   HoveredObject = nullptr;
-  const int32_t mode = LevelInstance.GameMode;
-  if (mode == ModePopUp || mode == ModeWalkers) {
+  if (IsMiniGameMode(LevelInstance.GameMode)) {
     if (object) CatchInMiniGame(object);
     return;
   }
@@ -107,11 +100,13 @@ void GameLogic::ClickBuilding(LevelObject* building) {
   HoveredObject = building;
   const NextStage stage = FindNextStage(building);
   if (!stage || !Hud().IsUpgradeTimerDone(building->ID)) return;
+  // A building's icons stand half its indicator offset from its centre.
+  const Point centre = building->Centre();
   const Point offset = building->GetIndicatorOffset();
-  const Point icon = Plus(building->Centre(), Point{offset.x * 0.5f, offset.y * 0.5f});
-  LevelObject* source = nullptr;
-  const WString missing = MissingResources(stage.record->cost, source);
-  if (!missing.empty()) {
+  const Point icon{centre.x + offset.x * 0.5f, centre.y + offset.y * 0.5f};
+  if (!StockCovers(stage.record->cost)) {
+    LevelObject* source = nullptr;
+    const WString missing = MissingResources(stage.record->cost, source);
     if (source) Hud().PointAt(source);
     Hud().ShowHint(GameText(u"insuf_res") + u"\\" + missing, building->Box);
     Hud().ShowCommandIcon(false, icon, building->ID);
@@ -142,7 +137,7 @@ void GameLogic::ClickSite(LevelObject* site) {
     Hud().PointAt(nullptr);
     SendWorker();
     SelectedSite = nullptr;
-    Hud().ShowCommandIcon(true, IconPoint(target), site->ID);
+    Hud().ShowCommandIcon(true, target->GetIndicatorPoint(), site->ID);
     return;
   }
   RefuseSite(site, target, wasQueued);
@@ -205,7 +200,7 @@ void GameLogic::RefuseSite(LevelObject* site, LevelObject* target, bool wasQueue
       if (!changed) Enqueue(site);
       Hud().PointAt(nullptr);
     } else {
-      Hud().ShowCommandIcon(false, IconPoint(target), site->ID);
+      Hud().ShowCommandIcon(false, target->GetIndicatorPoint(), site->ID);
     }
     if (arrow) Hud().PointAt(arrow);
   }

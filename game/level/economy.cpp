@@ -1,6 +1,5 @@
 // The economy of an objectives or quest level: the four resources capped by
-// the storage, payments, income, deliveries, the score of work and the start
-// of a building's upgrade.
+// the storage, payments, income, deliveries and the score of work.
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,20 +7,24 @@
 #include "engine/data/format.h"
 #include "game/level/controller_services.h"
 #include "game/level/game_logic.h"
-#include "gui/gui_progress_bar.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
 #include "game/world/road_graph.h"
 
 const ObjectRecord* WorkRecord(const LevelObject* target) { return target ? target->Record.Object() : nullptr; }
 
-bool CanAfford(const LevelObject* object) {
-  const ObjectRecord* record = WorkRecord(object);
-  if (!record) return true;
+bool StockCovers(int kind, int32_t cost) { return cost <= 0 || LevelInstance.Resources[kind] >= cost; }
+
+bool StockCovers(const int32_t (&cost)[4]) {
   for (int r = 0; r < kResourceCount; ++r) {
-    if (record->cost[r] != 0 && LevelInstance.Resources[r] - record->cost[r] < 0) return false;
+    if (!StockCovers(r, cost[r])) return false;
   }
   return true;
+}
+
+bool CanAfford(const LevelObject* object) {
+  const ObjectRecord* record = WorkRecord(object);
+  return !record || StockCovers(record->cost);
 }
 
 NextStage FindNextStage(const LevelObject* building) {
@@ -153,35 +156,4 @@ bool GameLogic::ScoreWork(LevelObject* object) {
   if (object->ObjID == 29) AwardAchievement(13);
   if (object->ObjID == 69) AwardAchievement(14);
   return record && record->carry != 0;
-}
-
-void GameLogic::StartUpgrade(LevelObject* building) {
-  const NextStage stage = FindNextStage(building);
-  if (!stage || !Hud().IsUpgradeTimerDone(building->ID)) return;
-  Level& level = LevelInstance;
-  for (int r = 0; r < kResourceCount; ++r) {
-    if (level.Resources[r] < stage.record->cost[r]) return;
-  }
-  for (int r = 0; r < kResourceCount; ++r) {
-    level.Resources[r] -= stage.record->cost[r];
-    Hud().SetResourceCounter(r, level.Resources[r]);
-  }
-  building->Set(FlagDone);
-  Hud().StartUpgradeTimer(building->ID, stage.record->upgradeTime);
-  PlayGameSound("upgrade_start");
-  UpdateUpgradeArrows();
-}
-
-void GameLogic::UpdateUpgradeArrows() {
-  const Level& level = LevelInstance;
-  for (const LevelObject* b : level.Objects) {
-    if (b->Has(FlagHidden) || b->Has(FlagBusy) || b->AlphaMode != 0) continue;
-    const NextStage stage = FindNextStage(b);
-    if (!stage) continue;
-    const GUIProgressBar* timer = Hud().FindUpgradeTimer(b->ID);
-    const bool visible = !timer || !timer->visible || timer->finished;
-    bool affordable = true;
-    for (int r = 0; r < kResourceCount; ++r) affordable = affordable && level.Resources[r] >= stage.record->cost[r];
-    Hud().SetUpgradeArrow(b->ID, visible, visible && affordable);
-  }
 }

@@ -60,7 +60,12 @@ NextStage FindNextStage(const LevelObject* building);
 // The ObjectRecord a site's target is worked by, or null (a building linked
 // straight to a site has none).
 const ObjectRecord* WorkRecord(const LevelObject* target);
-// Every non-zero cost of the object's work is covered by the stock.
+// The stock holds the cost of one resource kind, or of every kind (a cost
+// of 0 is always covered).
+bool StockCovers(int kind, int32_t cost);
+bool StockCovers(const int32_t (&cost)[4]);
+// The stock covers the cost of the object's work (one without a record
+// costs nothing).
 bool CanAfford(const LevelObject* object);
 // The inline icon of a resource kind in texts.
 char16_t ResourceGlyph(int kind);

@@ -40,7 +40,6 @@ WString IncomeList(const int32_t (&income)[4]) {
 char16_t ResourceGlyph(int kind) { return static_cast<char16_t>(kFirstResourceGlyph + kind); }
 
 WString GameLogic::SiteHintText(const LevelObject* target, const ObjectRecord& record) const {
-  const Level& level = LevelInstance;
   WString text = FormatW(u"^s^9%s", record.name);
   if (target->Has(FlagFree)) {
     text = GameText(u"unknown_blocker");
@@ -49,7 +48,7 @@ WString GameLogic::SiteHintText(const LevelObject* target, const ObjectRecord& r
     WString yields;
     for (int r = 0; r < kResourceCount; ++r) {
       if (record.cost[r] != 0) {
-        const int colour = record.cost[r] > level.Resources[r] ? 6 : 0;
+        const int colour = StockCovers(r, record.cost[r]) ? 0 : 6;
         AppendEntry(costs, FormatW(u"^%d%d %c", colour, record.cost[r], ResourceGlyph(r)), u", ");
       }
       if (record.yield[r] != 0) {
@@ -74,7 +73,6 @@ WString GameLogic::SiteHintText(const LevelObject* target, const ObjectRecord& r
 }
 
 WString GameLogic::BuildingHintText(const LevelObject* building) const {
-  const Level& level = LevelInstance;
   const BuildingRecord* record = building->Record.Building();
   const int32_t k = building->ObjID % 10;
   WString text = FormatW(u"^s^9%s", record ? record->name : WString());
@@ -94,13 +92,11 @@ WString GameLogic::BuildingHintText(const LevelObject* building) const {
   } else if (stage) {
     const BuildingRecord& next = *stage.record;
     WString costs;
-    bool unaffordable = false;
     for (int r = 0; r < kResourceCount; ++r) {
-      if (next.cost[r] <= 0) continue;
-      AppendEntry(costs, FormatW(u"%d ", next.cost[r]) + ResourceGlyph(r), u" ");
-      unaffordable = unaffordable || next.cost[r] > level.Resources[r];
+      if (next.cost[r] > 0) AppendEntry(costs, FormatW(u"%d ", next.cost[r]) + ResourceGlyph(r), u" ");
     }
-    text += FormatW(u"\\%s: ^%d", GameText(k == 0 ? u"build" : u"upgrade"), unaffordable ? 6 : 0) + costs;
+    const int colour = StockCovers(next.cost) ? 0 : 6;
+    text += FormatW(u"\\%s: ^%d", GameText(k == 0 ? u"build" : u"upgrade"), colour) + costs;
     WString gains = IncomeList(next.income);
     if (next.kind == BuildingRecord::KindStorage) gains += FormatW(u" +%d %c", k + 1, IconChar(u"%RES%"));
     if (next.kind == BuildingRecord::KindWorkers) gains += FormatW(u" %d %c", next.value, IconChar(u"%WORKER%"));
@@ -162,10 +158,10 @@ float GameLogic::CostShare(const LevelObject& object) const {
   if (!record) return 1.0f;
   const Level& level = LevelInstance;
   const int32_t type = record->workerSlot;
-  if (type < 0 || type >= kWorkerTypeCount || (level.WorkerTypes & (1 << type)) == 0) return 0.0f;
+  if (!level.HasWorkerType(type)) return 0.0f;
   float share = 1.0f;
   for (int r = 0; r < kResourceCount; ++r) {
-    if (record->cost[r] != 0 && level.Resources[r] < record->cost[r]) {
+    if (!StockCovers(r, record->cost[r])) {
       share = std::min(share, static_cast<float>(level.Resources[r]) / static_cast<float>(record->cost[r]));
     }
   }

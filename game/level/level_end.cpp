@@ -146,7 +146,7 @@ void GameLogic::ComputeResult() {
   SoundManager* sound = SoundManager::instance;
   if (outcome.won && sound) sound->PlayMusic("win_theme");
 
-  const bool miniGame = level.GameMode == ModePopUp || level.GameMode == ModeWalkers;
+  const bool miniGame = IsMiniGameMode(level.GameMode);
   WString crystalText, questText, scoreText;
   if (outcome.baseCrystals != 0 || miniGame) crystalText = FormatW(GameText(u"you_got_crystal"), outcome.baseCrystals);
   if (outcome.questCrystals != 0) questText = FormatW(GameText(u"you_got_quest"), outcome.questCrystals);

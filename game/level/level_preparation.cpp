@@ -205,9 +205,7 @@ void GameLogic::RestoreTimers() {
       case LevelTimer::Obstacle:
         if (object) {
           StartWorkSound(object);
-          const Point centre = object->Centre();
-          const Point offset = object->GetIndicatorOffset();
-          bar = Hud().ShowWorkProgress(saved.Id, saved.MaxTime / 1000, Point{centre.x + offset.x, centre.y + offset.y});
+          bar = Hud().ShowWorkProgress(saved.Id, saved.MaxTime / 1000, object->GetIndicatorPoint());
         }
         break;
       case LevelTimer::Bonus:

@@ -14,11 +14,9 @@ int32_t CrystalValue(const char* pattern, int32_t stage, int32_t grade) {
   return values ? values->GetInt(Format(pattern, stage, grade + 1), 1) : 1;
 }
 
-bool IsMiniGame(int32_t mode) { return mode == ModePopUp || mode == ModeWalkers; }
-
 // Integer divisions throughout, as the published examples need them.
 int32_t LevelScore(const LevelEndFacts& f, int32_t grade, int32_t starValue) {
-  if (IsMiniGame(f.gameMode)) return f.questObjectsDone * (grade + 1) * 100;
+  if (IsMiniGameMode(f.gameMode)) return f.questObjectsDone * (grade + 1) * 100;
   const int32_t remaining = std::max(f.remainingMs, 0);
   const int32_t perPoint = starValue == 2 ? 100 : 200;
   return 10 * ((remaining / perPoint + 1000 * (starValue + 1)) * (grade + 1) / 10);
@@ -36,7 +34,7 @@ int32_t MedalGrade(int32_t levelTime, int32_t deadline, int32_t redline, int32_t
 LevelOutcome JudgeLevel(const LevelEndFacts& f, const LevelRecord* record) {
   LevelOutcome out;
   out.grade = MedalGrade(f.levelTime, f.deadline, f.redline, f.remainingMs);
-  if (IsMiniGame(f.gameMode) && f.walkerGotThrough) out.grade = 0;
+  if (IsMiniGameMode(f.gameMode) && f.walkerGotThrough) out.grade = 0;
   out.won = !f.timerFinished || f.easy;
   out.quest = f.questDone;
   if (f.forcedResult == LevelLost) {
@@ -48,7 +46,7 @@ LevelOutcome JudgeLevel(const LevelEndFacts& f, const LevelRecord* record) {
     out.won = out.quest = true;
   }
   if (f.gameMode == ModeQuest) out.quest = false;
-  if (IsMiniGame(f.gameMode)) {
+  if (IsMiniGameMode(f.gameMode)) {
     out.won = true;
     out.quest = false;
   } else {
@@ -56,7 +54,7 @@ LevelOutcome JudgeLevel(const LevelEndFacts& f, const LevelRecord* record) {
   }
   out.starValue = !out.won ? 0 : out.quest ? 2 : 1;
 
-  if (IsMiniGame(f.gameMode)) {
+  if (IsMiniGameMode(f.gameMode)) {
     out.baseCrystals = f.questObjectsDone / 10;
     if (f.gameMode == ModePopUp) out.baseCrystals *= out.grade + 1;
   } else if (out.won) {

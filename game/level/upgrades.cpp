@@ -1,6 +1,7 @@
-// The controller's tick of an objectives or quest level: the extra worker's
-// leave, the command queue, every running upgrade with its stage swap and
-// completion, and the reveal; and buildings raised by a worker.
+// Building upgrades of an objectives or quest level: the start of one and the
+// upgrade arrows, and the controller's tick: the extra worker's leave, the
+// command queue, every running upgrade with its stage swap and completion,
+// and the reveal; and buildings raised by a worker.
 #include "game/level/controller_services.h"
 #include "game/level/game_logic.h"
 #include "game/world/game_data.h"
@@ -61,6 +62,31 @@ void GameLogic::FinishStageObjective(LevelObject* stage, bool withSound) {
 
 void GameLogic::UpdateIncomeCounters() {
   for (int r = 0; r < kResourceCount; ++r) Hud().SetIncomeCounter(r, LevelInstance.Income[r]);
+}
+
+void GameLogic::StartUpgrade(LevelObject* building) {
+  const NextStage stage = FindNextStage(building);
+  if (!stage || !Hud().IsUpgradeTimerDone(building->ID) || !StockCovers(stage.record->cost)) return;
+  Level& level = LevelInstance;
+  for (int r = 0; r < kResourceCount; ++r) {
+    level.Resources[r] -= stage.record->cost[r];
+    Hud().SetResourceCounter(r, level.Resources[r]);
+  }
+  building->Set(FlagDone);
+  Hud().StartUpgradeTimer(building->ID, stage.record->upgradeTime);
+  PlayGameSound("upgrade_start");
+  UpdateUpgradeArrows();
+}
+
+void GameLogic::UpdateUpgradeArrows() {
+  for (const LevelObject* b : LevelInstance.Objects) {
+    if (b->Has(FlagHidden) || b->Has(FlagBusy) || b->AlphaMode != 0) continue;
+    const NextStage stage = FindNextStage(b);
+    if (!stage) continue;
+    const GUIProgressBar* timer = Hud().FindUpgradeTimer(b->ID);
+    const bool visible = !timer || !timer->visible || timer->finished;
+    Hud().SetUpgradeArrow(b->ID, visible, visible && StockCovers(stage.record->cost));
+  }
 }
 
 void GameLogic::Tick() {

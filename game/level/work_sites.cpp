@@ -114,9 +114,7 @@ int32_t GameLogic::StartWork(LevelObject* object) {
   const ObjectRecord* record = WorkRecord(object);
   if (!record || record->workTime < 1) return -1;
   StartWorkSound(object);
-  const Point centre = object->Centre();
-  const Point offset = object->GetIndicatorOffset();
-  Hud().ShowWorkProgress(object->ID, record->workTime, Point{centre.x + offset.x, centre.y + offset.y});
+  Hud().ShowWorkProgress(object->ID, record->workTime, object->GetIndicatorPoint());
   return record->workAnim;
 }
 
@@ -149,7 +147,7 @@ void GameLogic::CheckSiteState() {
   const ObjectRecord* record = WorkRecord(target);
   if (!record) return;
   const int32_t type = record->workerSlot;
-  if (type < 0 || type >= kWorkerTypeCount || (LevelInstance.WorkerTypes & (1 << type)) == 0) {
+  if (!LevelInstance.HasWorkerType(type)) {
     SelectedSiteState = SiteNeedsWorkerType;
   } else if (!target->Has(FlagPulsing)) {
     SelectedSiteState = SiteUnavailable;

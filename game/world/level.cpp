@@ -126,6 +126,10 @@ LevelObject* Level::GetSpecialWorker(int t) const {
 
 void Level::AddHiredWorkers(int n) { WorkersHired = std::clamp(WorkersHired + n, 0, kRegularWorkerCount); }
 
+bool Level::HasWorkerType(int32_t type) const {
+  return type >= 0 && type < kWorkerTypeCount && (WorkerTypes & (1 << type)) != 0;
+}
+
 int32_t Level::GetTimeLimit(int k) const {
   if (k == 0) return LevelTime;
   if (k == 1) return Deadline;

@@ -14,6 +14,8 @@
 struct RoadNode;
 
 enum GameModeKind : int32_t { ModeObjectives = 0, ModeQuest = 1, ModePopUp = 2, ModeWalkers = 3 };
+// The click games, played without workers, sites or resources.
+constexpr bool IsMiniGameMode(int32_t mode) { return mode == ModePopUp || mode == ModeWalkers; }
 enum GameStateKind : int32_t {
   GameStateNotStarted = 0,
   GameStatePlaying = 1,
@@ -54,6 +56,8 @@ class Level {
   LevelObject* GetSpecialWorker(int t) const;
   // Raises the regular workers, never above the eight that exist.
   void AddHiredWorkers(int n);
+  // The worker type (0 regular, 1..5 special) is in WorkerTypes.
+  bool HasWorkerType(int32_t type) const;
   // 0 LevelTime, 1 Deadline, any other value Redline.
   int32_t GetTimeLimit(int k) const;
   // A new object copied from src (CopyTo), in no list.

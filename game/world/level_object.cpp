@@ -291,3 +291,9 @@ Point LevelObject::GetIndicatorOffset() const {
   }
   return {0.0f, -static_cast<float>(offset.value_or(0))};
 }
+
+Point LevelObject::GetIndicatorPoint() const {
+  const Point centre = Centre();
+  const Point offset = GetIndicatorOffset();
+  return {centre.x + offset.x, centre.y + offset.y};
+}

@@ -101,6 +101,9 @@ class LevelObject {
   // Where indicators sit: (0, -offset) of the object's record, or of the
   // record of the object whose ObjLink names it.
   Point GetIndicatorOffset() const;
+  // The centre moved by the indicator offset: where the object's command
+  // icons and work bar stand.
+  Point GetIndicatorPoint() const;
 
   // ---- Behaviour, once per world tick (object_behaviour.cpp) ----
   // The behaviour of the level's GameMode, then the alpha animation.

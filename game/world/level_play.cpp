@@ -48,7 +48,7 @@ bool Level::Start() {
   }
   if (!StartNodes[0]) return false;
   for (size_t i = 0; i < Objects.size(); ++i) Objects[i]->Start();
-  if (GameMode == ModePopUp || GameMode == ModeWalkers) return true;
+  if (IsMiniGameMode(GameMode)) return true;
   if (!Workers.empty()) {
     // The controller and the HUD index the thirteen workers of a worker level.
     if (Workers.size() == static_cast<size_t>(kSavedWorkerCount)) return true;

@@ -176,7 +176,7 @@ bool VisitForReveal(RoadNode& node) {
   if (!linked->Has(FlagOrdered)) {
     const ObjectRecord* record = linked->Record.Object();
     const int32_t type = record ? record->workerSlot : 0;
-    if (type > 0 && !linked->Has(FlagReachable) && (LevelInstance.WorkerTypes >> type & 1)) {
+    if (type > 0 && !linked->Has(FlagReachable) && LevelInstance.HasWorkerType(type)) {
       RevealCandidates.push_back(&node);
     }
     if (!linked->Has(FlagPulsing)) {

@@ -179,7 +179,7 @@ LevelObject* TakeHire(int32_t type) {
     return w && !w->Has(FlagBusy) ? w : nullptr;
   }
   if (type >= kWorkerTypeCount) return nullptr;
-  const bool present = (level.WorkerTypes & (1 << type)) != 0;
+  const bool present = level.HasWorkerType(type);
   level.WorkerTypes |= 1 << type;
   LevelObject* w = level.GetSpecialWorker(type);
   // A special worker that was already there keeps its task.

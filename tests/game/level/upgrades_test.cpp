@@ -111,6 +111,19 @@ TEST_F(UpgradesTest, NothingStartsWithoutTheCostOrWhileTheTimerRuns) {
   EXPECT_EQ(LevelInstance.Resources[1], 4);
 }
 
+TEST_F(UpgradesTest, AStockBelowZeroHoldsBackOnlyWhatCostsThatResource) {
+  // A level text may start the food below 0; the next stage costs no food.
+  Build(BuildingRecord::KindWorkers, 1, 2, 5);
+  LevelInstance.Resources[0] = -5;
+  logic.UpdateUpgradeArrows();
+  EXPECT_TRUE(hud.arrows[20].enabled);
+  logic.OnObjectClick(b());
+  EXPECT_FALSE(Contains(hud.log, "FlashResourceIcon 0"));
+  EXPECT_TRUE(Timer().visible);
+  EXPECT_EQ(LevelInstance.Resources[0], -5);
+  EXPECT_EQ(LevelInstance.Resources[1], 0);
+}
+
 TEST_F(UpgradesTest, EveryKindOfStageHasItsEffect) {
   struct Row {
     int32_t kind, before, after;
