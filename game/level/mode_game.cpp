@@ -17,6 +17,7 @@
 #include "game/level/game_logic.h"
 #include "game/level/hud_geometry.h"
 #include "game/level/hud_helpers.h"
+#include "game/level/hud_state.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
 #include "gui/gui_button.h"
@@ -507,28 +508,12 @@ void ModeGame::OnFadeDone(FadeKind kind) {
 
 // ---- The saved level ----
 
-namespace {
-
-void WriteTimer(std::string& out, const char* section, int32_t id, const GUIProgressBar& bar) {
-  const float elapsed = bar.direction > 0 ? bar.current : bar.total - bar.current;
-  out += Format("\n[%s]\n", section);
-  out += Format("Id=%d\n", id);
-  out += Format("CurTime=%d\n", TruncateToInt(elapsed));
-  out += Format("MaxTime=%d\n", TruncateToInt(bar.total));
-}
-
-}  // namespace
-
 void ModeGame::WriteHudState(std::string& out) {
-  for (const GUIProgressBar* bar : upgradeTimers) {
-    if (!bar->finished) WriteTimer(out, "Upgrade", -bar->id, *bar);
-  }
-  for (const GUIProgressBar* bar : workBars) {
-    if (!bar->finished) WriteTimer(out, "Obstacle", bar->id - 10000, *bar);
-  }
-  for (int i = 0; i < kHudBonusCount; ++i) {
-    if (IsShown(bonusTimers[i])) WriteTimer(out, "Bonus", i, *bonusTimers[i]);
-  }
-  for (int32_t achievement : TrophyQueue) out += Format("\n[Trophy]\nId=%d\n", achievement);
-  for (int32_t id : ObjectiveIds) out += Format("\n[Objective]\nId=%d\n", id);
+  SavedHudState state;
+  for (const GUIProgressBar* bar : upgradeTimers) state.upgrades.push_back({-bar->id, bar});
+  for (const GUIProgressBar* bar : workBars) state.workBars.push_back({bar->id - kWorkBarIdBase, bar});
+  for (int i = 0; i < kHudBonusCount; ++i) state.bonuses.push_back({i, bonusTimers[i]});
+  state.trophies.assign(TrophyQueue.begin(), TrophyQueue.end());
+  state.objectives = ObjectiveIds;
+  state.Write(out);
 }

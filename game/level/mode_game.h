@@ -43,6 +43,9 @@ struct Sprite;
 
 constexpr int kHudBonusCount = 6;
 constexpr int kWorkerIconCount = 8;
+// The control ids of the world-attached timers: an upgrade timer's is minus
+// its building's ID, a work bar's its object's ID plus this.
+constexpr int kWorkBarIdBase = 10000;
 
 // The commands of the screen's buttons and dialogs.
 enum GameCommand : int {

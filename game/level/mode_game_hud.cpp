@@ -17,6 +17,7 @@
 #include "game/level/game_logic.h"
 #include "game/level/hud_geometry.h"
 #include "game/level/hud_helpers.h"
+#include "game/level/hud_state.h"
 #include "game/level/mode_game.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
@@ -296,16 +297,7 @@ void ModeGame::ResetLevelHud() {
 
 void ModeGame::SetupLevelTimer(int32_t seconds) {
   const Level& level = LevelInstance;
-  if (levelTimer) {
-    const int32_t total = seconds * 1000;
-    levelTimer->Start(total, 0, -1);
-    if (level.GameState == GameStateRestored && level.LevelTimeCur == 0) {
-      // A saved 0 is a timer that had run out: it resumes finished, never full.
-      levelTimer->Advance(static_cast<float>(total) + 1);
-    } else if (level.LevelTimeCur != 0) {
-      levelTimer->Advance(static_cast<float>(total) - static_cast<float>(level.LevelTimeCur));
-    }
-  }
+  if (levelTimer) StartLevelTimer(*levelTimer, seconds);
   StartIncomeTimer(level.PeriodTime, level.PeriodTimeCur);
   PlaceCrowns();
 }

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kWorkBarIdBase = 10000;
 constexpr uint32_t kGreen = 0xFF00FF00;
 
 template <class T>

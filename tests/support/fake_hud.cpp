@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/app/app.h"
-#include "engine/data/format.h"
 #include "engine/render/renderer.h"
 #include "game/level/game_logic.h"
+#include "game/level/hud_state.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
 
@@ -106,12 +106,7 @@ void FakeHud::ResetLevelHud() { ClearWorldControls(); }
 
 void FakeHud::SetupLevelTimer(int32_t seconds) {
   Note("SetupLevelTimer " + std::to_string(seconds));
-  const Level& level = LevelInstance;
-  levelTimer.Start(seconds * 1000, 0, -1);
-  if (level.GameState == GameStateRestored) {
-    // A saved 0 is a timer that had run out.
-    levelTimer.Advance(static_cast<float>(seconds * 1000 - level.LevelTimeCur) + (level.LevelTimeCur == 0 ? 1 : 0));
-  }
+  StartLevelTimer(levelTimer, seconds);
 }
 
 void FakeHud::SetLevelTitle(int32_t stage, int32_t level) {
@@ -291,19 +286,11 @@ void FakeHud::ShowResults() {
 }
 
 void FakeHud::WriteHudState(std::string& out) {
-  auto section = [&out](const char* name, int32_t id, const GUIProgressBar& bar) {
-    const int elapsed = TruncateToInt(bar.direction > 0 ? bar.current : bar.total - bar.current);
-    out += Format("\n[%s]\nId=%d\nCurTime=%d\nMaxTime=%d\n", name, id, elapsed, TruncateToInt(bar.total));
-  };
-  for (const auto& [id, timer] : upgradeTimers) {
-    if (!timer->finished) section("Upgrade", id, *timer);
-  }
-  for (const auto& [id, bar] : workBars) {
-    if (!bar->finished) section("Obstacle", id, *bar);
-  }
-  for (int i = 0; i < kBonusCount; ++i) {
-    if (bonusTimers[i]->visible) section("Bonus", i, *bonusTimers[i]);
-  }
-  for (int32_t trophy : trophies) out += Format("\n[Trophy]\nId=%d\n", trophy);
-  for (int32_t id : objectives) out += Format("\n[Objective]\nId=%d\n", id);
+  SavedHudState state;
+  for (const auto& [id, timer] : upgradeTimers) state.upgrades.push_back({id, timer.get()});
+  for (const auto& [id, bar] : workBars) state.workBars.push_back({id, bar.get()});
+  for (int i = 0; i < kBonusCount; ++i) state.bonuses.push_back({i, bonusTimers[i].get()});
+  state.trophies.assign(trophies.begin(), trophies.end());
+  state.objectives = objectives;
+  state.Write(out);
 }

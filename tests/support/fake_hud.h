@@ -3,7 +3,9 @@
 // writes (counters, quests, hints, icons, trophies, results) and a line per
 // call in `log`, and runs the timers the controller relies on as real
 // progress bars: the level timer, upgrade timers, work bars and bonus timers.
-// Frame() plays one frame of the in-game screen around GameLogic::Update.
+// Its level timer starts and its part of a saved level is written by the
+// screen's own code (game/level/hud_state.h). Frame() plays one frame of the
+// in-game screen around GameLogic::Update.
 #include <deque>
 #include <map>
 #include <memory>
