@@ -131,7 +131,7 @@ void GameLogic::MoveBirds() {
 void GameLogic::DrawOverlay() {
   Level& level = LevelInstance;
   Renderer* renderer = Renderer::instance;
-  state.Birds.DrawAll();
+  state.Birds.DrawAll(ViewRect);
   level.DrawFog();
   DrawParticleEffects(WeatherEffects, true, true);
   if (renderer) renderer->SetBlendMode(0);

@@ -186,7 +186,7 @@ void GameLogic::DrawCostIndicator(LevelObject* object) {
   SelectionMarker->Box.y = object->Box.y - static_cast<float>(record->indicatorOffset);
   SelectionMarker->Colour = IndicatorColour(free, share, workerGoes);
   if (!free && share >= 1.0f) object->TriggerDialog(1);
-  SelectionMarker->Draw(0);
+  SelectionMarker->Draw(0, ViewRect);
 }
 
 void GameLogic::DrawQueueBadge(LevelObject* site) {
@@ -207,7 +207,7 @@ void GameLogic::DrawQueueBadge(LevelObject* site) {
   anim.Frame = (anim.Frame + position) % frames;
   marker->Box.x = site->Box.x;
   marker->Box.y = site->Box.y;
-  marker->Draw(0);
+  marker->Draw(0, ViewRect);
   anim.Frame = frame;
   anim.Elapsed = elapsed;
 }

@@ -62,6 +62,10 @@ class Level {
   int32_t GetTimeLimit(int k) const;
   // A new object copied from src (CopyTo), in no list.
   static LevelObject* CloneObject(const LevelObject& src);
+  // The point at fraction of the length of the chain first, first's linked
+  // object, its linked object, ... (an object already in the chain ends it);
+  // first's centre when the fraction is beyond the chain or it has no length.
+  Point PositionAlongLinks(const LevelObject* first, float fraction);
 
   // Road graph (road_graph.cpp): the node of a road object, or null; the
   // centre of node index (the origin for an index out of range).
@@ -88,7 +92,8 @@ class Level {
   // Per frame, also while the world is frozen: texture scrolls and markers.
   void UpdateVisuals();
   void PauseWorkSounds(bool pause);
-  // The world in its layer order (level_draw.cpp), and the fog band.
+  // The world in its layer order (level_draw.cpp), culled against the
+  // controller's view, and the fog band.
   void Draw();
   void DrawFog();
   void AddLayerEffect(const char* name, Point pos);
@@ -134,6 +139,14 @@ class Level {
   // The "<background>_mask" picture appended after the file's objects, or
   // null; it is made again on every load and never saved.
   LevelObject* MaskCompanion = nullptr;
+
+ private:
+  // Reused on every call, so that a frame allocates nothing: the fog pieces
+  // and the riding collectibles Draw sets aside for their own layers, and
+  // the chain PositionAlongLinks walks.
+  std::vector<LevelObject*> setAsideFog_;
+  std::vector<LevelObject*> setAsideRiders_;
+  std::vector<const LevelObject*> linkChain_;
 };
 
 extern Level LevelInstance;

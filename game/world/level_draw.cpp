@@ -22,12 +22,6 @@ constexpr float kWorkerLift = 8.0f;      // workers stand a little above their b
 
 Renderer* R() { return Renderer::instance; }
 
-// The controller's view, asked once per picture of the world rather than
-// once per object.
-const Rect* frameView = nullptr;
-
-Rect ViewRect() { return frameView ? *frameView : GetWorldHost().ViewRect(); }
-
 uint32_t WithAlpha(uint32_t colour, uint32_t alpha) { return (colour & 0x00FFFFFFu) | (alpha << 24); }
 
 // The highlight of a revealed object's record: 0 glow, 1 dimmed, 2 dimmed
@@ -44,7 +38,7 @@ bool Rides(const LevelObject& o) {
 }
 
 // The respawn clock over a resource that waits to come back.
-void DrawRespawnClock(const LevelObject& o) {
+void DrawRespawnClock(const LevelObject& o, const Rect& view) {
   if (!RespawnTimerMarker) {
     RespawnTimerMarker = new LevelObject("resp_timer");
     RespawnTimerMarker->Set(FlagAnimated);
@@ -59,15 +53,15 @@ void DrawRespawnClock(const LevelObject& o) {
   RespawnTimerMarker->Anim->Frame = static_cast<int32_t>(std::clamp(std::floor(done * 8.5), 0.0, 8.0));
   RespawnTimerMarker->Box.x = o.Box.x;
   RespawnTimerMarker->Box.y = o.Box.y - 12;
-  RespawnTimerMarker->Draw(0);
+  RespawnTimerMarker->Draw(0, view);
 }
 
 // The linked object as a half-transparent preview of what a site becomes.
-void DrawPreview(LevelObject* linked, uint32_t alpha) {
+void DrawPreview(LevelObject* linked, uint32_t alpha, const Rect& view) {
   if (!linked) return;
   const uint32_t own = linked->GetAlpha();
   linked->SetAlpha(alpha);
-  linked->Draw(1);
+  linked->Draw(1, view);
   linked->SetAlpha(own);
 }
 
@@ -113,7 +107,7 @@ void DrawScreenTiled(const LevelObject& o) {
 // A revealed object open for work glows, dims or previews what it becomes
 // while its alpha pulses. Pass 1 draws no further preview, so that objects
 // linking back to each other cannot recurse.
-void DrawHighlighted(LevelObject& o, int32_t pass) {
+void DrawHighlighted(LevelObject& o, int32_t pass, const Rect& view) {
   const uint32_t a = o.GetAlpha();
   const uint32_t previewAlpha = a * 3 / 5;
   LevelObject* linked = o.Linked;
@@ -121,7 +115,7 @@ void DrawHighlighted(LevelObject& o, int32_t pass) {
   const int32_t h = HighlightOf(o);
   if (linked && linked->Class != ClassResource && linked->Class != ClassRoad) {
     o.Box.Draw(o.UV, WithAlpha(o.Colour, 255));
-    if (h == 0 && preview) DrawPreview(linked, previewAlpha);
+    if (h == 0 && preview) DrawPreview(linked, previewAlpha, view);
     return;
   }
   switch (h) {
@@ -136,14 +130,14 @@ void DrawHighlighted(LevelObject& o, int32_t pass) {
       break;
     case 2:
       o.Box.Draw(o.UV, WithAlpha(o.Colour, 255));
-      if (preview) DrawPreview(linked, previewAlpha);
+      if (preview) DrawPreview(linked, previewAlpha, view);
       break;
     default:
       break;
   }
 }
 
-void DrawStill(LevelObject& o, int32_t pass) {
+void DrawStill(LevelObject& o, int32_t pass, const Rect& view) {
   if (o.Has(FlagScreenTiled)) {
     DrawScreenTiled(o);
     return;
@@ -156,7 +150,7 @@ void DrawStill(LevelObject& o, int32_t pass) {
   if (!o.Has(FlagAvailable) || hidden) {
     o.Box.Draw(o.UV, o.Colour);
   } else {
-    DrawHighlighted(o, pass);
+    DrawHighlighted(o, pass, view);
   }
 }
 
@@ -205,11 +199,11 @@ void DrawIndicators(Level& level) {
 
 }  // namespace
 
-void LevelObject::Draw(int32_t pass) {
+void LevelObject::Draw(int32_t pass, const Rect& view) {
   Renderer* r = R();
   if (!r) return;
-  if (!Has(FlagScreenTiled) && !IsInRect(ViewRect())) return;
-  if (Class == ClassResource && Has(FlagRespawning) && Respawn[0] > 1 && Respawn[1] > 1) DrawRespawnClock(*this);
+  if (!Has(FlagScreenTiled) && !IsInRect(view)) return;
+  if (Class == ClassResource && Has(FlagRespawning) && Respawn[0] > 1 && Respawn[1] > 1) DrawRespawnClock(*this, view);
   r->SetTexture(Sprite ? Sprite->texture : nullptr);
   float uv[4];
   std::copy(std::begin(UV), std::end(UV), uv);
@@ -227,7 +221,7 @@ void LevelObject::Draw(int32_t pass) {
   } else if (Anim) {
     DrawAnimated(*this, pass);
   } else {
-    DrawStill(*this, pass);
+    DrawStill(*this, pass, view);
   }
   CollectEffects(*this);
   if (Has(FlagTexScroll)) std::copy(std::begin(uv), std::end(uv), UV);
@@ -236,11 +230,12 @@ void LevelObject::Draw(int32_t pass) {
 void Level::Draw() {
   Renderer* r = R();
   if (!r) return;
-  static std::vector<LevelObject*> fog, riders;  // main thread only; reused every frame
+  std::vector<LevelObject*>& fog = setAsideFog_;
+  std::vector<LevelObject*>& riders = setAsideRiders_;
   fog.clear();
   riders.clear();
+  // Asked once per picture of the world rather than once per object.
   const Rect view = GetWorldHost().ViewRect();
-  frameView = &view;
   const bool advance = AdvanceEffects();
   const size_t n = Objects.size();
   for (size_t i = 0; i <= n; ++i) {
@@ -248,7 +243,7 @@ void Level::Draw() {
     if (i == static_cast<size_t>(WorkerLayer)) {
       DrawParticleEffects(LayerEffects, advance, true);
       r->SetBlendMode(BlendAlpha);
-      Workers.DrawAll();
+      Workers.DrawAll(view);
     }
     if (i == n) break;
     LevelObject* o = Objects[i];
@@ -257,7 +252,7 @@ void Level::Draw() {
     } else if (o->Class == ClassFog) {
       fog.push_back(o);
     } else if (o->Class != ClassRoad) {
-      o->Draw(0);
+      o->Draw(0, view);
     }
   }
   // Without a worker layer in the list the dust is never drawn, but it must
@@ -270,7 +265,7 @@ void Level::Draw() {
   r->SetBlendMode(BlendAlpha);
   for (LevelObject* piece : fog) {
     if (!piece->AttachedEffect) {
-      piece->Draw(0);
+      piece->Draw(0, view);
       continue;
     }
     if (piece->AlphaMode != 0 && piece->AttachedEffect->Instance) piece->AttachedEffect->Instance->StopEmitting();
@@ -280,10 +275,9 @@ void Level::Draw() {
   r->SetBlendMode(BlendAlpha);
   // The riders' effects follow them in this frame: none may wait in the
   // frame list for the next, when a click may have released them.
-  for (LevelObject* rider : riders) rider->Draw(0);
+  for (LevelObject* rider : riders) rider->Draw(0, view);
   DrawFrameEffects(advance);
   r->SetBlendMode(BlendAlpha);
-  frameView = nullptr;
 }
 
 void Level::DrawFog() {

@@ -150,8 +150,9 @@ class LevelObject {
 
   // ---- Drawing (level_draw.cpp) ----
   // Pass 0 draws the object as it stands; pass 1 draws a hidden object as a
-  // half-transparent preview.
-  void Draw(int32_t pass);
+  // half-transparent preview. Nothing outside the view (the controller's,
+  // in world coordinates) is drawn, unless it tiles the screen.
+  void Draw(int32_t pass, const Rect& view);
 
   bool Has(uint32_t flag) const { return (Flags & flag) != 0; }
   void Set(uint32_t flag) { Flags |= flag; }
@@ -189,8 +190,3 @@ class LevelObject {
   int32_t StartTime = 0;  // start of a respawn wait (GameTime) or a ride (App clock)
   uint32_t WorkSound = 0;  // source of the looping work sound, 0 none
 };
-
-// The point at fraction of the length of the chain first, first's linked
-// object, its linked object, ... (an object already in the chain ends it);
-// first's centre when the fraction is beyond the chain or it has no length.
-Point PositionAlongLinks(const LevelObject* first, float fraction);

@@ -55,9 +55,9 @@ void LevelObjectList::UpdateAll() {
   for (size_t i = 0; i < items.size(); ++i) items[i]->Update();
 }
 
-void LevelObjectList::DrawAll() {
+void LevelObjectList::DrawAll(const Rect& view) {
   for (LevelObject* object : items) {
-    if (!object->Has(FlagHidden)) object->Draw(0);
+    if (!object->Has(FlagHidden)) object->Draw(0, view);
   }
 }
 

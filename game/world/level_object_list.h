@@ -37,7 +37,7 @@ class LevelObjectList {
   // Update of every object, in order; objects appended meanwhile are updated
   // too. Draw pass 0 of every object without FlagHidden. Texture scrolls.
   void UpdateAll();
-  void DrawAll();
+  void DrawAll(const Rect& view);
   void UpdateTexScroll();
 
   size_t size() const { return items.size(); }

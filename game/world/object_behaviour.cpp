@@ -114,7 +114,7 @@ bool UpdateRide(LevelObject& o, const CollectibleRecord& c) {
   const bool over = c.rideMs <= 0 || elapsed >= c.rideMs;
   if (!o.Linked) return over;
   const float fraction = over ? 1.0f : std::max(0.0f, static_cast<float>(elapsed) / static_cast<float>(c.rideMs));
-  const Point p = PositionAlongLinks(o.Linked, fraction);
+  const Point p = LevelInstance.PositionAlongLinks(o.Linked, fraction);
   o.Box.x = p.x;
   o.Box.y = p.y;
   if (c.movement == CollectibleRecord::RidesAndBobs) {

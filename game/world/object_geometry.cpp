@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "game/world/game_data.h"
+#include "game/world/level.h"
 #include "game/world/level_object.h"
 
-Point PositionAlongLinks(const LevelObject* first, float fraction) {
+Point Level::PositionAlongLinks(const LevelObject* first, float fraction) {
   if (!first) return {};
-  static std::vector<const LevelObject*> chain;  // main thread only; no allocation per ride
+  std::vector<const LevelObject*>& chain = linkChain_;
   chain.clear();
   for (const LevelObject* o = first; o && std::find(chain.begin(), chain.end(), o) == chain.end(); o = o->Linked) {
     chain.push_back(o);

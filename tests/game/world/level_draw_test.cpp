@@ -298,7 +298,7 @@ TEST_F(DrawTest, HighlightsGlowDimOrPreviewWhatASiteBecomes) {
     }
     FinishReading();
     h.StartCapture();
-    plot->Draw(0);
+    plot->Draw(0, host.ViewRect());
     const std::vector<DrawnQuad> q = h.Quads();
     ASSERT_EQ(q.size(), c.quads.size());
     for (size_t k = 0; k < q.size(); ++k) {
@@ -324,7 +324,7 @@ TEST_F(DrawTest, APreviewDrawsNoPreviewOfItsOwn) {
   b->Set(FlagAvailable);
   FinishReading();
   h.StartCapture();
-  a->Draw(0);
+  a->Draw(0, host.ViewRect());
   EXPECT_EQ(h.Quads().size(), 2u);
 }
 

@@ -318,7 +318,7 @@ TEST_F(PlayTest, PositionAlongLinks) {
       if (k + 1 == c.chain.size() && c.cyclic) o->ObjLink = 1;
     }
     FinishReading();
-    const Point p = PositionAlongLinks(LevelInstance.Objects[0], c.fraction);
+    const Point p = LevelInstance.PositionAlongLinks(LevelInstance.Objects[0], c.fraction);
     EXPECT_FALSE(std::isnan(p.x) || std::isnan(p.y));
     EXPECT_NEAR(p.x, c.at.x, 1e-3);
     EXPECT_NEAR(p.y, c.at.y, 1e-3);
