@@ -26,7 +26,4 @@ int32_t MarketQueueCapacity() {
   return bought ? std::clamp(*bought, 0, 3) : 0;
 }
 
-bool IsWorkerLevel() {
-  const int32_t mode = LevelInstance.GameMode;
-  return mode == ModeObjectives || mode == ModeQuest;
-}
+bool IsWorkerLevel() { return IsWorkerMode(LevelInstance.GameMode); }

@@ -107,7 +107,7 @@ void BriefingDlg::SetObjectives(const std::vector<const LevelObject*>& objects) 
 }
 
 WString BriefingTaskList(int32_t gameMode, const int32_t (&what)[2], const int32_t (&target)[2], int entries) {
-  if (gameMode != ModeObjectives && gameMode != ModeQuest) return WString();
+  if (!IsWorkerMode(gameMode)) return WString();
   WString lines;
   for (int j = 0; j < entries && j < 2; ++j) {
     if (what[j] >= 0) {

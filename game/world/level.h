@@ -14,7 +14,9 @@
 struct RoadNode;
 
 enum GameModeKind : int32_t { ModeObjectives = 0, ModeQuest = 1, ModePopUp = 2, ModeWalkers = 3 };
-// The click games, played without workers, sites or resources.
+// The levels of workers, sites and resources (objectives or quest), and the
+// click games, played without them.
+constexpr bool IsWorkerMode(int32_t mode) { return mode == ModeObjectives || mode == ModeQuest; }
 constexpr bool IsMiniGameMode(int32_t mode) { return mode == ModePopUp || mode == ModeWalkers; }
 enum GameStateKind : int32_t {
   GameStateNotStarted = 0,

@@ -54,7 +54,7 @@ std::string CheckPath(const Level& l, const std::vector<int32_t>& path, int n) {
 // walkers of a click game are clones of their template, which may be a
 // still picture: they need only a valid task.
 std::string CheckWorkers(const Level& l) {
-  const bool workerLevel = l.GameMode == ModeObjectives || l.GameMode == ModeQuest;
+  const bool workerLevel = IsWorkerMode(l.GameMode);
   if (workerLevel && !l.Workers.empty() && l.Workers.size() != kSavedWorkerCount) {
     return Format("%d workers instead of %d", static_cast<int32_t>(l.Workers.size()), kSavedWorkerCount);
   }

@@ -60,7 +60,7 @@ void UpdateAlpha(LevelObject& o) {
   if (o.AlphaMode < 0 && o.AlphaMs < 0) {
     o.AlphaMs = 0;
     o.AlphaMode = 0;
-    if (LevelInstance.GameMode >= ModePopUp && o.Class == ClassResource) o.Set(FlagHidden);
+    if (IsMiniGameMode(LevelInstance.GameMode) && o.Class == ClassResource) o.Set(FlagHidden);
   } else if (o.AlphaMode > 0 && o.AlphaMs > kFadeMs) {
     o.AlphaMs = 0;
     o.AlphaMode = 0;
@@ -347,7 +347,7 @@ void UpdatePopUp(LevelObject& o) {
 }  // namespace
 
 void LevelObject::Update() {
-  if (LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest) {
+  if (IsWorkerMode(LevelInstance.GameMode)) {
     UpdatePlay();
   } else {
     UpdateMiniGame();
