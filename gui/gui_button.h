@@ -5,7 +5,7 @@
 // It shows either a caption (rich text) or, without one, an overlay icon.
 // It acts when the left button is released over it after a press on it, or
 // already on the press when actOnPress is set (and then again on a release
-// over it). The toolkit plays no sound: screens play "button_click".
+// over it). The toolkit plays no sound: screens play "button_click" (PlayClick).
 // A button without a sprite is still hit; it draws only its caption.
 #include "engine/platform/wstring.h"
 #include "gui/gui_control.h"

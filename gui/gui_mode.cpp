@@ -2,6 +2,7 @@
 
 #include "engine/app/app.h"
 #include "engine/data/value_table.h"
+#include "engine/sound/sound_manager.h"
 #include "gui/changers.h"
 #include "gui/gui_text.h"
 
@@ -68,3 +69,7 @@ void GUIMode::ShowInfo(const WString& text) {
   info->visible = true;
   info->SetText(text);
 }
+
+App& TheApp() { return *App::instance; }
+
+void PlayClick() { PlaySoundIfAny("button_click"); }

@@ -6,6 +6,7 @@
 #include "engine/app/mode.h"
 #include "gui/gui_control_list.h"
 
+class App;
 class GUIControl;
 class GUIText;
 
@@ -40,3 +41,9 @@ class GUIMode : public Mode {
   GUIText* info = nullptr;
   GUIControlList controls;
 };
+
+// What every screen, the in-game one and the menus alike, uses of its
+// surroundings: the App that runs it, and the click that each button command
+// it acts on plays once.
+App& TheApp();
+void PlayClick();

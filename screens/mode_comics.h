@@ -4,7 +4,7 @@
 // smaller and darkened 600 units to either side, with the page's caption
 // above. The player turns pages with the previous and next buttons or by
 // dragging sideways; "next" on the last page, or back, leaves. The screen
-// that opens it sets ComicNumber (screen_state.h) and this screen's next,
+// that opens it sets ComicNumber (screen_instances.h) and this screen's next,
 // the screen that follows.
 #include <cstdint>
 #include <vector>

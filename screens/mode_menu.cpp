@@ -9,6 +9,7 @@
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "game/level/game_logic.h"
+#include "game/level/settings_dlg.h"
 #include "game/world/level.h"
 #include "gui/endless_changers.h"
 #include "gui/gui_dialog.h"
@@ -17,7 +18,6 @@
 #include "gui/message_box.h"
 #include "screens/menu_dialogs.h"
 #include "screens/screen_state.h"
-#include "screens/settings_dlg.h"
 
 namespace {
 

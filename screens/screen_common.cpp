@@ -13,8 +13,6 @@
 #include "gui/gui_text.h"
 #include "screens/screen_state.h"
 
-App& TheApp() { return *App::instance; }
-
 const WString& ScreenText(WStringView key) {
   return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
 }
@@ -22,8 +20,6 @@ const WString& ScreenText(WStringView key) {
 float ScreenValue(const char* key, float fallback) {
   return ValueTable::instance ? ValueTable::instance->GetFloat(key, fallback) : fallback;
 }
-
-void PlayClick() { PlayScreenSound("button_click"); }
 
 void PlayScreenSound(const char* name) { PlaySoundIfAny(name); }
 

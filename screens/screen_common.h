@@ -1,14 +1,15 @@
 #pragma once
-// Small services the menu screens share: the click of their buttons, sprites
-// looked up without a crash when the atlas lacks them, the current player's
-// progress, and the score and crystal labels (controls 88 and 89) that
-// several screens show in their corners.
+// Small services the menu screens share, beside the App and the click that
+// every screen shares (gui_mode.h): sprites looked up without a crash when
+// the atlas lacks them, the current player's progress, and the score and
+// crystal labels (controls 88 and 89) that several screens show in their
+// corners.
 #include <cstdint>
 #include <string>
 
 #include "engine/platform/wstring.h"
+#include "gui/gui_mode.h"
 
-class App;
 class GUIControlList;
 class Mode;
 struct ProgressRecord;
@@ -29,14 +30,11 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kDragDelayMs = 200;
 constexpr float kDragSlop = 10.0f;
 
-// The App that runs the screens.
-App& TheApp();
 // The string table's text ("" without the key or the table).
 const WString& ScreenText(WStringView key);
 // The value table's number, or the fallback.
 float ScreenValue(const char* key, float fallback);
 
-void PlayClick();
 void PlayScreenSound(const char* name);
 // The sprite, or null (no atlas, no such picture).
 Sprite* FindScreenSprite(const std::string& name);

@@ -1,6 +1,5 @@
 #include "screens/screen_state.h"
 
-#include "game/level/mode_game.h"
 #include "screens/mode_castle.h"
 #include "screens/mode_comics.h"
 #include "screens/mode_credits.h"
@@ -11,6 +10,7 @@
 #include "screens/mode_stage.h"
 #include "screens/mode_trophy.h"
 
+// The menus' screens; the in-game screen defines its own pointer.
 namespace {
 
 ModeSplash splashScreen;
@@ -34,9 +34,7 @@ Mode* ModeCastleInstance = &castleScreen;
 Mode* ModeTrophyInstance = &trophyScreen;
 Mode* ModeComicsInstance = &comicsScreen;
 Mode* ModeCreditsInstance = &creditsScreen;
-Mode* ModeGameInstance = &ModeGameScreen;
 
-int32_t ComicNumber = 0;
 bool ReturnedFromComic = false;
 int32_t NewItemIndex = -1;
 bool UnlockAll = false;

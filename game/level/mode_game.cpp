@@ -18,6 +18,8 @@
 #include "game/level/hud_geometry.h"
 #include "game/level/hud_helpers.h"
 #include "game/level/hud_state.h"
+#include "game/level/screen_instances.h"
+#include "game/level/settings_dlg.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
 #include "gui/gui_button.h"
@@ -26,9 +28,6 @@
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_round_progress.h"
 #include "gui/gui_text.h"
-#include "screens/screen_common.h"
-#include "screens/screen_state.h"
-#include "screens/settings_dlg.h"
 
 ModeGame ModeGameScreen;
 

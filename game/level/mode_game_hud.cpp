@@ -19,6 +19,7 @@
 #include "game/level/hud_helpers.h"
 #include "game/level/hud_state.h"
 #include "game/level/mode_game.h"
+#include "game/level/settings_dlg.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
 #include "game/world/object_box.h"
@@ -29,7 +30,6 @@
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_round_progress.h"
 #include "gui/gui_text.h"
-#include "screens/settings_dlg.h"
 
 namespace {
 

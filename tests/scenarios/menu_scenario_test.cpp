@@ -19,6 +19,7 @@
 #include "engine/platform/window_event.h"
 #include "engine/sound/sound_manager.h"
 #include "game/level/game_logic.h"
+#include "game/level/settings_dlg.h"
 #include "game/world/level.h"
 #include "gui/endless_changers.h"
 #include "gui/gui_check_box.h"
@@ -32,7 +33,6 @@
 #include "engine/render/renderer.h"
 #include "screens/menu_dialogs.h"
 #include "screens/screen_state.h"
-#include "screens/settings_dlg.h"
 #include "support/app_driver.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/level/settings_dlg.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
 #include "gui/message_box.h"
@@ -21,7 +22,6 @@
 #include "screens/mode_stage.h"
 #include "screens/mode_trophy.h"
 #include "screens/screen_state.h"
-#include "screens/settings_dlg.h"
 #include "support/screen_scenario.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "engine/platform/platform.h"
 #include "engine/sound/sound_manager.h"
 #include "game/level/game_dialogs.h"
+#include "game/level/settings_dlg.h"
 #include "gui/gui_button.h"
 #include "gui/gui_hint.h"
 #include "gui/gui_pic.h"
@@ -17,7 +18,6 @@
 #include "gui/gui_text.h"
 #include "mode_game_fixture.h"
 #include "screens/screen_state.h"
-#include "screens/settings_dlg.h"
 
 namespace {
 

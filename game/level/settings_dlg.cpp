@@ -1,4 +1,4 @@
-#include "screens/settings_dlg.h"
+#include "game/level/settings_dlg.h"
 
 #include "engine/data/player_profiles.h"
 #include "engine/platform/sdl/sdl_window.h"
