@@ -3,8 +3,8 @@
 // from "ok_dlg.ini" and "yesno_dlg.ini". The text goes to the layout's text
 // control 10, a band 44 units in from the box's left edge and 40 from its
 // right; the buttons' ids come from the layouts (OK any, yes 1, no 2).
-// Screens make a box on first use with Create, add it to their list (which
-// then owns it) and show it with ShowOnTop.
+// A screen keeps each of its boxes in a pointer and makes it on first use
+// with MessageBoxOnce or ShowMessageBox.
 #include "engine/platform/wstring.h"
 #include "gui/gui_dialog.h"
 
@@ -40,3 +40,21 @@ class GUIYesNoDialog : public GUIOkDialog {
 // (at most 960 units) and the text's height (times 1.5 for an OK box) plus
 // the margin, each at least the minimum and rounded up to its step.
 Point MessageBoxSize(const char* layout, const WString& text, bool okBox);
+
+// The screen's box in box, made from the text on first use and added on top
+// of the list, which owns it from then on; later calls keep the box as it is.
+template <class Box>
+Box* MessageBoxOnce(GUIControlList& list, Box*& box, const WString& text) {
+  if (!box) {
+    box = Box::Create(text);
+    list.Add(box);
+  }
+  return box;
+}
+
+// The same, and the box shown above every other control of the list.
+template <class Box>
+Box* ShowMessageBox(GUIControlList& list, Box*& box, const WString& text) {
+  ShowOnTop(list, MessageBoxOnce(list, box, text));
+  return box;
+}

@@ -209,14 +209,6 @@ void ModeMap::OnFadeDone(FadeKind kind) {
   App::instance->SetMode(next, true);
 }
 
-void ModeMap::ShowMarketLocked() {
-  if (!marketLockedDialog) {
-    marketLockedDialog = GUIOkDialog::Create(ScreenText(u"market_locked"));
-    controls.Add(marketLockedDialog);
-  }
-  ShowOnTop(controls, marketLockedDialog);
-}
-
 void ModeMap::OnCommand(int id) {
   const bool level = id >= kFirstLevelButton && id < kFirstLevelButton + kMapLevels;
   const bool comic = id >= kFirstComicIcon && id < kFirstComicIcon + 3;
@@ -238,7 +230,7 @@ void ModeMap::OnCommand(int id) {
     ModeComicsInstance->next = this;
     LeaveFor(this, ModeComicsInstance);
   } else if (!IsMarketUnlocked()) {
-    ShowMarketLocked();
+    ShowMessageBox(controls, marketLockedDialog, ScreenText(u"market_locked"));
   } else {
     Mode* target = id == kCastleCommand ? ModeCastleInstance : ModeMarketInstance;
     target->next = this;
@@ -258,7 +250,7 @@ int ModeMap::OnInput(int event, int param) {
   const bool boxOpen = marketLockedDialog && marketLockedDialog->visible;
   switch (event) {
     case InputChar:
-      if (App::instance->cheatMode && App::instance->IsTyped(kUnlockWord)) {
+      if (CheatWordTyped(kUnlockWord)) {
         UnlockAll = !UnlockAll;
         if (UnlockAll) {
           Enter();

@@ -50,7 +50,6 @@ class ModeMap : public GUIMode {
   void BuildComicIcons(const MapButtonPositions& at);
   void BuildCrowns(const MapButtonPositions& at);
   void AddLevelControl(GUIControl* c);
-  void ShowMarketLocked();
   void OnPress();
   void OnDrag();
   void OnRelease();

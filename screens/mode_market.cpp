@@ -47,8 +47,6 @@ constexpr float kStripFlingFactor = 4;
 constexpr float kDampStart = 0.9f;
 constexpr float kDampEnd = 0.85f;
 constexpr int32_t kCheatCrystals = 1000;
-// The typed word that adds crystals in cheat mode.
-constexpr const char* kCrystalsWord = "glint";
 
 float Width(const Rect& r) { return std::fabs(r.x0 - r.x1); }
 float Height(const Rect& r) { return std::fabs(r.y0 - r.y1); }
@@ -98,9 +96,9 @@ bool ModeMarket::Load() {
   BuildCategory(1);
   confirmDialog = nullptr;
   finishStageDialog = nullptr;
-  thanksDialog = MakeBox(ScreenText(u"thanks_for_purchase"));
-  maxedDialog = MakeBox(ScreenText(u"item_maxed_out"));
-  notEnoughDialog = MakeBox(ScreenText(u"not_enough_crystals"));
+  MessageBoxOnce(controls, thanksDialog, ScreenText(u"thanks_for_purchase"));
+  MessageBoxOnce(controls, maxedDialog, ScreenText(u"item_maxed_out"));
+  MessageBoxOnce(controls, notEnoughDialog, ScreenText(u"not_enough_crystals"));
   return true;
 }
 
@@ -131,13 +129,6 @@ void ModeMarket::AddTabs(const Rect& area) {
     controls.Add(button);
     ++tabs;
   }
-}
-
-GUIOkDialog* ModeMarket::MakeBox(const WString& text) {
-  GUIOkDialog* box = GUIOkDialog::Create(text);
-  controls.Add(box);
-  box->Show(false);
-  return box;
 }
 
 void ModeMarket::BuildCategory(int c) {
@@ -394,7 +385,7 @@ int ModeMarket::OnInput(int event, int param) {
   }
   switch (event) {
     case InputChar:
-      if (TheApp().cheatMode && TheApp().IsTyped(kCrystalsWord)) AddCrystals();
+      if (CheatWordTyped(kCrystalsWord)) AddCrystals();
       break;
     case InputKeyDown:
       if ((param == KeyEscape || param == KeyBack) && !EscapeTopDialog()) OnCommand(kBack);

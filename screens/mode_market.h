@@ -64,7 +64,6 @@ class ModeMarket : public GUIMode {
   void ClickItem(int item);
   void ShowDialog(GUIOkDialog* dialog);
   void Describe(const WString& text);
-  GUIOkDialog* MakeBox(const WString& text);
   void DropDialog(GUIOkDialog*& dialog);
   // Escape's order: the confirmation first, the last message box last.
   bool EscapeTopDialog();

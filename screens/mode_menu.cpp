@@ -5,7 +5,6 @@
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
-#include "engine/data/string_table.h"
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "game/level/game_logic.h"
@@ -17,6 +16,7 @@
 #include "gui/gui_text.h"
 #include "gui/message_box.h"
 #include "screens/menu_dialogs.h"
+#include "screens/screen_common.h"
 #include "screens/screen_state.h"
 
 namespace {
@@ -46,8 +46,6 @@ T* Make(T*& dialog, GUIControlList& controls) {
   return dialog;
 }
 
-const WString& Text(const char16_t* key) { return StringTable::instance->GetString(key); }
-
 }  // namespace
 
 bool ModeMenu::Load() {
@@ -56,7 +54,7 @@ bool ModeMenu::Load() {
   // Every control of the layout that wobbles also takes the parallax push.
   for (GUIControl* c : controls.controls)
     if (!c->changers.empty()) parallaxLayers.push_back(c);
-  Question(exitBox, u"really_exit")->ShowCloseButton(false);
+  MessageBoxOnce(controls, exitBox, ScreenText(u"really_exit"))->ShowCloseButton(false);
   RefreshPlayer();
   return true;
 }
@@ -110,27 +108,7 @@ void ModeMenu::OnFadeDone(FadeKind kind) {
   app->SetMode(next, next == ModeStageInstance || next == ModeGameInstance);
 }
 
-void ModeMenu::Click() {
-  if (SoundManager::instance) SoundManager::instance->PlaySound("button_click");
-}
-
 void ModeMenu::ShowDialog(GUIDialog* dialog) { ShowOnTop(controls, dialog); }
-
-GUIYesNoDialog* ModeMenu::Question(GUIYesNoDialog*& box, const char16_t* key) {
-  if (!box) {
-    box = GUIYesNoDialog::Create(Text(key));
-    controls.Add(box, false);
-  }
-  return box;
-}
-
-GUIOkDialog* ModeMenu::Notice(GUIOkDialog*& box, const char16_t* key) {
-  if (!box) {
-    box = GUIOkDialog::Create(Text(key));
-    controls.Add(box, false);
-  }
-  return box;
-}
 
 // ---- Commands ----------------------------------------------------------------
 
@@ -141,37 +119,37 @@ void ModeMenu::OnCommand(int id) {
   }
   switch (id) {
     case kPlay:
-      Click();
+      PlayClick();
       Play();
       break;
     case kExit:
-      Click();
+      PlayClick();
       ShowDialog(exitBox);
       break;
     case kPopup:
-      Click();
+      PlayClick();
       ShowDialog(Make(popupDlg, controls));
       break;
     case kCredits:
-      Click();
+      PlayClick();
       SwitchTo(ModeCreditsInstance);
       break;
     case kAchievements:
-      Click();
+      PlayClick();
       SwitchTo(ModeTrophyInstance);
       break;
     case kRate:
-      Click();
+      PlayClick();
       ShowDialog(Make(rateDlg, controls));
       break;
     case 12:
     case 13:
     case 14:
     case 15:
-      Click();
+      PlayClick();
       break;
     case kPlayers:
-      Click();
+      PlayClick();
       Make(playerDlg, controls)->Open();
       ShowDialog(playerDlg);
       break;
@@ -182,7 +160,7 @@ void ModeMenu::OnCommand(int id) {
 
 void ModeMenu::Play() {
   if (SavedGameExists()) {
-    ShowDialog(Question(continueBox, u"continue_saved_game"));
+    ShowMessageBox(controls, continueBox, ScreenText(u"continue_saved_game"));
   } else if (PlayerProfiles::instance->progress.flags & ProgressStageStarted) {
     SwitchTo(ModeStageInstance);
   } else {
@@ -253,32 +231,32 @@ void ModeMenu::Update() {
 bool ModeMenu::PollDialogs() {
   if (HasResult(exitBox)) {
     const int answer = Close(exitBox);
-    if (answer == GUIYesNoDialog::kYes || answer == GUIYesNoDialog::kNo) Click();
+    if (answer == GUIYesNoDialog::kYes || answer == GUIYesNoDialog::kNo) PlayClick();
     if (answer == GUIYesNoDialog::kYes) SwitchTo(nullptr);
   }
   if (HasResult(rateDlg)) {
     Close(rateDlg);
-    Click();
+    PlayClick();
   }
   if (HasResult(diffSelDlg)) {
     const int choice = Close(diffSelDlg);
-    Click();
+    PlayClick();
     StartNewGame(choice == DiffSelDlg::kEasy);
   }
   if (HasResult(playerExistsBox)) {
     Close(playerExistsBox);
-    Click();
+    PlayClick();
     // The name dialog takes the typing again.
     if (IsOpen(playerNameDlg)) controls.BringToTop(playerNameDlg);
   }
   if (HasResult(playerCreateBox)) {
     Close(playerCreateBox);
-    Click();
+    PlayClick();
     if (playerNameDlg) controls.BringToTop(playerNameDlg);
   }
   if (HasResult(deleteBox)) {
     const int answer = Close(deleteBox);
-    Click();
+    PlayClick();
     if (answer == GUIYesNoDialog::kYes) DeleteSelectedPlayer();
   }
   if (HasResult(playerDlg)) PollPlayerDlg();
@@ -287,12 +265,12 @@ bool ModeMenu::PollDialogs() {
   if (HasResult(popupDlg)) PollPopupDlg();
   if (HasResult(restartBox)) {
     const int answer = Close(restartBox);
-    Click();
-    if (answer == GUIYesNoDialog::kYes) ShowDialog(Question(replayBox, u"replay_warning"));
+    PlayClick();
+    if (answer == GUIYesNoDialog::kYes) ShowMessageBox(controls, replayBox, ScreenText(u"replay_warning"));
   }
   if (HasResult(replayBox)) {
     const int answer = Close(replayBox);
-    Click();
+    PlayClick();
     if (answer == GUIYesNoDialog::kYes) {
       // Saved at once, so that no crash brings back the old progress
       // without its saved level.
@@ -310,7 +288,7 @@ bool ModeMenu::PollDialogs() {
 
 void ModeMenu::PollContinueBox() {
   const int answer = Close(continueBox);
-  Click();
+  PlayClick();
   if (answer == GUIYesNoDialog::kYes) {
     GameLogicInstance.ResumeSavedGame = true;
     SwitchTo(ModeGameInstance);
@@ -322,20 +300,20 @@ void ModeMenu::PollContinueBox() {
 
 void ModeMenu::PollPopupDlg() {
   const int choice = Close(popupDlg);
-  Click();
+  PlayClick();
   if (choice == MenuPopupDlg::kSettings) {
     ShowDialog(Make(settingsDlg, controls));
     settingsDlg->Sync();
   } else if (choice == MenuPopupDlg::kCredits) {
     SwitchTo(ModeCreditsInstance);
   } else if (choice == MenuPopupDlg::kRestart) {
-    ShowDialog(Question(restartBox, u"restart_confirm"));
+    ShowMessageBox(controls, restartBox, ScreenText(u"restart_confirm"));
   }
 }
 
 void ModeMenu::PollPlayerDlg() {
   const int choice = playerDlg->result;
-  Click();
+  PlayClick();
   switch (choice) {
     case PlayerDlg::kSelect: {
       playerDlg->Show(false);
@@ -353,7 +331,7 @@ void ModeMenu::PollPlayerDlg() {
       break;
     case PlayerDlg::kDelete:
       playerDlg->result = 0;
-      ShowDialog(Question(deleteBox, u"are_you_sure"));
+      ShowMessageBox(controls, deleteBox, ScreenText(u"are_you_sure"));
       break;
     default:
       playerDlg->result = 0;
@@ -376,12 +354,12 @@ void ModeMenu::DeleteSelectedPlayer() {
   if (profiles->UsedCount() > 0) return;
   // Nobody is left: a player must be made before anything else.
   OpenPlayerNameDlg();
-  ShowDialog(Notice(playerCreateBox, u"player_create"));
+  ShowMessageBox(controls, playerCreateBox, ScreenText(u"player_create"));
 }
 
 bool ModeMenu::PollPlayerNameDlg() {
   const int choice = playerNameDlg->result;
-  Click();
+  PlayClick();
   playerNameDlg->result = 0;
   if (choice == PlayerNameDlg::kAccept || choice == PlayerNameDlg::kLine) {
     const WString name = playerNameDlg->GetName();
@@ -389,7 +367,7 @@ bool ModeMenu::PollPlayerNameDlg() {
     const PlayerProfiles* profiles = PlayerProfiles::instance;
     for (int n = 0; n < kProfileSlots; ++n) {
       if (name != profiles->UsedName(n)) continue;
-      ShowDialog(Notice(playerExistsBox, u"player_exists"));
+      ShowMessageBox(controls, playerExistsBox, ScreenText(u"player_exists"));
       return false;
     }
     PlayerProfiles::instance->CreateProfile(name);
@@ -400,7 +378,7 @@ bool ModeMenu::PollPlayerNameDlg() {
     if (PlayerProfiles::instance->UsedCount() > 0) {
       playerNameDlg->Show(false);
     } else {
-      ShowDialog(Notice(playerCreateBox, u"player_create"));
+      ShowMessageBox(controls, playerCreateBox, ScreenText(u"player_create"));
     }
   }
   return true;

@@ -77,11 +77,8 @@ class ModeMenu : public GUIMode {
   bool PollPlayerNameDlg();
   void PollPopupDlg();
   void PollContinueBox();
-  // Shows the dialog on top of every control; the question boxes and the
-  // notices are made on first use from their text's key.
+  // Shows the dialog on top of every control.
   void ShowDialog(GUIDialog* dialog);
-  GUIYesNoDialog* Question(GUIYesNoDialog*& box, const char16_t* key);
-  GUIOkDialog* Notice(GUIOkDialog*& box, const char16_t* key);
   // Escape and the back key: the first open dialog in the menu's order
   // gets its close result.
   void Back(bool backKey);
@@ -90,5 +87,4 @@ class ModeMenu : public GUIMode {
   void OpenPlayerNameDlg();
   void DeleteSelectedPlayer();
   void Parallax(int param);
-  void Click();
 };

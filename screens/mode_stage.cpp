@@ -337,16 +337,8 @@ void ModeStage::PollPurchase() {
     SaveProgress();
     PlayUnlockAnimation();
   } else {
-    ShowBox(notEnoughDialog, u"not_enough_crystals");
+    ShowMessageBox(controls, notEnoughDialog, ScreenText(u"not_enough_crystals"));
   }
-}
-
-void ModeStage::ShowBox(GUIOkDialog*& box, const char16_t* key) {
-  if (!box) {
-    box = GUIOkDialog::Create(ScreenText(key));
-    controls.Add(box);
-  }
-  ShowOnTop(controls, box);
 }
 
 void ModeStage::AskPurchase(int stage) {
@@ -359,7 +351,7 @@ void ModeStage::AskPurchase(int stage) {
 void ModeStage::OpenBeside(Mode* target) {
   PlayClick();
   if (!IsMarketUnlocked()) {
-    ShowBox(marketLockedDialog, u"market_locked");
+    ShowMessageBox(controls, marketLockedDialog, ScreenText(u"market_locked"));
     return;
   }
   target->next = this;
@@ -450,7 +442,7 @@ void ModeStage::OnFadeDone(FadeKind kind) {
   if (!progress || (progress->flags & ProgressCompleteShown)) return;
   progress->flags |= ProgressCompleteShown;
   SaveProgress();
-  ShowBox(completeDialog, u"complete_message");
+  ShowMessageBox(controls, completeDialog, ScreenText(u"complete_message"));
 }
 
 bool ModeStage::EscapeOpenBox() {
@@ -480,7 +472,7 @@ int ModeStage::OnInput(int event, int param) {
   if (completeDialog && completeDialog->visible) return 0;
   switch (event) {
     case InputChar:
-      if (App::instance->cheatMode && App::instance->IsTyped(kUnlockWord)) {
+      if (CheatWordTyped(kUnlockWord)) {
         UnlockAll = !UnlockAll;
         Enter();
       }

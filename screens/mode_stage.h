@@ -88,7 +88,6 @@ class ModeStage : public GUIMode {
   // A box is open: true while it waits, with click and close on its answer.
   bool PollBox(GUIOkDialog* box);
   void PollPurchase();
-  void ShowBox(GUIOkDialog*& box, const char16_t* key);
   void AskPurchase(int stage);
   void OpenBeside(Mode* target);
   void OnPress();

@@ -13,6 +13,11 @@
 #include "gui/gui_text.h"
 #include "screens/screen_state.h"
 
+bool CheatWordTyped(const char* word) {
+  const App& app = TheApp();
+  return app.cheatMode && app.IsTyped(word);
+}
+
 const WString& ScreenText(WStringView key) {
   return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
 }

@@ -30,6 +30,13 @@ constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kDragDelayMs = 200;
 constexpr float kDragSlop = 10.0f;
 
+// The typed words of cheat mode: the unlock word switches UnlockAll on the
+// map and the stage select, the crystals word adds crystals in the market.
+constexpr const char* kUnlockWord = "unlock";
+constexpr const char* kCrystalsWord = "glint";
+// The word was just typed, in cheat mode.
+bool CheatWordTyped(const char* word);
+
 // The string table's text ("" without the key or the table).
 const WString& ScreenText(WStringView key);
 // The value table's number, or the fallback.

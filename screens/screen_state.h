@@ -11,8 +11,5 @@ extern bool ReturnedFromComic;
 // The castle item to present as newly bought, or -1.
 extern int32_t NewItemIndex;
 // Every level, stage and story page open (the typed unlock word in cheat
-// mode); never saved.
+// mode, screen_common.h); never saved.
 extern bool UnlockAll;
-// The word that, typed in cheat mode on the map or the stage select,
-// switches UnlockAll.
-constexpr const char* kUnlockWord = "unlock";

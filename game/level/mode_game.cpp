@@ -315,10 +315,10 @@ void ModeGame::OnMenuKey(int key) {
     }
   }
   if (worldRunning) {
-    PlayGameSound("button_click");
+    PlayClick();
     OpenMenu();
   } else if (IsShown(mainMenu)) {
-    PlayGameSound("button_click");
+    PlayClick();
     if (key == KeyBack) {
       OnCommand(CmdLeaveToMap);
     } else {
@@ -333,7 +333,6 @@ void ModeGame::OnMenuKey(int key) {
 void ModeGame::OnCommand(int id) {
   GameLogic& logic = GameLogicInstance;
   App& app = TheApp();
-  auto click = [] { PlayGameSound("button_click"); };
   auto hide = [](GUIDialog* dialog) {
     if (dialog) dialog->Show(false);
   };
@@ -342,7 +341,7 @@ void ModeGame::OnCommand(int id) {
     if (logic.EndTimer >= 0) return;
     const int bonus = id - CmdBonusFirst;
     if (IsShown(bonusTimers[bonus])) {
-      click();
+      PlayClick();
       return;
     }
     ActivateBonus(bonus);
@@ -362,11 +361,11 @@ void ModeGame::OnCommand(int id) {
       break;
     case CmdMenuButton:
       if (IsShown(mainMenu)) break;
-      click();
+      PlayClick();
       OpenMenu();
       break;
     case CmdBriefingButton:
-      click();
+      PlayClick();
       ShowBriefing();
       break;
     case CmdPlayAgain:
@@ -377,7 +376,7 @@ void ModeGame::OnCommand(int id) {
     case CmdNextLevel:
       LevelNum = NextLevelNum(LevelNum);
       hide(winDlg);
-      click();
+      PlayClick();
       hide(mainMenu);
       app.StartFade(FadeOut);
       logic.ResultShown = true;
@@ -389,18 +388,18 @@ void ModeGame::OnCommand(int id) {
       OnCommand(CmdLeaveToMap);
       break;
     case CmdResume:
-      click();
+      PlayClick();
       hide(mainMenu);
       break;
     case CmdRestart:
       if (mainMenu && !mainMenu->changers.empty()) break;
-      click();
+      PlayClick();
       hide(mainMenu);
       DeleteSavedGame();
       logic.RestartLevel();
       break;
     case CmdSettings:
-      click();
+      PlayClick();
       hide(mainMenu);
       if (settingsDlg) {
         settingsDlg->Sync();
@@ -408,19 +407,19 @@ void ModeGame::OnCommand(int id) {
       }
       break;
     case CmdShowBriefing:
-      click();
+      PlayClick();
       hide(mainMenu);
       ShowBriefing();
       break;
     case CmdLeaveToMap:
-      click();
+      PlayClick();
       hide(mainMenu);
       app.StartFade(FadeOut);
       logic.ResultShown = true;
       LevelNum = 0;
       break;
     case CmdBriefingClosed:
-      click();
+      PlayClick();
       hide(briefingDlg);
       logic.OnBriefingClosed();
       break;
@@ -430,13 +429,13 @@ void ModeGame::OnCommand(int id) {
     case CmdDebugLost:
     case CmdDebugWon:
     case CmdDebugWonWithQuest:
-      click();
+      PlayClick();
       hide(mainMenu);
       DismissStartOverlay();
       logic.SetResult(id - 1049);
       break;
     case CmdDebugResources:
-      click();
+      PlayClick();
       hide(mainMenu);
       logic.AddResources(20);
       break;

@@ -180,7 +180,7 @@ void ModeGame::ShowCharacterDialog(const DialogRecord& r, const WString& text) {
 }
 
 void ModeGame::CloseCharacterDialog() {
-  PlayGameSound("button_click");
+  PlayClick();
   GUIControl* pieces[] = {messageArrow, dialogFigure, dialogBubble, dialogTail, dialogButton, messageDim};
   for (GUIControl* piece : pieces) Hide(piece);
 }

@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 #include "engine/sound/sound_manager.h"
 #include "gui/gui_check_box.h"
+#include "gui/gui_mode.h"
 #include "gui/gui_slider.h"
 
 namespace {
@@ -73,7 +74,7 @@ bool SettingsDlg::Act(int id) {
       ShowFullScreenMode();  // the box's own click came before this frame's update
       break;
     case kClose:
-      if (sound) sound->PlaySound("button_click");
+      PlayClick();
       Show(false);
       if (profiles && sound) {
         profiles->settings.soundVolume = GainToPercent(sound->GetSoundVolume());

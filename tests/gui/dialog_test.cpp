@@ -265,3 +265,28 @@ TEST_F(DialogTest, MessageBoxesPutTheirTextInControlTen) {
   EXPECT_EQ(odd.textControl, nullptr);
   odd.SetText(u"BB");
 }
+
+TEST_F(DialogTest, AScreensBoxIsMadeOnFirstUseAndThenOnlyShownAgainOnTop) {
+  GUIOkDialog* notice = nullptr;
+  EXPECT_EQ(MessageBoxOnce(screen, notice, u"AB"), notice);
+  ASSERT_NE(notice, nullptr);
+  EXPECT_FALSE(notice->visible) << "made, not shown";
+
+  GUIYesNoDialog* question = nullptr;
+  ShowMessageBox(screen, question, u"AB");
+  ASSERT_NE(question, nullptr);
+  EXPECT_TRUE(question->visible && question->enabled);
+  EXPECT_EQ(screen.controls.back(), question);
+  question->result = GUIYesNoDialog::kYes;
+  question->Show(false);
+
+  screen.Add(new GUIPic(7, 0, 0, 10, 10, nullptr));
+  GUIYesNoDialog* const first = question;
+  ShowMessageBox(screen, question, u"BB");
+  EXPECT_EQ(question, first) << "the same box again";
+  EXPECT_EQ(question->textControl->text, u"AB") << "kept as it was made";
+  EXPECT_TRUE(question->visible);
+  EXPECT_EQ(question->result, 0);
+  EXPECT_EQ(screen.controls.back(), question) << "above the control added since";
+  EXPECT_EQ(screen.controls.size(), 3u) << "two boxes and the picture";
+}
