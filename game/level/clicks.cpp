@@ -87,7 +87,7 @@ void GameLogic::CatchInMiniGame(LevelObject* object) {
 
 void GameLogic::Collect(LevelObject* collectible) {
   collectible->Set(FlagOrdered);
-  collectible->SetAlphaState(-1, 1275);
+  collectible->SetAlphaState(-1, kWholeFadeMs);
   if (collectible->Has(FlagAnimated) && collectible->Anim) collectible->Anim->Step = 0;
   Collectibles[2] += 1;
   PlayGameSound("collect_click");

@@ -19,6 +19,12 @@ struct BuildingRecord;
 struct CollectibleRecord;
 struct ObjectRecord;
 
+// A whole fade of an object, alpha 255 at 0.2 a millisecond; the last stretch
+// of work, in which the worked object dissolves, lasts one whole fade too.
+constexpr int32_t kWholeFadeMs = 1275;
+// The clock of a fade-out that holds full alpha for its first 500 ms.
+constexpr int32_t kHeldFadeOutMs = kWholeFadeMs + 500;
+
 // The class payload: a worker's task (owned), a road object's node (owned by
 // Level::Nodes) or a bird's velocity (owned). A wrong-class read gives null.
 class ObjectPayload {
@@ -114,7 +120,7 @@ class LevelObject {
   // Click games: walkers, the walker spawner and the pop-up cycle.
   void UpdateMiniGame();
   // Starts a fade: mode +1/+2 in from alpha 0, -1/-2 out from clockMs (0
-  // means the whole 1275 ms), 0 steady. Respawn (1, 1) never fades.
+  // means kWholeFadeMs), 0 steady. Respawn (1, 1) never fades.
   void SetAlphaState(int32_t mode, int32_t clockMs);
   // Schedules the next appearance on GameTime; a resource stands
   // semi-transparent with its respawn clock until then.

@@ -52,7 +52,7 @@ bool Level::Start() {
   if (!Workers.empty()) {
     // The controller and the HUD index the thirteen workers of a worker level.
     if (Workers.size() == static_cast<size_t>(kSavedWorkerCount)) return true;
-    std::fprintf(stderr, "level: a worker level needs %d workers, the level has %zu\n", kSavedWorkerCount,
+    std::fprintf(stderr, "olvani: a worker level needs %d workers, the level has %zu\n", kSavedWorkerCount,
                  Workers.size());
     return false;
   }

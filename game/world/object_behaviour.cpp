@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr float kFadeMs = 1275.0f;  // a whole fade at speed 1: alpha 255 / 0.2
-
 bool NeverFades(const LevelObject& o) { return o.Respawn[0] == 1 && o.Respawn[1] == 1; }
 
 // A wait of base x unit ms plus a random part below range x unit ms; sums
@@ -61,7 +59,7 @@ void UpdateAlpha(LevelObject& o) {
     o.AlphaMs = 0;
     o.AlphaMode = 0;
     if (IsMiniGameMode(LevelInstance.GameMode) && o.Class == ClassResource) o.Set(FlagHidden);
-  } else if (o.AlphaMode > 0 && o.AlphaMs > kFadeMs) {
+  } else if (o.AlphaMode > 0 && o.AlphaMs > kWholeFadeMs) {
     o.AlphaMs = 0;
     o.AlphaMode = 0;
   }
@@ -331,7 +329,7 @@ void UpdatePopUp(LevelObject& o) {
       LevelInstance.AddOverlayEffect("hh_spawn", o.Centre());
       PlaySoundIfAny("hh_spawn");
     } else {
-      o.SetAlphaState(-2, static_cast<int32_t>(kFadeMs));
+      o.SetAlphaState(-2, kWholeFadeMs);
       ParticleEffect::Release(o.ObjParEffect);
     }
     return;
@@ -397,7 +395,7 @@ void LevelObject::SetAlphaState(int32_t mode, int32_t clockMs) {
     SetAlpha(0);
   } else {
     SetAlpha(255);
-    if (clockMs == 0) AlphaMs = kFadeMs;
+    if (clockMs == 0) AlphaMs = kWholeFadeMs;
     ParticleEffect::Release(ObjParEffect);
   }
 }

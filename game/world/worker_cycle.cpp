@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int32_t kFinishingMs = 1275;
 constexpr float kAnticipationRange = 30.0f;  // units before a node where the facing turns early
 
 LevelObject* NodeObject(int32_t index) {
@@ -133,16 +132,16 @@ void Finish(LevelObject& s) {
   if (s.Has(FlagHidden)) {
     ShowFadingIn(s);
     s.AttachEffect("complete");
-    if (t) s.SetAlphaState(-1, kFinishingMs);
+    if (t) s.SetAlphaState(-1, kWholeFadeMs);
   } else if (t) {
-    s.SetAlphaState(-1, 1775);  // full alpha for the first 500 ms
+    s.SetAlphaState(-1, kHeldFadeOutMs);
     ShowFadingIn(*t);
   } else {
-    s.SetAlphaState(-1, kFinishingMs);
+    s.SetAlphaState(-1, kWholeFadeMs);
   }
   if (u && (u->Class == ClassFog || t->Class == ClassBuilding)) {
     u->Set(FlagFinishing);
-    u->SetAlphaState(-1, kFinishingMs);
+    u->SetAlphaState(-1, kWholeFadeMs);
   }
 }
 
@@ -286,7 +285,7 @@ void ArriveAtSite(LevelObject& worker, WorkerTask& task, LevelObject& road) {
     const int32_t left = host.GetWorkTimeLeft(s->ID);
     if (left <= 0) {
       Complete(worker, task, road, *s);
-    } else if (left <= kFinishingMs && !s->Has(FlagFinishing)) {
+    } else if (left <= kWholeFadeMs && !s->Has(FlagFinishing)) {
       Finish(*s);
     }
   } else if (s->Has(FlagFree)) {

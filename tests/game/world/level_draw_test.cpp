@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <map>
+#include <string>
 
 #include "engine/data/constants.h"
 #include "engine/render/effect_manager.h"
@@ -80,7 +81,12 @@ TEST_F(DrawTest, StartMakesThirteenHiddenWorkersAtTheFirstHome) {
     }
     for (int n = 0; n < c.savedWorkers; ++n) LevelInstance.Workers.Create(0, "", {})->Class = ClassWorker;
     FinishReading();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(LevelInstance.Start(), c.starts);
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (c.savedWorkers > 0 && !c.starts) {
+      EXPECT_EQ(said, "olvani: a worker level needs 13 workers, the level has 3\n");
+    }
     ASSERT_EQ(LevelInstance.Workers.size(), c.workers);
     if (!c.starts || c.savedWorkers > 0 || c.workers == 0) continue;
     EXPECT_EQ(LevelInstance.StartNodes[0]->Object->Centre().x, c.home.x);
