@@ -5,7 +5,12 @@
 // the sound thread's sleep, between refills, as OpenAL's mixer runs beside
 // the sound thread in the game, so the refills' time holds no mixing. Each
 // side's figure is the mean over its iterations. A ratio near 1 means the
-// refills cost nothing beyond decoding.
+// refills cost nothing beyond decoding. The gap is split by two cases in
+// between: the same 30 s decoded in the stream's chunks of 44,100 bytes
+// back to back, and those chunks also copied into an OpenAL buffer as the
+// refill copies them; what the stream costs beyond that is the thread's
+// steps (the source's queries, unqueueing and queueing, the fade, the lock,
+// and a decoder gone cold while the mixer ran for 400 ms).
 #include <AL/alc.h>
 #include <AL/alext.h>
 #include <benchmark/benchmark.h>
@@ -31,6 +36,7 @@ constexpr uint32_t AudioSeconds = 30;
 // 750 ms, so the queue never runs dry between its steps.
 constexpr uint32_t StepMs = 400;
 constexpr int Rate = 44100;
+constexpr uint32_t ChunkBytes = 44100;  // a refill's unit, a quarter second of stereo
 
 std::string ContentFolder() { return GetExecutableFolder() + "../run/content/"; }
 
@@ -65,7 +71,55 @@ void BM_DecodeIntoMemory(benchmark::State& state) {
   Vfs::instance->Release(data);
 }
 
-// Mixes 100 ms of the loopback device on its own thread whenever asked.
+// 30 s in the stream's chunks, each handed to use as the refill hands it on.
+template <class Use>
+void DecodeInChunks(benchmark::State& state, Use use) {
+  uint32_t size = 0;
+  const uint8_t* data = Vfs::instance->GetFile((std::string(Track) + ".ogg").c_str(), &size);
+  std::vector<uint8_t> chunk(ChunkBytes);
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    MemorySoundFile file(data, size);
+    OggVorbis_File decoder;
+    if (!OpenOggDecoder(&file, &decoder)) return state.SkipWithError("the track does not decode");
+    for (uint32_t done = 0; done < static_cast<uint32_t>(Rate) * 4 * AudioSeconds;) {
+      const uint32_t got = DecodePcm(&decoder, chunk.data(), ChunkBytes);
+      if (got < ChunkBytes) ov_raw_seek(&decoder, 0);
+      if (got) use(chunk.data(), got);
+      done += got;
+    }
+    ov_clear(&decoder);
+    state.SetIterationTime(ThreadCpuSeconds() - start);
+  }
+  Vfs::instance->Release(data);
+}
+
+void BM_DecodeInStreamChunks(benchmark::State& state) {
+  DecodeInChunks(state, [](const uint8_t* pcm, uint32_t) { benchmark::DoNotOptimize(pcm); });
+}
+
+// The chunks copied into one buffer of a loopback device's context.
+void BM_DecodeInChunksIntoOpenAL(benchmark::State& state) {
+  ALCdevice* device = OpenLoopback();
+  ALCcontext* context = device ? alcCreateContext(device, loopbackAttributes) : nullptr;
+  if (!context || !alcMakeContextCurrent(context)) {
+    if (context) alcDestroyContext(context);
+    if (device) alcCloseDevice(device);
+    return state.SkipWithError("no loopback device");
+  }
+  ALuint buffer = 0;
+  alGenBuffers(1, &buffer);
+  DecodeInChunks(state, [&](const uint8_t* pcm, uint32_t bytes) {
+    alBufferData(buffer, AL_FORMAT_STEREO16, pcm, static_cast<ALsizei>(bytes), Rate);
+  });
+  alDeleteBuffers(1, &buffer);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+  alcCloseDevice(device);
+}
+
+// Mixes one step (400 ms) of the loopback device on its own thread whenever
+// asked.
 class Mixer {
  public:
   Mixer(ALCdevice* device, LPALCRENDERSAMPLESSOFT render)
@@ -138,6 +192,8 @@ void BM_StreamThroughEngine(benchmark::State& state) {
 
 BENCHMARK(BM_DecodeIntoMemory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StreamThroughEngine)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DecodeInStreamChunks)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DecodeInChunksIntoOpenAL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -150,7 +206,13 @@ int main(int argc, char** argv) {
   }
   const int result = RunComparisons(
       argc, argv,
-      {{"music streaming: 30 s of refills against ov_read", "BM_StreamThroughEngine", "BM_DecodeIntoMemory", 1.1}});
+      {{"music streaming: 30 s of refills against ov_read", "BM_StreamThroughEngine", "BM_DecodeIntoMemory", 1.1},
+       NoGoal("music streaming, its gap: decoding in the stream's chunks against ov_read", "BM_DecodeInStreamChunks",
+              "BM_DecodeIntoMemory", "a part of the gap above"),
+       NoGoal("music streaming, its gap: those chunks copied into OpenAL against ov_read",
+              "BM_DecodeInChunksIntoOpenAL", "BM_DecodeIntoMemory", "a part of the gap above"),
+       NoGoal("music streaming, its gap: the refills against those chunks copied", "BM_StreamThroughEngine",
+              "BM_DecodeInChunksIntoOpenAL", "the thread's steps, the rest of the gap")});
   delete Vfs::instance;
   return result;
 }

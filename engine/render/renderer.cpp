@@ -125,54 +125,12 @@ void Renderer::Present() {
 
 // ---- Quads ---------------------------------------------------------------
 
-Vertex* Renderer::AppendQuad() {
-  if (!batchVertices) return nullptr;
-  Vertex* quad = &batchVertices[pending];
-  pending += 4;
-  return quad;
-}
-
-void Renderer::EndQuad() {
-  if (pending >= BatchVertices) Flush();
-}
-
-void Renderer::DrawQuad(const Rect& r, const float uv[4], uint32_t colour) {
-  Vertex* q = AppendQuad();
-  if (!q) return;
-  WriteVertex(q[0], r.x0, r.y0, 0, uv[0], uv[1], colour);
-  WriteVertex(q[1], r.x1, r.y0, 0, uv[2], uv[1], colour);
-  WriteVertex(q[2], r.x1, r.y1, 0, uv[2], uv[3], colour);
-  WriteVertex(q[3], r.x0, r.y1, 0, uv[0], uv[3], colour);
-  EndQuad();
-}
-
-void Renderer::DrawQuadTransposed(const Rect& r, const float uv[4], uint32_t colour) {
-  Vertex* q = AppendQuad();
-  if (!q) return;
-  WriteVertex(q[0], r.x0, r.y0, 0, uv[0], uv[1], colour);
-  WriteVertex(q[1], r.x1, r.y0, 0, uv[0], uv[3], colour);
-  WriteVertex(q[2], r.x1, r.y1, 0, uv[2], uv[3], colour);
-  WriteVertex(q[3], r.x0, r.y1, 0, uv[2], uv[1], colour);
-  EndQuad();
-}
-
 void Renderer::DrawQuadTopLeft(const Rect& r, const float uv[4], uint32_t colour) {
   const float w = std::fabs(r.x1 - r.x0);
   const float h = std::fabs(r.y1 - r.y0);
   Rect quad(0, 0, w, h);
   quad.CenterOn(Point{r.x0 + w / 2 - GetHalfWidth(), GetHalfHeight() - (r.y0 + h / 2)});
   DrawQuad(quad, uv, colour);
-}
-
-void Renderer::DrawQuadCorners(const float p0[3], const float p1[3], const float p2[3],
-                               const float p3[3], const float uv[4], uint32_t colour) {
-  Vertex* q = AppendQuad();
-  if (!q) return;
-  WriteVertex(q[0], p0[0], p0[1], p0[2], uv[0], uv[1], colour);
-  WriteVertex(q[1], p1[0], p1[1], p1[2], uv[2], uv[1], colour);
-  WriteVertex(q[2], p2[0], p2[1], p2[2], uv[2], uv[3], colour);
-  WriteVertex(q[3], p3[0], p3[1], p3[2], uv[0], uv[3], colour);
-  EndQuad();
 }
 
 void Renderer::DrawGradientQuad(const Rect& r, uint32_t colourA, uint32_t colourB) {
@@ -225,7 +183,7 @@ void Renderer::Flush() {
 
 // ---- State ---------------------------------------------------------------
 
-void Renderer::SetBlendMode(int mode) {
+void Renderer::ChangeBlendMode(int mode) {
   if (mode < 0 || mode >= BlendModeCount) mode = BlendAlpha;  // layouts can carry any number
   if (mode == blendCache) return;
   Flush();
@@ -247,18 +205,15 @@ void Renderer::DisableState(int state) {
   device->DisableState(state);
 }
 
-void Renderer::EnableTextureMode(uint32_t bits) {
-  if ((bits & ~textureModeMask) == 0) return;
-  textureModeMask |= bits;
+void Renderer::ChangeTextureMode(uint32_t bits, bool on) {
   Flush();
-  device->EnableTextureMode(bits);
-}
-
-void Renderer::DisableTextureMode(uint32_t bits) {
-  if ((bits & textureModeMask) == 0) return;
-  textureModeMask &= ~bits;
-  Flush();
-  device->DisableTextureMode(bits);
+  if (on) {
+    textureModeMask |= bits;
+    device->EnableTextureMode(bits);
+  } else {
+    textureModeMask &= ~bits;
+    device->DisableTextureMode(bits);
+  }
 }
 
 void Renderer::SetWorldTransform(const Matrix& m) {

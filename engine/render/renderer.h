@@ -77,15 +77,42 @@ class Renderer {
   void Present();
 
   // ---- Quads (uv is u0, v0, u1, v1) ----
+  // The appends are written here, in the header, so that a control or an
+  // object that draws many quads writes their vertices in place rather than
+  // calling out for each one.
   // Vertices (x0,y0) (x1,y0) (x1,y1) (x0,y1), z 0.
-  void DrawQuad(const Rect& r, const float uv[4], uint32_t colour);
+  void DrawQuad(const Rect& r, const float uv[4], uint32_t colour) {
+    Vertex* q = AppendQuad();
+    if (!q) return;
+    q[0] = Vertex{r.x0, r.y0, 0, colour, uv[0], uv[1]};
+    q[1] = Vertex{r.x1, r.y0, 0, colour, uv[2], uv[1]};
+    q[2] = Vertex{r.x1, r.y1, 0, colour, uv[2], uv[3]};
+    q[3] = Vertex{r.x0, r.y1, 0, colour, uv[0], uv[3]};
+    EndQuad();
+  }
   // The same positions with u along y and v along x.
-  void DrawQuadTransposed(const Rect& r, const float uv[4], uint32_t colour);
+  void DrawQuadTransposed(const Rect& r, const float uv[4], uint32_t colour) {
+    Vertex* q = AppendQuad();
+    if (!q) return;
+    q[0] = Vertex{r.x0, r.y0, 0, colour, uv[0], uv[1]};
+    q[1] = Vertex{r.x1, r.y0, 0, colour, uv[0], uv[3]};
+    q[2] = Vertex{r.x1, r.y1, 0, colour, uv[2], uv[3]};
+    q[3] = Vertex{r.x0, r.y1, 0, colour, uv[2], uv[1]};
+    EndQuad();
+  }
   // r with a top-left origin and y down, e.g. (x, y, x + w, y + h).
   void DrawQuadTopLeft(const Rect& r, const float uv[4], uint32_t colour);
   // Four points of x, y, z as vertices 0 to 3.
   void DrawQuadCorners(const float p0[3], const float p1[3], const float p2[3], const float p3[3],
-                       const float uv[4], uint32_t colour);
+                       const float uv[4], uint32_t colour) {
+    Vertex* q = AppendQuad();
+    if (!q) return;
+    q[0] = Vertex{p0[0], p0[1], p0[2], colour, uv[0], uv[1]};
+    q[1] = Vertex{p1[0], p1[1], p1[2], colour, uv[2], uv[1]};
+    q[2] = Vertex{p2[0], p2[1], p2[2], colour, uv[2], uv[3]};
+    q[3] = Vertex{p3[0], p3[1], p3[2], colour, uv[0], uv[3]};
+    EndQuad();
+  }
   // The same three forms with the texture rectangle as a Rect (u0, v0, u1, v1).
   void DrawQuad(const Rect& r, const Rect& uv, uint32_t colour) {
     const float t[4] = {uv.x0, uv.y0, uv.x1, uv.y1};
@@ -115,12 +142,22 @@ class Renderer {
   void Flush();
 
   // ---- State ----
-  void SetTexture(Texture* t);
-  void SetBlendMode(int mode);  // outside 0..5 counts as 0
+  // The caches are tested here, in the header: a state that already holds,
+  // which is most calls of a frame, costs one compare and no call.
+  void SetTexture(Texture* t) {
+    if (t != boundTexture || textureUnknown) BindTexture(t);
+  }
+  void SetBlendMode(int mode) {  // outside 0..5 counts as 0
+    if (mode < 0 || mode != blendCache) ChangeBlendMode(mode);
+  }
   void EnableState(int state);
   void DisableState(int state);
-  void EnableTextureMode(uint32_t bits);
-  void DisableTextureMode(uint32_t bits);
+  void EnableTextureMode(uint32_t bits) {
+    if ((bits & ~textureModeMask) != 0) ChangeTextureMode(bits, true);
+  }
+  void DisableTextureMode(uint32_t bits) {
+    if ((bits & textureModeMask) != 0) ChangeTextureMode(bits, false);
+  }
   void SetWorldTransform(const Matrix& m);
   void SetViewTransform(const Matrix& m);
   void SetProjectionTransform(const Matrix& m);
@@ -139,9 +176,20 @@ class Renderer {
  private:
   // The next four batch vertices, or null without a batch; EndQuad submits
   // the batch once it is full.
-  Vertex* AppendQuad();
-  void EndQuad();
+  Vertex* AppendQuad() {
+    if (!batchVertices) return nullptr;
+    Vertex* quad = &batchVertices[pending];
+    pending += 4;
+    return quad;
+  }
+  void EndQuad() {
+    if (pending >= BatchVertices) Flush();
+  }
   void AllocateBatch();
+  // The changes behind the caches' tests.
+  void BindTexture(Texture* t);
+  void ChangeBlendMode(int mode);
+  void ChangeTextureMode(uint32_t bits, bool on);
   // An unloaded texture bound again loads itself in place.
   void ReloadTexture(Texture* t);
   // The frame's two rows of tiles sw x sh along the top and bottom edges.

@@ -10,8 +10,7 @@ namespace {
 DeviceTexture HandleOf(const Texture* t) { return t ? static_cast<DeviceTexture>(t->handle) : 0; }
 }  // namespace
 
-void Renderer::SetTexture(Texture* t) {
-  if (t == boundTexture && !textureUnknown) return;
+void Renderer::BindTexture(Texture* t) {
   Flush();
   // Reloading creates a device texture, which forgets the binding; bind after.
   if (t && t->Has(TextureFlag::Unloaded)) ReloadTexture(t);
