@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -116,15 +117,6 @@ struct Scene {
   std::vector<Effect*> effects;
 };
 
-void InGameScreenFrame(benchmark::State& state) {
-  Scene scene;
-  if (!scene.ok) return state.SkipWithError("the first level did not start");
-  for (auto _ : state) scene.driver.DrawFrameInPlace();
-  state.counters["quads"] = static_cast<double>(scene.quads.size());
-  state.counters["effects"] = static_cast<double>(scene.effects.size());
-
-}
-
 // Stand-ins that carry only a device texture, so that the loop binds through
 // the renderer exactly what the screen bound.
 Texture* TextureOf(std::map<DeviceTexture, std::unique_ptr<Texture>>& made, DeviceTexture handle) {
@@ -137,7 +129,9 @@ Texture* TextureOf(std::map<DeviceTexture, std::unique_ptr<Texture>>& made, Devi
   return t.get();
 }
 
-void SameQuadsThroughTheRenderer(benchmark::State& state) {
+// The two are timed frame by frame in turn and run the same effects, so
+// that both see the same load of the machine and the same particles.
+void InGameFrameAgainstPlainLoop(benchmark::State& state) {
   Scene scene;
   if (!scene.ok) return state.SkipWithError("the first level did not start");
   std::map<DeviceTexture, std::unique_ptr<Texture>> made;
@@ -159,7 +153,13 @@ void SameQuadsThroughTheRenderer(benchmark::State& state) {
     plain.push_back(p);
   }
   Renderer* r = Renderer::instance;
+  const float frameMs = scene.driver.app().frameMs;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration screen{}, limit{};
   for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    scene.driver.DrawFrameInPlace();
+    const Clock::time_point t1 = Clock::now();
     scene.driver.device->ClearLog();
     r->BeginScene();
     for (const Plain& p : plain) {
@@ -168,13 +168,19 @@ void SameQuadsThroughTheRenderer(benchmark::State& state) {
       r->DrawQuadCorners(p.corners[0], p.corners[1], p.corners[2], p.corners[3], p.uv, p.colour);
     }
     for (Effect* e : scene.effects) {
-      e->Update(scene.driver.app().frameMs);
+      e->Update(frameMs);
       e->Render();
     }
     r->SetBlendMode(0);
     r->Flush();
+    limit += Clock::now() - t1;
+    screen += t1 - t0;
   }
   r->SetTexture(nullptr);  // the stand-ins go before the screen does
+  state.counters["screen_us"] = MicrosecondsPerFrame(screen, state.iterations());
+  state.counters["plain_us"] = MicrosecondsPerFrame(limit, state.iterations());
+  state.counters["quads"] = static_cast<double>(scene.quads.size());
+  state.counters["effects"] = static_cast<double>(scene.effects.size());
 }
 
 // Whole ticks, presented through OpenGL: the picture really reaches the
@@ -188,8 +194,7 @@ void InGameTicksOnOpenGL(benchmark::State& state) {
   for (auto _ : state) driver.Tick();
 }
 
-BENCHMARK(InGameScreenFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(SameQuadsThroughTheRenderer)->Unit(benchmark::kMicrosecond);
+BENCHMARK(InGameFrameAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(InGameTicksOnOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -197,8 +202,8 @@ BENCHMARK(InGameTicksOnOpenGL)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   return RunComparisons(
       argc, argv,
-      {{"in-game screen: a frame of level 1-1 at play against its quads and effects in a plain loop",
-        "InGameScreenFrame", "SameQuadsThroughTheRenderer", 2.0},
+      {SameCase("in-game screen: a frame of level 1-1 at play against its quads and effects in a plain loop",
+                "InGameFrameAgainstPlainLoop", "screen_us", "plain_us", "us", 2.0),
        NoGoal("in-game screen: whole ticks presented through software OpenGL", "InGameTicksOnOpenGL", "",
               "Mesa's rasteriser, not the game, sets it", Measure::Rate)});
 }

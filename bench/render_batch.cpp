@@ -350,8 +350,8 @@ std::vector<Comparison> Comparisons() {
     all.push_back({"drawing " + scene + ": main-thread CPU a frame", "BM_Renderer" + arg, "BM_RawGl" + arg, 1.1,
                    Measure::ThreadCpu});
   }
-  all.push_back({"texture upload: a 1024 x 1024 picture through the device against glTexImage2D",
-                 "BM_DeviceTextureUpload", "BM_BareTexImage", 0});
+  all.push_back(NoGoal("texture upload: a 1024 x 1024 picture through the device against glTexImage2D",
+                       "BM_DeviceTextureUpload", "BM_BareTexImage", "textures are made behind loading screens"));
   return all;
 }
 

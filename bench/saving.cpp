@@ -151,8 +151,12 @@ BENCHMARK(BM_BaselineSnprintf);
 int main(int argc, char** argv) {
   return RunComparisons(
       argc, argv,
-      {{"saving: packing a level against compress2", "BM_PackSave", "BM_BaselineCompress2", 0, Measure::ThreadCpu},
-       {"saving: the atomic write against a plain write", "BM_AtomicWriteSave", "BM_BaselinePlainWrite", 0, Measure::ThreadCpu},
-       {"loading a save against reading and inflating", "BM_LoadSave", "BM_BaselineReadAndInflate", 0, Measure::ThreadCpu},
-       {"formatting three arguments against snprintf", "BM_FormatThreeArguments", "BM_BaselineSnprintf", 0, Measure::ThreadCpu}});
+      {NoGoal("saving: packing a level against compress2", "BM_PackSave", "BM_BaselineCompress2",
+              "a save is written on a menu or a focus change", Measure::ThreadCpu),
+       NoGoal("saving: the atomic write against a plain write", "BM_AtomicWriteSave", "BM_BaselinePlainWrite",
+              "the check and the rename keep a save whole", Measure::ThreadCpu),
+       NoGoal("loading a save against reading and inflating", "BM_LoadSave", "BM_BaselineReadAndInflate",
+              "a save loads once, behind the briefing", Measure::ThreadCpu),
+       NoGoal("formatting three arguments against snprintf", "BM_FormatThreeArguments", "BM_BaselineSnprintf",
+              "typed and checked; a tenth of a microsecond", Measure::ThreadCpu)});
 }

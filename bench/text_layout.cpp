@@ -70,8 +70,10 @@ BENCHMARK(BM_BaselineCopyQuads);
 
 int main(int argc, char** argv) {
   return RunComparisons(argc, argv,
-                        {{"text layout: a plain line against copying its quads", "BM_LayoutPlainText",
-                          "BM_BaselineCopyQuads", 0, Measure::ThreadCpu},
-                         {"text layout: a rich line against copying its quads", "BM_LayoutRichText",
-                          "BM_BaselineCopyQuads", 0, Measure::ThreadCpu}});
+                        {NoGoal("text layout: a plain line against copying its quads", "BM_LayoutPlainText",
+                                "BM_BaselineCopyQuads", "the floor holds no glyph look-up; a line costs well under 1 us",
+                                Measure::ThreadCpu),
+                         NoGoal("text layout: a rich line against copying its quads", "BM_LayoutRichText",
+                                "BM_BaselineCopyQuads", "the floor holds no glyph look-up; a line costs well under 1 us",
+                                Measure::ThreadCpu)});
 }

@@ -65,15 +65,17 @@ void GUIText::Draw() {
   const float block = (n - 1) * fontSize * 0.45f + n * lineHeight;
   const float width = std::fabs(rect.x0 - rect.x1);
   float y = (rect.y0 + rect.y1) / 2 + block / 2 - lineHeight / 2;
-  for (const WString& line : lines) {
+  laidOut_.resize(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const WString& line = lines[i];
     if (!line.empty()) {
       bool centred = false;
       const char16_t* shown = VisibleLine(line, &centred);
-      const float w = fonts->GetTextWidth(shown, fontSize, false);
+      const float w = fonts->GetLineWidth(laidOut_[i], shown, fontSize);
       float x = rect.x0 + (width - w) * 0.5f;
       if (!centred && align == 0) x = rect.x0;
       if (!centred && align == 2) x = rect.x1 - w;
-      fonts->DrawRichText(x, y, fontSize, shown, color);
+      fonts->DrawRichText(laidOut_[i], x, y, fontSize, shown, color);
     }
     y -= fontSize * 1.7f;
   }

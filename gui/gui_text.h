@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/wstring.h"
+#include "engine/render/font_manager.h"
 #include "gui/gui_control.h"
 
 class GUIText : public GUIControl {
@@ -30,4 +31,7 @@ class GUIText : public GUIControl {
   bool wrap = false;
   WString text;
   std::vector<WString> lines;
+
+ private:
+  std::vector<RichLine> laidOut_;  // each line as it was last drawn, by index
 };

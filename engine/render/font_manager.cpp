@@ -1,5 +1,6 @@
 #include "engine/render/font_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -11,6 +12,13 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/texture_manager.h"
+
+namespace {
+
+// Counts every deletion of the fonts, of any instance, for the lines kept.
+uint32_t fontsDeleted = 0;
+
+}  // namespace
 
 FontManager* FontManager::instance = nullptr;
 
@@ -108,6 +116,7 @@ void FontManager::SelectFont(uint32_t index) {
 void FontManager::DeleteFonts() {
   fonts.clear();
   current = nullptr;
+  ++fontsDeleted;
 }
 
 void FontManager::DrawText(float x, float y, float size, const char16_t* text, uint32_t colour, int align) {
@@ -168,6 +177,58 @@ void FontManager::DrawRichText(float x, float y, float size, const char16_t* tex
 
 void FontManager::DrawRichText(float x, float y, float size, const WString& text, uint32_t colour) {
   DrawRichText(x, y, size, text.c_str(), colour);
+}
+
+namespace {
+
+// What a line keeps belongs to its text and to the fonts it was kept with:
+// another text, or fonts deleted since, forget it.
+void KeepFor(RichLine& line, const char16_t* text) {
+  if (line.text == text && line.fonts == fontsDeleted) return;
+  line.text = text;
+  line.fonts = fontsDeleted;
+  line.laidOut = false;
+  line.widthTable = nullptr;
+}
+
+}  // namespace
+
+void FontManager::DrawRichText(RichLine& line, float x, float y, float size, const char16_t* text,
+                               uint32_t colour) {
+  if (!current || !current->glyphs || !richVertices || !text) return;
+  KeepFor(line, text);
+  const GlyphTable* table = current->glyphs.get();
+  const int kept = static_cast<int>(line.vertices.size());
+  // A line kept whole that fits whole: the layout would write the same.
+  if (line.laidOut && line.table == table && line.x == x && line.y == y && line.size == size &&
+      line.colour == colour && richPending + kept < kMaxRichVertices) {
+    std::copy(line.vertices.begin(), line.vertices.end(), richVertices + richPending);
+    richPending += kept;
+    pendingIcons.insert(pendingIcons.end(), line.icons.begin(), line.icons.end());
+    return;
+  }
+  const int first = richPending;
+  const size_t firstIcon = pendingIcons.size();
+  LayoutRichText(*table, x, y, size, text, colour, richVertices, &richPending, &pendingIcons);
+  // A layout that reached the end of the pass may have been cut short.
+  line.laidOut = richPending < kMaxRichVertices;
+  line.table = table;
+  line.x = x, line.y = y, line.size = size, line.colour = colour;
+  line.vertices.assign(richVertices + first, richVertices + richPending);
+  line.icons.assign(pendingIcons.begin() + static_cast<std::ptrdiff_t>(firstIcon), pendingIcons.end());
+}
+
+float FontManager::GetLineWidth(RichLine& line, const char16_t* text, float size) {
+  if (!current) return 0;
+  const GlyphTable* table = current->glyphs.get();
+  if (!table) return current->GetTextWidth(text, size, false);
+  KeepFor(line, text);
+  if (line.widthTable != table || line.widthSize != size) {
+    line.width = current->GetTextWidth(text, size, false);
+    line.widthTable = table;
+    line.widthSize = size;
+  }
+  return line.width;
 }
 
 void FontManager::EndRichText() {

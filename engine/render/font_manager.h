@@ -20,6 +20,24 @@
 struct Texture;
 struct Sprite;
 
+// One line of a control's text as it was last laid out and measured, kept by
+// the control: most texts stand still from frame to frame, and while the
+// line, its place, size, colour and font stay the same, drawing it again is
+// a copy of its glyphs and icons, and measuring it again a look-up.
+struct RichLine {
+  WString text;
+  uint32_t fonts = 0;  // which fonts: glyph tables of deleted fonts may come back at the same address
+  const GlyphTable* table = nullptr;
+  float x = 0, y = 0, size = 0;
+  uint32_t colour = 0;
+  bool laidOut = false;  // vertices and icons hold the whole line
+  std::vector<Vertex> vertices;
+  std::vector<PendingIcon> icons;
+  const GlyphTable* widthTable = nullptr;  // null: not measured
+  float widthSize = 0;
+  float width = 0;
+};
+
 class Font {
  public:
   // Reads name + ".bmf" and its glyph texture (with mipmaps); false with one
@@ -71,6 +89,11 @@ class FontManager {
   void BeginRichText();
   void DrawRichText(float x, float y, float size, const char16_t* text, uint32_t colour);
   void DrawRichText(float x, float y, float size, const WString& text, uint32_t colour);
+  // The same through the line's keeping, which it renews when anything
+  // differs.
+  void DrawRichText(RichLine& line, float x, float y, float size, const char16_t* text, uint32_t colour);
+  // GetTextWidth of one line through its keeping; 0 without a current font.
+  float GetLineWidth(RichLine& line, const char16_t* text, float size);
   void EndRichText();
   void FlushRichText();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/platform/utf.h"
+#include "engine/render/font_manager.h"
 #include "gui/gui_text.h"
 #include "gui/text_changer.h"
 #include "gui/text_wrap.h"
@@ -130,6 +131,47 @@ TEST_F(TextTest, LinesFormABlockCentredOnTheRect) {
   three.SetAlpha(255);
   three.visible = false;
   EXPECT_TRUE(h.DrawAlone(three).empty());
+}
+
+// A text drawn again draws what a text made afresh in its state would draw:
+// the layout it keeps from the last frame never shows a place, colour, text
+// or font that has changed since.
+TEST_F(TextTest, DrawnAgainItFollowsEveryChange) {
+  auto glyphs = [&](GUIText& text) {
+    h.StartCapture();
+    text.Draw();
+    std::vector<std::string> out;
+    for (const DrawnQuad& q : h.Quads()) out.push_back(Describe(q));
+    return out;
+  };
+  auto fresh = [&](const GUIText& like) {
+    GUIText made(0, like.rect.x0, like.rect.y0, like.rect.x1 - like.rect.x0, like.rect.y1 - like.rect.y0, 0, 10);
+    made.color = like.color;
+    made.SetAlign(like.align);
+    made.SetText(like.text);
+    return glyphs(made);
+  };
+  GUIText text(0, -100, 0, 200, 40, 0, 10);
+  text.SetAlign(0);
+  text.SetText(u"AB\\^2W");
+  EXPECT_EQ(glyphs(text), fresh(text)) << "first drawing";
+  EXPECT_EQ(glyphs(text), fresh(text)) << "drawn again unchanged";
+  text.Move(Point{30, -12});
+  EXPECT_EQ(glyphs(text), fresh(text)) << "moved";
+  text.SetAlpha(128);
+  EXPECT_EQ(glyphs(text), fresh(text)) << "faded";
+  text.SetText(u"WA\\B");
+  EXPECT_EQ(glyphs(text), fresh(text)) << "another text";
+  text.SetAlign(2);
+  EXPECT_EQ(glyphs(text), fresh(text)) << "aligned right";
+  const std::vector<std::string> before = glyphs(text);
+  FontManager::instance->DeleteFonts();
+  h.StartCapture();
+  text.Draw();
+  EXPECT_TRUE(h.Quads().empty()) << "without fonts nothing is drawn";
+  ASSERT_TRUE(FontManager::instance->LoadFont("font1"));
+  FontManager::instance->SelectFont(0);
+  EXPECT_EQ(glyphs(text), before) << "the font loaded again";
 }
 
 TEST_F(TextTest, WrapUsesTheWidthAtTheTimeOfSetText) {
