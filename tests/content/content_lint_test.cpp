@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,25 @@ TEST_F(ContentLint, NoTextKeyIsInTwoStringFiles) {
       EXPECT_EQ(both.GetCount(), first.GetCount() + second.GetCount()) << files[a] << " and " << files[b] << " share a key";
     }
   }
+}
+
+// A line of a string file ends at its first ";" (the rest is a comment), so
+// a text that holds one shows only what stands before it. Read in the
+// sources, where the lost part can still be seen.
+TEST(StringSources, NoTextHoldsASemicolon) {
+  int texts = 0;
+  for (const auto& entry : fs::directory_iterator(std::string(OLVANI_SOURCE_DIR) + "/content/strings")) {
+    std::istringstream lines(ReadWholeFile(entry.path().string()));
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+      const size_t equals = line.find('=');
+      const size_t semicolon = line.find(';');
+      if (equals == std::string::npos || semicolon < equals) continue;
+      ++texts;
+      EXPECT_EQ(semicolon, std::string::npos) << entry.path().filename().string() << ":" << number << " is cut at its \";\": " << line;
+    }
+  }
+  EXPECT_GT(texts, 100);
 }
 
 TEST_F(ContentLint, ValueAndConstantsFilesRead) {
