@@ -3,21 +3,33 @@
 // of every control of the in-game HUD that takes the pointer (the bonus
 // buttons in the levels that have bonuses, the menu and briefing buttons,
 // the counters). A control over a site takes the click itself, so a site
-// there could never be worked. The HUD is the real screen's, built on the
-// built content in each of the five aspect modes.
+// there could never be worked. And everything the HUD writes stays on the screen and in its own box: the
+// counters, the quest lines, the start overlay (clear of the message pieces
+// drawn over it), the hint box, the briefing's title and texts, the plain
+// messages and the speech bubbles (clear of the bubble's edge and tail). The
+// HUD is the real screen's, built on the built content in each of the five
+// aspect modes, and the texts are measured where their glyphs are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/app/app.h"
 #include "engine/render/renderer.h"
+#include "game/level/game_dialogs.h"
 #include "game/level/game_logic.h"
 #include "game/level/mode_game.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
 #include "gui/gui_button.h"
+#include "gui/gui_hint.h"
+#include "gui/gui_pic.h"
+#include "gui/gui_text.h"
+#include "gui/gui_tile_pic.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
 #include "support/level_player.h"
@@ -145,4 +157,236 @@ TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScre
   std::string all;
   for (const std::string& t : trouble) all += t + "\n";
   EXPECT_TRUE(trouble.empty()) << trouble.size() << " spots cannot be clicked:\n" << all;
+}
+
+namespace {
+
+// How far a text keeps inside the screen's edges.
+constexpr float kTextMargin = 4;
+
+// A rect with x0 < x1 and y0 < y1, shrunk by (dx, dy) on each side.
+Rect Inset(const Rect& r, float dx, float dy) {
+  return Rect(std::min(r.x0, r.x1) + dx, std::min(r.y0, r.y1) + dy, std::max(r.x0, r.x1) - dx,
+              std::max(r.y0, r.y1) - dy);
+}
+
+bool Overlap(const Rect& a, const Rect& b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
+std::string Describe(const Rect& r) {
+  char text[80];
+  std::snprintf(text, sizeof text, "(%.0f, %.0f)-(%.0f, %.0f)", r.x0, r.y0, r.x1, r.y1);
+  return text;
+}
+
+// Where a drawn text stands: across, its glyph cells from the first to the
+// last; up and down, the middle half of its lines (a line is twice the size
+// high and the fonts centre the capitals in it). False when nothing shows.
+bool TextExtent(const std::vector<DrawnQuad>& quads, Rect& out) {
+  bool any = false;
+  for (const DrawnQuad& q : quads) {
+    const Rect cell = Inset(q.pos, 0, 0);
+    const float quarter = (cell.y1 - cell.y0) / 4;
+    const Rect middle(cell.x0, cell.y0 + quarter, cell.x1, cell.y1 - quarter);
+    out = any ? Rect(std::min(out.x0, middle.x0), std::min(out.y0, middle.y0), std::max(out.x1, middle.x1),
+                     std::max(out.y1, middle.y1))
+              : middle;
+    any = true;
+  }
+  return any;
+}
+
+// Collects what leaves the screen or its box, one line each.
+struct TextCheck {
+  AppDriver& driver;
+  std::string where;  // "the 1280 x 720 screen"
+  std::vector<std::string> trouble;
+
+  // The extent of what draw() writes, or false.
+  bool Measure(const std::function<void()>& draw, Rect& extent) { return TextExtent(driver.QuadsOf(draw), extent); }
+  bool Measure(GUIText* text, Rect& extent) {
+    return text && text->visible && Measure([&] { text->GUIText::Draw(); }, extent);
+  }
+
+  void Note(const std::string& what, const Rect& extent, const std::string& why) {
+    trouble.push_back(what + " " + Describe(extent) + " " + why + " on " + where);
+  }
+  // The text on the screen and inside the box.
+  void Inside(const std::string& what, GUIText* text, const Rect& box) {
+    Rect extent;
+    if (Measure(text, extent)) Inside(what, extent, box);
+  }
+  void Inside(const std::string& what, const Rect& extent, const Rect& box) {
+    const Renderer& r = *Renderer::instance;
+    const Rect screen(-r.GetHalfWidth() + kTextMargin, -r.GetHalfHeight() + kTextMargin,
+                      r.GetHalfWidth() - kTextMargin, r.GetHalfHeight() - kTextMargin);
+    if (extent.x0 < screen.x0 || extent.x1 > screen.x1 || extent.y0 < screen.y0 || extent.y1 > screen.y1) {
+      Note(what, extent, "leaves the screen");
+    } else if (extent.x0 < box.x0 || extent.x1 > box.x1 || extent.y0 < box.y0 || extent.y1 > box.y1) {
+      Note(what, extent, "leaves its box " + Describe(box));
+    }
+  }
+  void Clear(const std::string& what, const Rect& extent, const std::string& other, const Rect& rect) {
+    if (Overlap(extent, Inset(rect, 0, 0))) Note(what, extent, "runs into " + other + " " + Describe(rect));
+  }
+};
+
+const Sprite* SpriteOf(const GUIControl* c) { return c ? c->sprite : nullptr; }
+
+// The picture of the dialog's list with that sprite, or null.
+GUIControl* FindBySprite(GUIDialog& dialog, const char* sprite) {
+  for (GUIControl* c : dialog.controls.controls) {
+    if (SpriteOf(c) && SpriteOf(c)->name == sprite) return c;
+  }
+  return nullptr;
+}
+
+std::string LevelName() { return std::to_string(StageNum) + "-" + std::to_string(LevelNum); }
+
+// The counters with the widest values a level gives them.
+void CheckCounters(ModeGame& screen, TextCheck& check) {
+  for (int kind = 0; kind < 4; ++kind) {
+    screen.SetResourceCounter(kind, 999);
+    screen.SetIncomeCounter(kind, 99);
+    screen.SetLostCounter(kind, 99);
+    for (GUIText* counter : {screen.resourceCounters[kind], screen.incomeCounters[kind], screen.lostCounters[kind]}) {
+      if (!counter) continue;
+      counter->SetAlpha(255);
+      check.Inside("counter " + std::to_string(counter->id), counter, Inset(counter->rect, 0, 0));
+    }
+  }
+  if (auto* crystals = screen.controls.FindControlAs<GUIText>(70)) {
+    crystals->SetText(u"9999");
+    check.Inside("the crystal counter", crystals, Inset(crystals->rect, 0, 0));
+  }
+}
+
+// Every quest line of the level, at its widest (the target reached), on its
+// panel and clear of the panel's frame.
+void CheckQuests(ModeGame& screen, TextCheck& check) {
+  for (int i = 0; i < 2; ++i) {
+    GUIText* text = screen.questTexts[i];
+    if (!text || !text->visible) continue;
+    screen.UpdateQuestProgress(screen.questIds[i], screen.questTargets[i]);
+    const Rect panel = screen.questPanel ? Inset(screen.questPanel->rect, 8, 8) : Inset(text->rect, 0, 0);
+    check.Inside(LevelName() + " quest line " + std::to_string(i + 1), text, panel);
+  }
+}
+
+// The briefing's title on its ribbon, the tasks on their board and the story
+// on its panel.
+void CheckBriefing(ModeGame& screen, TextCheck& check) {
+  BriefingDlg& briefing = *screen.briefingDlg;
+  const GUIControl* ribbon = FindBySprite(briefing, "dlg_ribbon");
+  const GUIControl* board = briefing.controls.FindControl(1024);
+  const GUIControl* panel = FindBySprite(briefing, "dlg_panel");
+  auto* title = briefing.controls.FindControlAs<GUIText>(1018);
+  if (ribbon) check.Inside(LevelName() + " briefing title", title, Inset(ribbon->rect, 8, 0));
+  if (board && board->visible) check.Inside(LevelName() + " briefing tasks", briefing.tasksText, Inset(board->rect, 8, 8));
+  if (panel) check.Inside(LevelName() + " briefing story", briefing.briefingText, Inset(panel->rect, 8, 8));
+}
+
+// The start overlay shows whole: nothing of the messages' pieces, which are
+// drawn over it, stands on its line.
+void CheckStartOverlay(ModeGame& screen, TextCheck& check, const std::string& with) {
+  Rect overlay;
+  if (!check.Measure(screen.startOverlay, overlay)) return;
+  check.Inside("the start overlay", overlay, overlay);
+  for (const GUIControl* c : screen.HudControls.controls) {
+    if (c->visible && c != screen.dialogButton) check.Clear("the start overlay" + with, overlay, "a message piece", c->rect);
+  }
+}
+
+// A plain message's text inside its frame, clear of the frame's wooden edge.
+void CheckPlainMessage(ModeGame& screen, TextCheck& check, const std::string& what) {
+  check.Inside(what, screen.messageFrame, Inset(screen.messageFrame->background->rect, 10, 10));
+}
+
+// A speech bubble's text clear of its round edge, of the tail and of the
+// continue button.
+void CheckBubble(ModeGame& screen, TextCheck& check, const std::string& what) {
+  Rect text;
+  if (!check.Measure(screen.dialogBubble, text)) return;
+  check.Inside(what, text, Inset(screen.dialogBubble->background->rect, 16, 8));
+  check.Clear(what, text, "the tail", screen.dialogTail->rect);
+  check.Clear(what, text, "the continue button", screen.dialogButton->rect);
+}
+
+// Every message and character dialog the level holds, one at a time, with
+// the start overlay showing as it does after the briefing.
+void CheckMessages(ModeGame& screen, TextCheck& check) {
+  std::vector<DialogRecord> records;
+  for (const LevelObject* o : LevelInstance.Objects) {
+    if (o->Dialog && o->Dialog->text > 0) records.push_back(*o->Dialog);
+  }
+  for (const DialogRecord& r : records) {
+    screen.HideMessage();
+    screen.ShowStartOverlay();
+    screen.ShowMessage(r);
+    const std::string what = LevelName() + " dialog_" + std::to_string(r.text);
+    if (r.placement >= 4) {
+      CheckBubble(screen, check, what);
+    } else {
+      CheckPlainMessage(screen, check, what);
+    }
+    CheckStartOverlay(screen, check, " with " + what);
+  }
+  screen.HideMessage();
+}
+
+// The hint box of each bonus button: the text inside its frame, the frame on
+// the screen.
+void CheckBonusHints(AppDriver& driver, ModeGame& screen, TextCheck& check) {
+  for (GUIButton* button : screen.bonusButtons) {
+    button->visible = button->enabled = true;
+    const Point c = button->GetCenter();
+    driver.MoveTo(c.x, c.y);
+    driver.Tick(2);
+    const std::string what = "the hint of bonus " + std::to_string(button->id);
+    GUIHint* hint = screen.hintPopup;
+    if (!hint->visible || hint->fadeTimer == 0) {
+      check.trouble.push_back(what + " does not show on " + check.where);
+      continue;
+    }
+    check.Inside(what, Inset(hint->background->rect, 0, 0), Inset(hint->background->rect, 0, 0));
+    check.Inside(what, hint, Inset(hint->background->rect, 6, 6));
+  }
+}
+
+}  // namespace
+
+TEST(LevelReachTest, EveryTextOfTheHudStaysOnTheScreenAndInItsBoxOnEveryScreen) {
+  std::vector<std::string> trouble;
+  for (AspectMode aspect = 0; aspect < AspectModeCount; ++aspect) {
+    AppDriver driver(OLVANI_RUN_DIR "/");
+    ASSERT_TRUE(BootInLevel(driver, aspect)) << "aspect mode " << aspect;
+    ModeGame& screen = ModeGameScreen;
+    float w = 0, h = 0;
+    GetAspectSize(aspect, w, h);
+    TextCheck check{driver, "the " + std::to_string(int(w)) + " x " + std::to_string(int(h)) + " screen", {}};
+    CheckCounters(screen, check);
+    for (int32_t stage = 1; stage <= 4; ++stage) {
+      for (int32_t level = 1; level <= 11; ++level) {
+        StageNum = stage;
+        LevelNum = level;
+        GameLogicInstance.Enter();
+        ASSERT_FALSE(LevelInstance.Objects.empty()) << "level " << stage << "-" << level << " did not load";
+        CheckQuests(screen, check);
+        CheckBriefing(screen, check);
+        CheckMessages(screen, check);
+      }
+    }
+    // The bonus hints, in a level at play with its briefing closed.
+    StageNum = 1;
+    LevelNum = 1;
+    GameLogicInstance.Enter();
+    screen.OnCommand(CmdBriefingClosed);
+    screen.HideMessage();
+    screen.messageDim->visible = false;
+    screen.DismissStartOverlay();
+    CheckBonusHints(driver, screen, check);
+    trouble.insert(trouble.end(), check.trouble.begin(), check.trouble.end());
+  }
+  std::string all;
+  for (const std::string& t : trouble) all += t + "\n";
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " texts leave their place:\n" << all;
 }

@@ -343,6 +343,17 @@ std::vector<DrawnQuad> AppDriver::FrameQuads() const {
   return device ? DecodeQuads(*device) : std::vector<DrawnQuad>();
 }
 
+std::vector<DrawnQuad> AppDriver::QuadsOf(const std::function<void()>& draw) {
+  if (!device) return {};
+  Renderer* renderer = Renderer::instance;
+  renderer->Flush();
+  device->ClearLog();
+  renderer->ResetStates();
+  draw();
+  renderer->Flush();
+  return DecodeQuads(*device);
+}
+
 void AppDriver::NoteName(const char* kind, const char* name) {
   if (current) current->names.push_back(std::string(kind) + " " + name);
 }

@@ -138,6 +138,9 @@ class AppDriver {
   std::string DumpControls() const;
   // The quads of the last frame.
   std::vector<DrawnQuad> FrameQuads() const;
+  // The quads that draw() alone draws (a control's Draw, a marker), on the
+  // recording device; none on a real one.
+  std::vector<DrawnQuad> QuadsOf(const std::function<void()>& draw);
   // Draws the current screen and the cursor once more, as a tick draws them
   // (without a fade), and leaves the frame in the back buffer unpresented
   // for window tests to read.

@@ -1,0 +1,204 @@
+// What the in-game screen writes, as the player sees it through the real
+// OpenGL device in an Xvfb window of 1280 x 720 (the 16:9 screen) with the
+// built content: the speech bubbles with the speaker on either side, the
+// bonus level's quest line at the right edge, the rings of the sites along
+// the bottom edge of level 1-2 and "Click to start!" on a continued level
+// with a message at the bottom. Each check compares the frame with the same
+// frame drawn without the thing looked at, so that only its own pixels
+// count. The frames are left as hud_*.png.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/app/input.h"
+#include "game/level/game_logic.h"
+#include "game/level/mode_game.h"
+#include "game/world/level.h"
+#include "gui/gui_button.h"
+#include "gui/gui_hint.h"
+#include "gui/gui_pic.h"
+#include "gui/gui_text.h"
+#include "gui/gui_tile_pic.h"
+#include "screens/screen_state.h"
+#include "support/app_window_test.h"
+#include "support/harness.h"
+
+namespace {
+
+// The pixels (column, row from the top left) in which two frames differ.
+struct Pixel {
+  int x, y;
+};
+std::vector<Pixel> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+  std::vector<Pixel> pixels;
+  for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+    const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
+    if (d > 60) pixels.push_back({int(i / 4) % AppWindowTest::kWidth, int(i / 4) / AppWindowTest::kWidth});
+  }
+  return pixels;
+}
+
+// A rect of screen units as pixel columns and rows of the 16:9 window.
+struct PixelBox {
+  int x0, y0, x1, y1;
+  bool Holds(const Pixel& p) const { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
+};
+PixelBox ToPixels(const Rect& r) {
+  const float left = std::min(r.x0, r.x1), right = std::max(r.x0, r.x1);
+  const float top = std::max(r.y0, r.y1), bottom = std::min(r.y0, r.y1);
+  return {int(left) + AppWindowTest::kWidth / 2, AppWindowTest::kHeight / 2 - int(top),
+          int(right) + AppWindowTest::kWidth / 2, AppWindowTest::kHeight / 2 - int(bottom)};
+}
+
+class HudTextsFrameTest : public AppWindowTest {
+ protected:
+  void SetUp() override { BootOnMenu(); }
+
+  ModeGame& screen = ModeGameScreen;
+
+  // The level entered and its briefing closed.
+  void Enter(int stage, int level) {
+    StageNum = stage;
+    LevelNum = level;
+    driver->app().SetMode(ModeGameInstance);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(driver->Current(), ModeGameInstance);
+    driver->Key(KeyEscape);
+    driver->Tick(30);
+  }
+  // The pixels of the frame that change when the control is not drawn.
+  std::vector<Pixel> PixelsOf(GUIControl* c, const std::vector<uint8_t>& frame) {
+    c->visible = false;
+    const std::vector<uint8_t> without = driver->ReadFrame(kWidth, kHeight);
+    c->visible = true;
+    return Differences(frame, without);
+  }
+  // The message or character dialog of the level's object with that text,
+  // shown.
+  void ShowDialog(int32_t text) {
+    for (const LevelObject* o : LevelInstance.Objects) {
+      if (o->Dialog && o->Dialog->text == text) {
+        const DialogRecord r = *o->Dialog;
+        screen.ShowMessage(r);
+        driver->Tick(40);  // the figure has slid in
+        return;
+      }
+    }
+  }
+};
+
+struct BubbleCase {
+  int stage, level;
+  int32_t text;  // dialog_NNNN
+  const char* side;
+};
+
+}  // namespace
+
+// A speech bubble's text keeps clear of the bubble's round edge and of the
+// tail, on the speaker's side too: its lines were wrapped to within 8 units
+// of the edges, and the first one ran under the tail of a speaker on the
+// right. The text's pixels are those that go when the bubble shows no text.
+TEST_F(HudTextsFrameTest, ASpeechBubblesTextKeepsClearOfItsEdgeAndTailOnEitherSide) {
+  const BubbleCase cases[] = {{1, 2, 1021, "right"}, {1, 4, 1041, "right"}, {2, 1, 2011, "left"}};
+  for (const BubbleCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "dialog_" << c.text << ", the speaker on the " << c.side);
+    Enter(c.stage, c.level);
+    ShowDialog(c.text);
+    ASSERT_TRUE(Shown(screen.dialogBubble));
+    char name[40];
+    std::snprintf(name, sizeof name, "hud_bubble_%02d_%02d", c.stage, c.level);
+    const std::vector<uint8_t> frame = driver->SaveFrame(name, kWidth, kHeight);
+    const WString text = screen.dialogBubble->text;
+    screen.dialogBubble->GUIText::SetText(u"");
+    const std::vector<Pixel> glyphs = Differences(frame, driver->ReadFrame(kWidth, kHeight));
+    screen.dialogBubble->GUIText::SetText(text);
+    ASSERT_GT(glyphs.size(), 500u) << "the text shows";
+    const PixelBox bubble = ToPixels(screen.dialogBubble->background->rect);
+    const PixelBox tail = ToPixels(screen.dialogTail->rect);
+    int nearEdge = 0, underTail = 0;
+    for (const Pixel& p : glyphs) {
+      nearEdge += bubble.Holds(p) && (p.x < bubble.x0 + 16 || p.x >= bubble.x1 - 16);
+      underTail += tail.Holds(p);
+    }
+    EXPECT_EQ(nearEdge, 0) << "text pixels within 16 of the bubble's left or right edge";
+    EXPECT_EQ(underTail, 0) << "text pixels in the tail's place";
+    screen.OnCommand(CmdContinue);
+  }
+}
+
+// The bonus level's quest line, at its widest when the moles are all
+// caught, ends on its panel, clear of the screen's right edge: "0/30" was
+// cut there.
+TEST_F(HudTextsFrameTest, TheBonusLevelsQuestLineEndsClearOfTheRightEdge) {
+  Enter(1, 11);
+  GUIText* quest = screen.questTexts[0];
+  ASSERT_TRUE(Shown(quest));
+  screen.UpdateQuestProgress(screen.questIds[0], screen.questTargets[0]);
+  driver->Tick(2);
+  const std::vector<uint8_t> frame = driver->SaveFrame("hud_quest_01_11", kWidth, kHeight);
+  const std::vector<Pixel> glyphs = PixelsOf(quest, frame);
+  ASSERT_GT(glyphs.size(), 40u) << "the quest line shows";
+  int nearEdge = 0;
+  for (const Pixel& p : glyphs) nearEdge += p.x >= kWidth - 8;
+  EXPECT_EQ(nearEdge, 0) << "quest pixels within 8 of the right edge";
+}
+
+// The rings that mark the sites of level 1-2 show whole: the two bushes at
+// the bottom stood so low that the lower half of their rings was off the
+// screen. The rings' pixels are those that go without the marker.
+TEST_F(HudTextsFrameTest, TheRingsOfTheSitesAlongTheBottomShowWhole) {
+  Enter(1, 2);
+  for (int i = 0; i < 6 && Shown(screen.dialogBubble); ++i) screen.OnCommand(CmdContinue);
+  screen.DismissStartOverlay();
+  driver->Tick(30);
+  const std::vector<uint8_t> frame = driver->SaveFrame("hud_rings_01_02", kWidth, kHeight);
+  LevelObject* marker = SelectionMarker;
+  ASSERT_NE(marker, nullptr);
+  SelectionMarker = nullptr;
+  const std::vector<uint8_t> without = driver->ReadFrame(kWidth, kHeight);
+  SelectionMarker = marker;
+  // Every site is open and paid for, so the rings are tinted a bright green
+  // that nothing else has (a bird flying in along the edge beats its wings
+  // from one draw to the next).
+  std::vector<Pixel> rings;
+  for (const Pixel& p : Differences(frame, without)) {
+    const uint8_t* c = &frame[(size_t(p.y) * kWidth + size_t(p.x)) * 4];
+    if (c[1] > 200 && c[0] < 100 && c[2] < 100) rings.push_back(p);
+  }
+  ASSERT_GT(rings.size(), 1000u) << "the rings show";
+  std::string atEdge;
+  for (const Pixel& p : rings) {
+    if (p.y >= kHeight - 2) atEdge += " " + std::to_string(p.x);
+  }
+  EXPECT_EQ(atEdge, "") << "ring pixels on the bottom edge, in these columns";
+}
+
+// "Click to start!" shows whole on a continued level that was left with a
+// plain message at the bottom (level 1-3's, when the brambles show): the
+// message's frame, drawn over the line, hid its lower half.
+TEST_F(HudTextsFrameTest, ClickToStartShowsWholeOverAContinuedLevelsMessage) {
+  Enter(1, 3);
+  for (int i = 0; i < 6 && Shown(screen.dialogBubble); ++i) screen.OnCommand(CmdContinue);
+  ShowDialog(1032);
+  ASSERT_TRUE(Shown(screen.messageFrame));
+  screen.OpenMenu();  // saves the level
+  ASSERT_TRUE(driver->Click(CmdLeaveToMap));
+  ASSERT_TRUE(driver->RunUntilIdle());
+  GameLogicInstance.ResumeSavedGame = true;
+  driver->app().SetMode(ModeGameInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  driver->Tick(30);
+  ASSERT_TRUE(Shown(screen.startOverlay));
+  ASSERT_TRUE(Shown(screen.messageFrame)) << "the message comes back with the level";
+  const std::vector<uint8_t> frame = driver->SaveFrame("hud_continued_01_03", kWidth, kHeight);
+  const size_t shown = PixelsOf(screen.startOverlay, frame).size();
+  screen.messageFrame->visible = false;
+  const size_t whole = PixelsOf(screen.startOverlay, driver->ReadFrame(kWidth, kHeight)).size();
+  ASSERT_GT(whole, 1000u) << "the line shows";
+  EXPECT_GE(shown * 100, whole * 98) << shown << " of its " << whole << " pixels show";
+}
