@@ -244,6 +244,16 @@ TEST_F(ProgressionFrameTest, TheMarketShowsItsTabsTheStripOfItemsAndTheirPrices)
   const Point centre = market.firstFrame->GetCenter();
   const Rgb board = At(frame, int(640 + centre.x), int(360 - centre.y));
   EXPECT_GT(board.r, board.b);
+  // Round the title only the evening sky and the tops of the tabs show:
+  // nothing of what the board hides (a blue roof) peeks out by its letters.
+  int blue = 0;
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 440; x < 840; ++x) {
+      const Rgb p = At(frame, x, y);
+      blue += p.b > p.r + 20;
+    }
+  }
+  EXPECT_EQ(blue, 0) << "blue pixels by the title";
 }
 
 // Each item in turn with all its levels bought (golden stars), the others
