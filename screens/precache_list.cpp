@@ -1,13 +1,16 @@
 #include "screens/precache_list.h"
 
+#include "engine/platform/utf.h"
+
 void SplitPrecacheLines(const uint8_t* data, uint32_t size, std::vector<std::string>& out) {
   if (data == nullptr) return;
-  uint32_t start = 0;
-  for (uint32_t i = 0; i < size; ++i) {
-    const uint8_t c = data[i];
+  const std::string_view text = WithoutUtf8Mark(std::string_view(reinterpret_cast<const char*>(data), size));
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
     if (c != '\r' && c != '\n') continue;
-    out.emplace_back(reinterpret_cast<const char*>(data) + start, i - start);
-    if (c == '\r' && i + 1 < size && data[i + 1] == '\n') ++i;  // the pair ends one line
+    out.emplace_back(text.substr(start, i - start));
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;  // the pair ends one line
     start = i + 1;
   }
 }

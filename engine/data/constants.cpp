@@ -6,6 +6,7 @@
 #include "engine/data/numbers.h"
 #include "engine/data/text_utils.h"
 #include "engine/data/vfs.h"
+#include "engine/platform/utf.h"
 
 Constants* Constants::instance = nullptr;
 
@@ -42,7 +43,7 @@ bool Constants::ApplySingle(const std::string& key, const std::string& token, bo
 
 void Constants::Parse(std::string_view text, bool* showStats) {
   std::vector<std::string> tokens;
-  SplitString(text, tokens, " =(,)\n\r\t");
+  SplitString(WithoutUtf8Mark(text), tokens, " =(,)\n\r\t");
   size_t i = 0;
   while (i + 1 < tokens.size()) {
     const std::string& key = tokens[i++];

@@ -7,6 +7,7 @@
 #include "engine/data/numbers.h"
 #include "engine/data/text_utils.h"
 #include "engine/data/vfs.h"
+#include "engine/platform/utf.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void IniFile::Parse(const char* data, uint32_t size) {
   sections.emplace_back();
   bool anyLine = false;  // the first header names section 0 only when nothing came before it
   std::string key, value;
-  ForEachDataLine(std::string_view(data, size), [&](std::string& line) {
+  ForEachDataLine(WithoutUtf8Mark(std::string_view(data, size)), [&](std::string& line) {
     if (line.front() == '[' && line.back() == ']') {
       if (anyLine) sections.emplace_back();
       sections.back().name = line.substr(1, line.size() - 2);

@@ -4,6 +4,7 @@
 #include "engine/data/text_utils.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/endian.h"
+#include "engine/platform/utf.h"
 
 namespace {
 
@@ -54,6 +55,8 @@ bool SplitKeyValue(const WString& line, WString& key, WString& value) { return S
 WString DecodeUtf16(const uint8_t* data, uint32_t byteCount) {
   WString text;
   if (!data) return text;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), byteCount);
+  if (HasUtf8Mark(bytes)) return Utf8ToUtf16(WithoutUtf8Mark(bytes));
   uint32_t units = byteCount / 2;
   uint32_t first = units > 0 && ReadLE16(data) == 0xFEFF ? 1 : 0;
   text.resize(units - first);

@@ -22,7 +22,8 @@ void ForEachDataLine(WStringView text, const std::function<void(WString& line)>&
 bool SplitKeyValue(const std::string& line, std::string& key, std::string& value);
 bool SplitKeyValue(const WString& line, WString& key, WString& value);
 // UTF-16 little-endian bytes as code units (an odd last byte is dropped),
-// without a leading byte-order mark.
+// without a leading byte-order mark; a text that begins with the UTF-8 mark
+// was saved as UTF-8 and is read as such.
 WString DecodeUtf16(const uint8_t* data, uint32_t byteCount);
 
 // An ordered list of the key/value lines of one UTF-16 file, repeats kept

@@ -6,6 +6,7 @@
 #include "engine/data/key_value_list.h"
 #include "engine/data/numbers.h"
 #include "engine/data/vfs.h"
+#include "engine/platform/utf.h"
 
 ValueTable* ValueTable::instance = nullptr;
 
@@ -28,7 +29,7 @@ bool ValueTable::Load(const char* fileName) {
 void ValueTable::Parse(const char* data, uint32_t size) {
   if (!data) return;
   std::string key, value;
-  ForEachDataLine(std::string_view(data, size), [&](std::string& line) {
+  ForEachDataLine(WithoutUtf8Mark(std::string_view(data, size)), [&](std::string& line) {
     if (SplitKeyValue(line, key, value)) values.emplace(key, ParseFloat(value));
   });
 }

@@ -5,6 +5,7 @@
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 // Decodes one code point at text[i], advancing i; malformed sequences yield
 // U+FFFD and consume one byte so that decoding always makes progress.
@@ -77,4 +78,10 @@ std::string Utf16ToUtf8(WStringView text) {
     }
   }
   return out;
+}
+
+bool HasUtf8Mark(std::string_view text) { return text.substr(0, kUtf8Mark.size()) == kUtf8Mark; }
+
+std::string_view WithoutUtf8Mark(std::string_view text) {
+  return HasUtf8Mark(text) ? text.substr(kUtf8Mark.size()) : text;
 }

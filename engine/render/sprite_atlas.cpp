@@ -5,12 +5,13 @@
 #include <sstream>
 
 #include "engine/data/vfs.h"
+#include "engine/platform/utf.h"
 #include "engine/render/texture_manager.h"
 
 SpriteAtlas* SpriteAtlas::instance = nullptr;
 
 bool ReadAtlasText(const std::string& text, std::vector<AtlasEntry>& entries) {
-  std::istringstream in(text);
+  std::istringstream in(std::string(WithoutUtf8Mark(text)));
   in.imbue(std::locale::classic());  // "10.5" is ten and a half everywhere
   std::string texture;
   std::string word;

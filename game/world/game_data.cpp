@@ -11,6 +11,7 @@
 #include "engine/data/string_table.h"
 #include "engine/data/text_utils.h"
 #include "engine/data/vfs.h"
+#include "engine/platform/utf.h"
 #include "engine/render/font_manager.h"
 #include "game/world/level.h"
 #include "game/world/level_object.h"
@@ -32,7 +33,7 @@ int32_t BonusLevels[kBonusCount] = {};
 
 void SplitTableTokens(std::string_view text, TableTokens& tokens) {
   tokens.clear();
-  SplitString(text, tokens, " =(,)\n\r\t");
+  SplitString(WithoutUtf8Mark(text), tokens, " =(,)\n\r\t");
 }
 
 int32_t NextTokenInt(const TableTokens& tokens, size_t& index) {

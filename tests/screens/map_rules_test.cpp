@@ -87,6 +87,11 @@ TEST(MapRules, ButtonPositionsAreBoundedToFourteen) {
   EXPECT_EQ(odd.y[1], 8);
   for (int i = 2; i < kMapPositions; ++i) EXPECT_EQ(odd.y[i], 0) << i;
 
+  // A byte-order mark before the first key leaves it readable.
+  const MapButtonPositions marked = Read("\xEF\xBB\xBF" "ButtonsX = (3, 4)\nButtonsY = (5, 6)\n");
+  EXPECT_EQ(marked.x[0], 3);
+  EXPECT_EQ(marked.y[1], 6);
+
   const MapButtonPositions none = Read("");  // a missing file
   for (int i = 0; i < kMapPositions; ++i) EXPECT_EQ(none.x[i], 0) << i;
 }

@@ -37,6 +37,7 @@ TEST(PrecacheList, SplitsEveryEndedLineAndKeepsNamesAsWritten) {
       {"names are not trimmed", " a b \r\n", {" a b "}},
       {"one CR only", "\r", {""}},
       {"empty file", "", {}},
+      {"a byte-order mark is no part of the first name", "\xEF\xBB\xBFmenu_bg\r\nsplash2\r\n", {"menu_bg", "splash2"}},
   };
   for (const SplitCase& c : cases) EXPECT_EQ(Split(c.text), c.names) << c.what;
 }

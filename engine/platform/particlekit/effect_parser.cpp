@@ -8,6 +8,7 @@
 
 #include "engine/platform/particlekit/builtin_textures.h"
 #include "engine/platform/particlekit/effect_desc.h"
+#include "engine/platform/utf.h"
 
 namespace particlekit {
 namespace {
@@ -294,7 +295,7 @@ bool ParseEffect(const char* text, size_t size, EffectDesc& effect, std::string&
   effect = EffectDesc();
   message.clear();
   Parser parser{effect, message, Section::None, std::nullopt};
-  std::string_view all(text ? text : "", text ? size : 0);
+  const std::string_view all = WithoutUtf8Mark(std::string_view(text ? text : "", text ? size : 0));
   size_t pos = 0;
   while (pos <= all.size()) {
     size_t end = all.find('\n', pos);

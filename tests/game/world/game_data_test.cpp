@@ -142,6 +142,14 @@ TEST_F(GameDataTest, ReadsEveryTableInFileOrder) {
   EXPECT_EQ(FindObjParRecord(LevelObject("tree")), nullptr);
 }
 
+TEST_F(GameDataTest, ATableWithAByteOrderMarkReadsAsWithout) {
+  WriteTables({{"buildings.txt", "\xEF\xBB\xBF" "101 0 30 2 2  0 0 0 0  0 0 0 0\n"}});
+  ASSERT_TRUE(Load());
+  ASSERT_EQ(BuildingTable.size(), 1u);
+  EXPECT_EQ(BuildingTable[0].id, 101);
+  EXPECT_EQ(BuildingTable[0].indicatorOffset, 30);
+}
+
 TEST_F(GameDataTest, ShortTailsAndOddTablesAreRead) {
   WriteTables({
       // 27 numbers: two records, the last token is dropped.

@@ -504,6 +504,16 @@ TEST_F(LevelTextTest, LoadLevelFileReadsTheFileOfTheCurrentLevel) {
   EXPECT_TRUE(boxes.texts.empty());  // a missing file says nothing
 }
 
+TEST_F(LevelTextTest, ALevelFileWithAByteOrderMarkLoadsAsWithout) {
+  WriteContent("levels/lvl_01_01.dat", "\xEF\xBB\xBF" + FixtureLevel());
+  StartServices();
+  StageNum = LevelNum = 1;
+  EXPECT_TRUE(LevelInstance.LoadLevelFile());
+  EXPECT_EQ(LevelInstance.Objects.size(), 16u);
+  EXPECT_EQ(LevelInstance.LevelTime, 300);
+  EXPECT_TRUE(boxes.texts.empty());
+}
+
 TEST(LevelTextNumbers, RoundingAndTruncation) {
   struct Round {
     float v, rounded;
