@@ -7,6 +7,7 @@
 #include "engine/app/input.h"
 #include "engine/data/ini_file.h"
 #include "gui/control_factory.h"
+#include "gui/layout_faults.h"
 #include "gui/gui_control.h"
 
 void GUIControlList::AssertNotWalking() const {
@@ -184,6 +185,8 @@ void GUIControlList::LoadLayout(const std::string& path, bool clearFirst) {
   for (int i = 0; i < ini.GetSectionCount(); ++i) {
     ini.SetSection(i);
     ReportUnknownSection(ini, path);
-    Add(CreateGUIControl(ini, nullptr));
+    GUIControl* c = CreateGUIControl(ini, nullptr);
+    if (c) ReportLayoutFaults(ini, path);
+    Add(c);
   }
 }

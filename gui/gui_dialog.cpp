@@ -6,6 +6,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "gui/control_factory.h"
+#include "gui/layout_faults.h"
 #include "gui/gui_pic.h"
 #include "gui/layout_section.h"
 
@@ -88,6 +89,7 @@ void GUIDialog::LoadLayout(const std::string& path) {
     ReportUnknownSection(ini, path);
     GUIControl* c = CreateGUIControl(ini, body);
     if (!c) continue;
+    ReportLayoutFaults(ini, path);
     controls.Add(c);
     if (!body) Attach(c);
   }

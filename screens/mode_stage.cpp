@@ -17,6 +17,7 @@
 #include "game/world/level.h"
 #include "gui/changers.h"
 #include "gui/control_factory.h"
+#include "gui/layout_faults.h"
 #include "gui/endless_changers.h"
 #include "gui/gui_button.h"
 #include "gui/gui_particles.h"
@@ -220,6 +221,7 @@ void ModeStage::LoadOverlay() {
     ini.SetSection(i);
     GUIControl* c = CreateGUIControl(ini, nullptr);
     if (!c) continue;
+    ReportLayoutFaults(ini, "ep_sel_ov.ini");
     c->Move(shift);
     AddMoving(c);
   }

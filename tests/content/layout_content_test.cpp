@@ -25,6 +25,7 @@
 #include "gui/gui_control_list.h"
 #include "gui/gui_dialog.h"
 #include "gui/gui_pic.h"
+#include "gui/layout_faults.h"
 #include "gui/layout_section.h"
 #include "support/built_content_fixture.h"
 #include "support/harness.h"
@@ -192,6 +193,10 @@ TEST_F(LayoutContent, EveryControlIsMadeInTheModesItIsMeantFor) {
                              (mode != 0 && flags.Has(LayoutFlag::NarrowOnly));
         GUIControl* c = CreateGUIControl(ini, &body);
         EXPECT_EQ(c != nullptr, !skipped) << name << " section " << s << " in mode " << mode;
+        // The loaders' report of faults finds none in the game's own layouts.
+        testing::internal::CaptureStderr();
+        if (c) ReportLayoutFaults(ini, name);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         delete c;
       }
     }
