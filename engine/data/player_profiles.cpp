@@ -331,3 +331,5 @@ bool ReadSavedGame(std::vector<uint8_t>& text) { return LoadBlobOf(CurrentFileNa
 bool SavedGameExists() { return SaveFileExists(CurrentFileName(kGameSave)); }
 
 void DeleteSavedGame() { DeleteSaveFile(CurrentFileName(kGameSave)); }
+
+std::string SavedGameFile() { return MakeSavePath(CurrentFileName(kGameSave)); }

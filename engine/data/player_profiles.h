@@ -169,3 +169,5 @@ void WriteSavedGame(const void* text, uint32_t size);
 bool ReadSavedGame(std::vector<uint8_t>& text);
 bool SavedGameExists();
 void DeleteSavedGame();
+// The file of the current player's saved level, for messages.
+std::string SavedGameFile();

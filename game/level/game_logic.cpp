@@ -125,11 +125,12 @@ bool GameLogic::LoadLevel() {
   ResumeSavedGame = false;
   std::vector<uint8_t> text;
   if (!ReadSavedGame(text)) return false;
-  if (!LevelInstance.Load(reinterpret_cast<const char*>(text.data()), static_cast<uint32_t>(text.size()))) {
-    fprintf(stderr, "olvani: the saved level cannot be continued; it is deleted\n");
-    return false;
-  }
-  return StartLevel();
+  const bool resumed =
+      LevelInstance.Load(reinterpret_cast<const char*>(text.data()), static_cast<uint32_t>(text.size()),
+                         SavedGameFile()) &&
+      StartLevel();
+  if (!resumed) fprintf(stderr, "olvani: the saved level cannot be continued; it is deleted\n");
+  return resumed;
 }
 
 // What every level starts with: a running level, the camera at rest, no

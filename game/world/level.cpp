@@ -72,6 +72,7 @@ void Level::Clear() {
   GameState = GameStateNotStarted;
   GameTime = 0;
   RestoredMessage = DialogRecord();
+  Source = kUnnamedLevelSource;
 }
 
 LevelObject* Level::FindObject(int32_t id) const {

@@ -28,6 +28,7 @@ enum GameStateKind : int32_t {
 constexpr int kRegularWorkerCount = 8;    // Level::Workers 0..7
 constexpr int kStartSlotCount = 6;        // worker slot k starts at the road node of ObjID k + 1
 constexpr int kSavedWorkerCount = 13;     // eight regular workers, then types 1..5
+constexpr const char* kUnnamedLevelSource = "level text";  // a level made in memory
 
 class Level {
  public:
@@ -78,15 +79,17 @@ class Level {
   // Level text (level_text.cpp). The level file of StageNum and LevelNum;
   // false (and the level cleared) when it does not exist.
   bool LoadLevelFile();
-  // Reads a level file or a saved level; false with a message for a
-  // malformed or invalid text.
-  bool Load(const char* data, uint32_t size);
+  // Reads a level file or a saved level, which source names. False for a
+  // malformed or invalid text, refused with an error box and a line on
+  // stderr that names source and the fault.
+  bool Load(const char* data, uint32_t size, const std::string& source = kUnnamedLevelSource);
   // Writes the running level (rounding its boxes first); always true.
   bool Save(std::string& out);
 
   // Level play (level_play.cpp). After a level is read: the start nodes, the
   // objects' start state and, for a new worker level, the thirteen hidden
-  // workers; false without a start node for slot 0.
+  // workers; false without a start node for slot 0 or with a worker count
+  // of neither a new nor a saved level, refused as Load refuses.
   bool Start();
   // One world tick: every object, then every worker; then the objects and
   // workers flagged removed are deleted.
@@ -141,6 +144,8 @@ class Level {
   // The "<background>_mask" picture appended after the file's objects, or
   // null; it is made again on every load and never saved.
   LevelObject* MaskCompanion = nullptr;
+  // What the level was read from (its file), for the messages of a refusal.
+  std::string Source = kUnnamedLevelSource;
 
  private:
   // Reused on every call, so that a frame allocates nothing: the fog pieces
@@ -150,6 +155,10 @@ class Level {
   std::vector<LevelObject*> setAsideRiders_;
   std::vector<const LevelObject*> linkChain_;
 };
+
+// A level text, file or saved level, that cannot be played: the player sees
+// why in an error box, and stderr names the file too.
+void RefuseLevel(const std::string& source, const std::string& why);
 
 extern Level LevelInstance;
 // The current stage (1..4) and level (1..10, 11 the bonus level; 12 the step

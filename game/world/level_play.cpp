@@ -1,7 +1,6 @@
 // A level's life between its reading and its end: the start state, the
 // world tick and the per-frame visual advance.
-#include <cstdio>
-
+#include "engine/data/format.h"
 #include "engine/sound/sound_manager.h"
 #include "game/world/level.h"
 #include "game/world/road_graph.h"
@@ -46,14 +45,17 @@ bool Level::Start() {
     const int k = node->Object ? node->Object->ObjID : 0;
     if (k >= 1 && k <= kStartSlotCount) StartNodes[k - 1] = node;
   }
-  if (!StartNodes[0]) return false;
+  if (!StartNodes[0]) {
+    RefuseLevel(Source, "no road node with ObjID 1 to start from");
+    return false;
+  }
   for (size_t i = 0; i < Objects.size(); ++i) Objects[i]->Start();
   if (IsMiniGameMode(GameMode)) return true;
   if (!Workers.empty()) {
     // The controller and the HUD index the thirteen workers of a worker level.
     if (Workers.size() == static_cast<size_t>(kSavedWorkerCount)) return true;
-    std::fprintf(stderr, "olvani: a worker level needs %d workers, the level has %zu\n", kSavedWorkerCount,
-                 Workers.size());
+    RefuseLevel(Source, Format("a worker level needs %d workers, the level has %d", kSavedWorkerCount,
+                               static_cast<int32_t>(Workers.size())));
     return false;
   }
   MakeWorkers(*this);

@@ -9,6 +9,7 @@
 #include "engine/data/ini_file.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/utf.h"
 #include "engine/render/geometry.h"
 #include "engine/render/texture_manager.h"
 #include "game/world/level.h"
@@ -164,16 +165,22 @@ bool Level::Save(std::string& out) {
 
 // ---- Reading ----
 
+void RefuseLevel(const std::string& source, const std::string& why) {
+  fprintf(stderr, "olvani: %s: level refused: %s\n", source.c_str(), why.c_str());
+  ShowMessageBox(Utf8ToUtf16(why), false);
+}
+
 bool Level::LoadLevelFile() {
   Vfs* vfs = Vfs::instance;
   const std::string name = GetLevelFileName();
   uint32_t size = 0;
   const uint8_t* data = vfs ? vfs->ReloadFile(name.c_str(), &size) : nullptr;
   if (!data) {
+    fprintf(stderr, "olvani: %s: no such level file\n", name.c_str());
     Clear();
     return false;
   }
-  const bool loaded = Load(reinterpret_cast<const char*>(data), size);
+  const bool loaded = Load(reinterpret_cast<const char*>(data), size, name);
   vfs->Release(data);
   return loaded;
 }
@@ -451,16 +458,17 @@ void LevelReader::HandOver() {
 
 }  // namespace
 
-bool Level::Load(const char* data, uint32_t size) {
+bool Level::Load(const char* data, uint32_t size, const std::string& source) {
   Clear();
+  Source = source;
   LevelReader reader(*this, data, size);
   if (!reader.HasLevelSection()) {
-    ShowMessageBox(u"Level section not found", false);
+    RefuseLevel(source, "Level section not found");
     return false;
   }
   reader.ReadLevelKeys();
   if (!reader.ReadSections()) {
-    ShowMessageBox(u"Object section expected", false);
+    RefuseLevel(source, "Object section expected");
     return false;
   }
   if (reader.problem.empty()) {
@@ -468,7 +476,7 @@ bool Level::Load(const char* data, uint32_t size) {
     reader.problem = ValidateLevel(*this, reader.extras);
   }
   if (!reader.problem.empty()) {
-    fprintf(stderr, "olvani: level text refused: %s\n", reader.problem.c_str());
+    RefuseLevel(source, reader.problem);
     Clear();
     return false;
   }

@@ -1,5 +1,6 @@
 #include "game/world/level_validation.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/data/format.h"
@@ -38,6 +39,27 @@ std::string CheckHudEntries(const Level& l, const SavedExtras& extras) {
   }
   for (int32_t id : extras.objectives) {
     if (!l.FindObject(id)) return Format("objective %d is no object", id);
+  }
+  return "";
+}
+
+// The timers of a saved level stand within the spans they count: the level
+// time, the income period and each HUD timer's own length. (A level time
+// left below 0 is a timer that ran out: it resumes finished.)
+std::string CheckTimerValues(const Level& l, const SavedExtras&) {
+  const int64_t levelMs = int64_t{std::max(l.LevelTime, 0)} * 1000;
+  if (l.LevelTimeCur > levelMs) {
+    return Format("LevelTimeCur=%d is beyond the level's %d s", l.LevelTimeCur, l.LevelTime);
+  }
+  const int64_t periodMs = int64_t{std::max(l.PeriodTime, 0)} * 1000;
+  if (l.PeriodTimeCur < 0 || l.PeriodTimeCur > periodMs) {
+    return Format("PeriodTimeCur=%d is beyond the income period of %d s", l.PeriodTimeCur, l.PeriodTime);
+  }
+  for (const LevelTimer& t : l.Timers) {
+    if (t.MaxTime <= 0) return Format("a timer of %d with MaxTime=%d", t.Id, t.MaxTime);
+    if (t.CurTime < 0 || t.CurTime > t.MaxTime) {
+      return Format("a timer of %d at CurTime=%d of its MaxTime=%d", t.Id, t.CurTime, t.MaxTime);
+    }
   }
   return "";
 }
@@ -109,7 +131,7 @@ std::string CheckNamedIds(const Level& l, const SavedExtras& extras) {
 }  // namespace
 
 std::string ValidateLevel(const Level& level, const SavedExtras& extras) {
-  for (auto check : {CheckLevelValues, CheckHudEntries}) {
+  for (auto check : {CheckLevelValues, CheckTimerValues, CheckHudEntries}) {
     std::string why = check(level, extras);
     if (!why.empty()) return why;
   }

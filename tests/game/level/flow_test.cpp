@@ -2,10 +2,12 @@
 // update, picking and clicking, the time-scale keys, the cheat words, the
 // level's end and the camera.
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "controller_fixture.h"
 #include "engine/app/input.h"
+#include "engine/platform/save_files.h"
 #include "engine/render/effect_manager.h"
 #include "gui/gui_progress_bar.h"
 #include "support/message_box_log.h"
@@ -113,26 +115,59 @@ class FlowTest : public ControllerTest {
   MessageBoxLog boxes;
 };
 
+namespace {
+
+// A level text as the game saves it, with the extra [Level] keys.
+std::string SavedText(const std::string& keys) {
+  std::string text = LevelText();
+  return text.insert(text.find('\n') + 1, "GameState=2\n" + keys);
+}
+
+std::string SaveFile() { return MakeSavePath(PlayerProfiles::instance->ProfileFileName("Game")); }
+
+void Resume(FlowTest& t, const std::string& text) {
+  WriteSavedGame(text.data(), static_cast<uint32_t>(text.size()));
+  t.logic.ResumeSavedGame = true;
+}
+
+}  // namespace
+
 TEST_F(FlowTest, EnteringALevelOrFailingTo) {
+  // Every refusal says why on stderr, naming the file, and in an error box.
+  // (A level without its start node used to go back to the menu without a
+  // word; this table asserted that.)
   struct Row {
     const char* name;
     std::function<void(FlowTest&)> setup;
     bool starts;
-    bool boxShown;
+    const char* why;  // the box's text; null for none
+    std::string said;
   } rows[] = {
-      {"no level file", [](FlowTest&) {}, false, false},
-      {"a good file", [](FlowTest& t) { t.WriteLevelFile(LevelText()); }, true, false},
+      {"no level file", [](FlowTest&) {}, false, nullptr, "olvani: lvl_01_01.dat: no such level file\n"},
+      {"a good file", [](FlowTest& t) { t.WriteLevelFile(LevelText()); }, true, nullptr, ""},
       {"no start node", [](FlowTest& t) {
          std::string text = LevelText();
          text.replace(text.find("ObjID=1\n"), 8, "ObjID=0\n");
          t.WriteLevelFile(text);
-       }, false, false},
-      {"resume without a save", [](FlowTest& t) { t.logic.ResumeSavedGame = true; }, false, false},
-      {"resume a save that is no level", [](FlowTest& t) {
-         const std::string junk = "Pos=(1,2)\n[Object]\n";
-         WriteSavedGame(junk.data(), static_cast<uint32_t>(junk.size()));
-         t.logic.ResumeSavedGame = true;
-       }, false, true},
+       }, false, "no road node with ObjID 1 to start from",
+       "olvani: lvl_01_01.dat: level refused: no road node with ObjID 1 to start from\n"},
+      {"a level file cut inside [Level]", [](FlowTest& t) { t.WriteLevelFile("[Level]\nGameMode=0\nLevelTi"); },
+       false, "no road node with ObjID 1 to start from",
+       "olvani: lvl_01_01.dat: level refused: no road node with ObjID 1 to start from\n"},
+      {"resume without a save", [](FlowTest& t) { t.logic.ResumeSavedGame = true; }, false, nullptr, ""},
+      {"resume a save that is no level", [](FlowTest& t) { Resume(t, "Pos=(1,2)\n[Object]\n"); }, false,
+       "Level section not found",
+       "olvani: " + SaveFile() + ": level refused: Level section not found\n"
+       "olvani: the saved level cannot be continued; it is deleted\n"},
+      {"resume a save cut inside [Level]", [](FlowTest& t) { Resume(t, "[Level]\nGameState=2\nGameTime=40"); },
+       false, "no road node with ObjID 1 to start from",
+       "olvani: " + SaveFile() + ": level refused: no road node with ObjID 1 to start from\n"
+       "olvani: the saved level cannot be continued; it is deleted\n"},
+      {"resume a save whose timer is past its level's time",
+       [](FlowTest& t) { Resume(t, SavedText("LevelTimeCur=1000000000\n")); }, false,
+       "LevelTimeCur=1000000000 is beyond the level's 300 s",
+       "olvani: " + SaveFile() + ": level refused: LevelTimeCur=1000000000 is beyond the level's 300 s\n"
+       "olvani: the saved level cannot be continued; it is deleted\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -142,13 +177,18 @@ TEST_F(FlowTest, EnteringALevelOrFailingTo) {
     boxes.texts.clear();
     logic.Score = 5;
     row.setup(*this);
+    testing::internal::CaptureStderr();
     logic.Enter();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), row.said);
     EXPECT_FALSE(logic.ResumeSavedGame);
     EXPECT_EQ(Contains(hud.log, "ShowBriefing"), row.starts);
     EXPECT_EQ(Contains(hud.log, "LeaveToMainMenu"), !row.starts);
     // A level that starts is saved at once; one that cannot leaves no save.
     EXPECT_EQ(SavedGameExists(), row.starts);
-    EXPECT_EQ(!boxes.texts.empty(), row.boxShown);
+    ASSERT_EQ(boxes.texts.size(), row.why ? 1u : 0u);
+    if (row.why) {
+      EXPECT_EQ(boxes.texts[0], std::u16string(row.why, row.why + std::strlen(row.why)));
+    }
     if (!row.starts) {
       EXPECT_EQ(logic.Score, 0);
     }

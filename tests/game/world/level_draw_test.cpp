@@ -85,7 +85,10 @@ TEST_F(DrawTest, StartMakesThirteenHiddenWorkersAtTheFirstHome) {
     EXPECT_EQ(LevelInstance.Start(), c.starts);
     const std::string said = testing::internal::GetCapturedStderr();
     if (c.savedWorkers > 0 && !c.starts) {
-      EXPECT_EQ(said, "olvani: a worker level needs 13 workers, the level has 3\n");
+      // The refusal, then its error box (which a test without a box writes to stderr).
+      EXPECT_EQ(said,
+                "olvani: level text: level refused: a worker level needs 13 workers, the level has 3\n"
+                "olvani: Error: a worker level needs 13 workers, the level has 3\n");
     }
     ASSERT_EQ(LevelInstance.Workers.size(), c.workers);
     if (!c.starts || c.savedWorkers > 0 || c.workers == 0) continue;

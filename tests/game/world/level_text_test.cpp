@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -437,6 +438,12 @@ TEST_F(LevelTextTest, InvalidSavedValuesAreRefused) {
       {"Tex=boulder", "Tex=../boulder", "plain resource name"},
       {"Tex=tree", "Tex=art\\\\tree", "plain resource name"},
       {"SpriteState=\\(0,0,1\\)", "SpriteState=(0,0,9)", "step of 9"},
+      // Timers beyond the spans they count.
+      {"LevelTimeCur=123456", "LevelTimeCur=1000000000", "LevelTimeCur=1000000000 is beyond the level's 300 s"},
+      {"PeriodTimeCur=4000", "PeriodTimeCur=100000000", "PeriodTimeCur=100000000 is beyond the income period"},
+      {"CurTime=1500", "CurTime=20001", "a timer of 10 at CurTime=20001 of its MaxTime=20000"},
+      {"CurTime=1500", "CurTime=-5", "CurTime=-5"},
+      {"MaxTime=20000", "MaxTime=0", "a timer of 10 with MaxTime=0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.with);
@@ -448,7 +455,7 @@ TEST_F(LevelTextTest, InvalidSavedValuesAreRefused) {
     EXPECT_FALSE(LoadText(bad));
     const std::string said = testing::internal::GetCapturedStderr();
     if (*c.why) {
-      EXPECT_NE(said.find("level text refused"), std::string::npos) << said;
+      EXPECT_NE(said.find("olvani: level text: level refused: "), std::string::npos) << said;
       EXPECT_NE(said.find(c.why), std::string::npos) << said;
       EXPECT_TRUE(LevelInstance.Objects.empty());  // nothing half-read stays
     }
@@ -499,9 +506,34 @@ TEST_F(LevelTextTest, LoadLevelFileReadsTheFileOfTheCurrentLevel) {
   EXPECT_TRUE(LevelInstance.LoadLevelFile());
   EXPECT_EQ(LevelInstance.Objects.size(), 16u);
   LevelNum = 10;
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(LevelInstance.LoadLevelFile());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "olvani: lvl_02_10.dat: no such level file\n");
   EXPECT_TRUE(LevelInstance.Objects.empty());
-  EXPECT_TRUE(boxes.texts.empty());  // a missing file says nothing
+  EXPECT_TRUE(boxes.texts.empty());  // a missing file shows no box
+}
+
+TEST_F(LevelTextTest, ARefusedTextNamesItsFileAndWhy) {
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"GameMode=1\n", "Level section not found"},
+      {"[Level]\n[Thing]\n", "Object section expected"},
+      {"[Level]\nGameMode=7\n", "GameMode 7 is not 0..3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    boxes.texts.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(LevelInstance.Load(c.text, static_cast<uint32_t>(strlen(c.text)), "lvl_03_04.dat"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("olvani: lvl_03_04.dat: level refused: ") + c.why + "\n");
+    // The player sees the same reason in an error box.
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], std::u16string(c.why, c.why + strlen(c.why)));
+  }
 }
 
 TEST_F(LevelTextTest, ALevelFileWithAByteOrderMarkLoadsAsWithout) {
