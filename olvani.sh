@@ -13,7 +13,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libzip-dev zip libb64-dev
   libogg-dev libvorbis-dev libopenal-dev libsdl2-dev libx11-dev libfreetype-dev
   fonts-dejavu-core fonts-quicksand librsvg2-bin
-  xvfb xauth libgl1-mesa-dri
+  xvfb xauth libgl1-mesa-dri xdotool
 )
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -176,13 +176,14 @@ run_tests() {
   local status=0
   phase "gcc build" build_main
 
-  # One clang tree serves the sanitizer run of the unit tests and the fuzz
-  # targets, so the code is compiled once for both.
+  # One clang tree serves the sanitizer run of the unit tests, the fuzz
+  # targets and the program (which a window test plays), so the code is
+  # compiled once for all three.
   say "sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer) and fuzz targets"
   local asan="$BUILD-asan"
   grep -q 'CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$asan/CMakeCache.txt" 2>/dev/null || rm -rf "$asan"
   phase "sanitizer build" build_unity_tree "$asan" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DOLVANI_SANITIZE=ON -DOLVANI_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -- unit_tests fuzz_all || status=1
+    -DOLVANI_SANITIZE=ON -DOLVANI_FUZZ=ON -DCMAKE_BUILD_TYPE=Debug -- unit_tests fuzz_all olvani || status=1
   phase "sanitizer unit tests" sanitizer_unit_tests "$asan" "$logs/asan.log" || status=1
 
   say "thread sanitizer build of the sound tests and the splash screen's loader"

@@ -1,0 +1,247 @@
+// The sanitizer build of the program (AddressSanitizer, UndefinedBehavior-
+// Sanitizer and LeakSanitizer, built in build-asan/ by the test command), on
+// an X server of its own with Mesa's OpenGL, played as a player would: the
+// splash screen, the menu, Play, stage 1, level 1 of its map, then the end
+// of the program in the level (which saves it). It has to end cleanly: exit
+// status 0, no sanitizer report, the level saved again.
+//
+// Where to click comes from the same screens run headless on the same
+// content, aspect and saves; the program is clicked with xdotool. The level
+// is known to have started once its save exists.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/data/player_profiles.h"
+#include "engine/data/save_blob.h"
+#include "game/level/game_logic.h"
+#include "game/level/mode_game.h"
+#include "game/world/level.h"
+#include "gui/gui_control.h"
+#include "gui/gui_control_list.h"
+#include "gui/gui_dialog.h"
+#include "gui/message_box.h"
+#include "screens/mode_menu.h"
+#include "screens/screen_state.h"
+#include "support/app_driver.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720;  // "/16x9", aspect mode 3
+const std::string kProgram = OLVANI_BINARY_DIR "-asan/run/olvani";
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Pixel {
+  int x = 0, y = 0;
+};
+
+// The window pixel at the centre of a control's rect (screen coordinates).
+Pixel CentreOf(const GUIControl& c) {
+  const float x = (c.rect.x0 + c.rect.x1) / 2, y = (c.rect.y0 + c.rect.y1) / 2;
+  return {static_cast<int>(kWidth / 2 + x), static_cast<int>(kHeight / 2 - y)};
+}
+
+// Nanoseconds since the epoch of the file's last change; 0 when it is missing.
+int64_t ModifiedAt(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return 0;
+  return int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+bool Inside(const Rect& r, float x, float y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
+
+// An Xvfb of the test's own, so that clicks meet no other test's window.
+class XServer {
+ public:
+  explicit XServer(const std::string& folder) : folder_(folder) {
+    std::system(("Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>'" + folder + "display' >/dev/null 2>&1 & "
+                 "echo $! >'" + folder + "xvfb.pid'")
+                    .c_str());
+    for (int i = 0; i < 200 && display_.empty(); ++i) {
+      Pause(50);
+      const std::string number = ReadFile(folder + "display");
+      if (!number.empty() && number.back() == '\n') display_ = ":" + number.substr(0, number.size() - 1);
+    }
+  }
+  ~XServer() {
+    const int pid = std::atoi(ReadFile(folder_ + "xvfb.pid").c_str());
+    if (pid > 0) kill(pid, SIGTERM);
+  }
+  const std::string& display() const { return display_; }
+
+ private:
+  std::string folder_;
+  std::string display_;
+};
+
+class SanitizerProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (access(kProgram.c_str(), X_OK) != 0) GTEST_SKIP() << kProgram << " is not built (./olvani.sh test builds it)";
+    if (std::system("command -v xdotool >/dev/null && command -v Xvfb >/dev/null") != 0) {
+      GTEST_SKIP() << "xdotool or Xvfb is missing";
+    }
+  }
+
+  // The headless run on the same save folder: a player whose game has
+  // begun, and where Play on the menu, stage 1 on the stage select and level
+  // 1 on the map are on the screen; it walks that way itself first.
+  void PrepareSavesAndFindButtons() {
+    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
+    driver->gameDataLoader = &LoadGameData;
+    ASSERT_TRUE(driver->BootOnMenu(3));
+    PlayerProfiles::instance->progress.flags |= ProgressStageStarted | (ProgressStageBought * 0xF);
+    PlayerProfiles::instance->progress.Save();
+    ASSERT_TRUE(driver->RunUntilIdle());
+    const GUIControl* play = TargetOn(nullptr, ModeMenu::kPlay);
+    ASSERT_NE(play, nullptr);
+    targets[0] = CentreOf(*play);
+    ASSERT_TRUE(ClickTarget(play, ModeStageInstance));
+    const GUIControl* stage = TargetOn(driver->ScreenControls(), -1);
+    ASSERT_NE(stage, nullptr) << "no button of stage 1";
+    targets[1] = CentreOf(*stage);
+    ASSERT_TRUE(ClickTarget(stage, ModeMapInstance));
+    const GUIControl* level = TargetOn(nullptr, 100);
+    ASSERT_NE(level, nullptr);
+    targets[2] = CentreOf(*level);
+    ASSERT_TRUE(ClickTarget(level, ModeGameInstance));
+    ASSERT_TRUE(SavedGameExists()) << "a new level is saved when it starts";
+    savedLevelFile = SavedGameFile();
+    dataHome = getenv("XDG_DATA_HOME");
+    driver->Shutdown();  // writes the profiles, settings and progress
+    std::remove(savedLevelFile.c_str());  // the program's own run makes it again
+  }
+  // The button with this id on the current screen (the first of its class
+  // in list, when given), once it is there; null when there is none.
+  const GUIControl* TargetOn(const GUIControlList* list, int id) const {
+    if (!list) return driver->Find(id);
+    for (const GUIControl* c : list->controls) {
+      if (c->id == id && c->type == GUIControlType::Button && c->visible && c->enabled) return c;
+    }
+    return nullptr;
+  }
+  // Clicks the target and waits for the screen it leads to. The program is
+  // clicked at all three points on every screen: on each screen the points
+  // of the others must meet no button.
+  bool ClickTarget(const GUIControl* target, Mode* next) {
+    const GUIControlList* list = driver->ScreenControls();
+    for (const Pixel& p : targets) {
+      const float x = static_cast<float>(p.x - kWidth / 2), y = static_cast<float>(kHeight / 2 - p.y);
+      if (p.x == 0 && p.y == 0) continue;
+      for (const GUIControl* c : list->controls) {
+        const bool hit = c->visible && c->type == GUIControlType::Button && Inside(c->rect, x, y);
+        EXPECT_FALSE(hit && c != target) << "a click meant for another screen meets button " << c->id;
+      }
+    }
+    const Pixel at = CentreOf(*target);
+    driver->ClickAt(static_cast<float>(at.x - kWidth / 2), static_cast<float>(kHeight / 2 - at.y));
+    return driver->TickUntil([&] { return driver->Current() == next; }) && driver->RunUntilIdle();
+  }
+
+  // Starts the program on the display; its exit status lands in a file.
+  void Start(const std::string& display) {
+    const std::string f = folder.path();
+    const std::string env = "DISPLAY=" + display + " XDG_DATA_HOME='" + dataHome + "' XDG_RUNTIME_DIR='" + f +
+                            "' ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 "
+                            "UBSAN_OPTIONS=print_stacktrace=1";
+    const std::string command = "cd '" OLVANI_RUN_DIR "' && (sh -c 'echo $$ >\"" + f + "pid\"; exec env " + env +
+                                " \"" + kProgram + "\" /wn /16x9 2>\"" + f + "stderr.txt\"'; echo $? >'" + f +
+                                "status') &";
+    std::system(command.c_str());
+    for (int i = 0; i < 100 && pid <= 0; ++i) {
+      Pause(50);
+      pid = std::atoi(ReadFile(f + "pid").c_str());
+    }
+  }
+
+  bool Running() const { return ReadFile(folder.path() + "status").empty(); }
+  bool InTheLevel() const { return access(savedLevelFile.c_str(), F_OK) == 0; }
+  // Clicks the program's window at the pixel, once the window is there.
+  void Click(const std::string& display, Pixel at) {
+    const std::string f = folder.path();
+    if (ReadFile(f + "window").empty()) {
+      std::system(("DISPLAY=" + display + " xdotool search --pid " + std::to_string(pid) + " >'" + f +
+                   "window' 2>/dev/null")
+                      .c_str());
+    }
+    const std::string window = ReadFile(f + "window");
+    if (window.empty()) return;
+    std::system(("DISPLAY=" + display + " xdotool mousemove --window " + window.substr(0, window.find('\n')) + " " +
+                 std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 >/dev/null 2>&1")
+                    .c_str());
+  }
+  // Waits for the program to end; its exit status, or -1.
+  int WaitForExit(int seconds) {
+    for (int i = 0; i < seconds * 10 && Running(); ++i) Pause(100);
+    const std::string status = ReadFile(folder.path() + "status");
+    return status.empty() ? -1 : std::atoi(status.c_str());
+  }
+
+  TempFolder folder;
+  std::unique_ptr<AppDriver> driver;
+  Pixel targets[3];
+  std::string savedLevelFile, dataHome;
+  int pid = 0;
+};
+
+}  // namespace
+
+TEST_F(SanitizerProgramTest, PlaysFromTheMenuIntoALevelAndEndsCleanly) {
+  PrepareSavesAndFindButtons();
+  if (HasFatalFailure()) return;
+  XServer x(folder.path());
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  Start(x.display());
+  ASSERT_GT(pid, 0);
+
+  // Play, stage 1 and level 1, over and over, until the level has started
+  // (it is saved then): the splash screen and the fades take the clicks
+  // they come too early for.
+  const auto deadline = Clock::now() + std::chrono::seconds(150);
+  while (Running() && !InTheLevel() && Clock::now() < deadline) {
+    for (const Pixel& p : targets) {
+      Click(x.display(), p);
+      Pause(300);
+    }
+  }
+  const bool reached = InTheLevel();
+  if (reached) Pause(2000);  // a few frames of the level with its briefing
+  const int64_t startedAt = ModifiedAt(savedLevelFile);
+  if (Running()) kill(pid, SIGTERM);  // as the window system asks it to end
+  const int status = WaitForExit(60);
+  if (status < 0) kill(pid, SIGKILL);
+  const std::string said = ReadFile(folder.path() + "stderr.txt");
+  EXPECT_TRUE(reached) << "the level never came up\n" << said;
+  EXPECT_EQ(status, 0) << said;
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "olvani: "}) {
+    EXPECT_EQ(said.find(report), std::string::npos) << said;
+  }
+  // Ending in the level saved it again, as a level of the game.
+  EXPECT_GT(ModifiedAt(savedLevelFile), startedAt) << "the level was not saved at the end";
+  const std::string blob = ReadFile(savedLevelFile);
+  std::vector<uint8_t> text;
+  ASSERT_TRUE(UnpackSaveData(std::vector<uint8_t>(blob.begin(), blob.end()), false, text));
+  EXPECT_NE(std::string(text.begin(), text.end()).find("[Level]\nStageNum=1\nLevelNum=1\n"), std::string::npos);
+}
