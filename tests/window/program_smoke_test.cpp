@@ -1,23 +1,29 @@
 // The program itself under Xvfb: it starts from its run folder, opens its
 // window and runs its loop until it is told to end (SDL turns the
-// termination signal into a close of the window), then ends cleanly, keeping
-// the switches in the settings; a second instance ends at once while the
-// lock is held. Each run gets its own runtime and data folders, so that
-// locks and saves of other runs never meet.
+// termination signal into a close of the window, and the program does the
+// same with the hang-up a closing terminal sends), then ends cleanly,
+// keeping the switches in the settings; when its X server goes away it
+// still ends through its shut-down and saves; a second instance ends at once
+// while the lock is held. Each run gets its own runtime and data folders, so
+// that locks and saves of other runs never meet.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/data/player_profiles.h"
 #include "engine/data/save_blob.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_window.h"
+#include "support/own_x_server.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -29,17 +35,18 @@ class ProgramTest : public ::testing::Test {
   }
 
   // Runs build/run/olvani with the arguments from another working folder;
-  // its exit code, or -1000 when it did not end normally. With closeOnce
-  // set, the program is told to end once its player profiles exist (by then
-  // its window system is up); otherwise it has to end by itself.
-  int Run(const std::string& args, bool closeOnce = false) {
+  // its exit code, or -1000 when it did not end normally. With a signal,
+  // the program gets it once its player profiles exist (by then its window
+  // system is up); otherwise it has to end by itself.
+  int Run(const std::string& args, const char* signal = nullptr) {
     const std::string start = "XDG_RUNTIME_DIR='" + runtime.path() + "' XDG_DATA_HOME='" + data.path() +
                               "' timeout 60 '" OLVANI_RUN_DIR "/olvani' " + args + " 2>'" + runtime.path() +
                               "stderr.txt'";
     std::string command = "cd '" + runtime.path() + "' && ";
-    if (closeOnce) {
+    if (signal) {
+      // timeout passes the signal on to the program.
       command += start + " & pid=$!; for i in $(seq 600); do [ -e '" + ProfilesPath() +
-                 "' ] && break; sleep 0.1; done; kill -TERM $pid; wait $pid";
+                 "' ] && break; sleep 0.1; done; kill -" + signal + " $pid; wait $pid";
     } else {
       command += start;
     }
@@ -72,11 +79,36 @@ class ProgramTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(ProgramTest, StartsFromAnyFolderEndsCleanlyAndKeepsTheSwitches) {
-  ASSERT_EQ(Run("/fs /wn", true), 0) << ReadWholeFile(runtime.path() + "stderr.txt");
+  ASSERT_EQ(Run("/fs /wn", "TERM"), 0) << ReadWholeFile(runtime.path() + "stderr.txt");
   uint32_t flags = 0;
   ASSERT_TRUE(SavedFlags(flags));
   EXPECT_EQ(flags & SettingFullScreen, 0u);  // "/wn" after "/fs" starts windowed
   EXPECT_EQ(ReadWholeFile(runtime.path() + "stderr.txt"), "");
+}
+
+TEST_F(ProgramTest, AHangUpEndsItAsTheTerminationSignalDoes) {
+  // A closing terminal or an ending session: the settings are saved.
+  ASSERT_EQ(Run("/fs /wn", "HUP"), 0) << ReadWholeFile(runtime.path() + "stderr.txt");
+  uint32_t flags = 0;
+  ASSERT_TRUE(SavedFlags(flags));
+  EXPECT_EQ(flags & SettingFullScreen, 0u);
+  EXPECT_EQ(ReadWholeFile(runtime.path() + "stderr.txt"), "");
+}
+
+TEST_F(ProgramTest, ALostDisplayEndsItThroughItsShutDown) {
+  OwnXServer x(runtime.path());
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(),
+                     "DISPLAY=" + x.display() + " XDG_RUNTIME_DIR='" + runtime.path() + "' XDG_DATA_HOME='" +
+                         data.path() + "'",
+                     "/wn");
+  ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // its loop runs
+  x.End();
+  EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
+  uint32_t flags = 0;
+  EXPECT_TRUE(SavedFlags(flags)) << "the settings were not saved";
+  EXPECT_EQ(program.Stderr(), "olvani: the connection to the display was lost; ending\n");
 }
 
 TEST_F(ProgramTest, ASecondInstanceEndsAtOnceWhileTheFirstHoldsTheLock) {

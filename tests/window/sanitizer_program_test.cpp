@@ -17,8 +17,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +33,8 @@
 #include "screens/mode_menu.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/own_x_server.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -43,13 +43,6 @@ constexpr int kWidth = 1280, kHeight = 720;  // "/16x9", aspect mode 3
 const std::string kProgram = OLVANI_BINARY_DIR "-asan/run/olvani";
 
 using Clock = std::chrono::steady_clock;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -71,30 +64,6 @@ int64_t ModifiedAt(const std::string& path) {
 }
 
 bool Inside(const Rect& r, float x, float y) { return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1; }
-
-// An Xvfb of the test's own, so that clicks meet no other test's window.
-class XServer {
- public:
-  explicit XServer(const std::string& folder) : folder_(folder) {
-    std::system(("Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>'" + folder + "display' >/dev/null 2>&1 & "
-                 "echo $! >'" + folder + "xvfb.pid'")
-                    .c_str());
-    for (int i = 0; i < 200 && display_.empty(); ++i) {
-      Pause(50);
-      const std::string number = ReadFile(folder + "display");
-      if (!number.empty() && number.back() == '\n') display_ = ":" + number.substr(0, number.size() - 1);
-    }
-  }
-  ~XServer() {
-    const int pid = std::atoi(ReadFile(folder_ + "xvfb.pid").c_str());
-    if (pid > 0) kill(pid, SIGTERM);
-  }
-  const std::string& display() const { return display_; }
-
- private:
-  std::string folder_;
-  std::string display_;
-};
 
 class SanitizerProgramTest : public ::testing::Test {
  protected:
@@ -160,50 +129,12 @@ class SanitizerProgramTest : public ::testing::Test {
     return driver->TickUntil([&] { return driver->Current() == next; }) && driver->RunUntilIdle();
   }
 
-  // Starts the program on the display; its exit status lands in a file.
-  void Start(const std::string& display) {
-    const std::string f = folder.path();
-    const std::string env = "DISPLAY=" + display + " XDG_DATA_HOME='" + dataHome + "' XDG_RUNTIME_DIR='" + f +
-                            "' ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 "
-                            "UBSAN_OPTIONS=print_stacktrace=1";
-    const std::string command = "cd '" OLVANI_RUN_DIR "' && (sh -c 'echo $$ >\"" + f + "pid\"; exec env " + env +
-                                " \"" + kProgram + "\" /wn /16x9 2>\"" + f + "stderr.txt\"'; echo $? >'" + f +
-                                "status') &";
-    std::system(command.c_str());
-    for (int i = 0; i < 100 && pid <= 0; ++i) {
-      Pause(50);
-      pid = std::atoi(ReadFile(f + "pid").c_str());
-    }
-  }
-
-  bool Running() const { return ReadFile(folder.path() + "status").empty(); }
   bool InTheLevel() const { return access(savedLevelFile.c_str(), F_OK) == 0; }
-  // Clicks the program's window at the pixel, once the window is there.
-  void Click(const std::string& display, Pixel at) {
-    const std::string f = folder.path();
-    if (ReadFile(f + "window").empty()) {
-      std::system(("DISPLAY=" + display + " xdotool search --pid " + std::to_string(pid) + " >'" + f +
-                   "window' 2>/dev/null")
-                      .c_str());
-    }
-    const std::string window = ReadFile(f + "window");
-    if (window.empty()) return;
-    std::system(("DISPLAY=" + display + " xdotool mousemove --window " + window.substr(0, window.find('\n')) + " " +
-                 std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 >/dev/null 2>&1")
-                    .c_str());
-  }
-  // Waits for the program to end; its exit status, or -1.
-  int WaitForExit(int seconds) {
-    for (int i = 0; i < seconds * 10 && Running(); ++i) Pause(100);
-    const std::string status = ReadFile(folder.path() + "status");
-    return status.empty() ? -1 : std::atoi(status.c_str());
-  }
 
   TempFolder folder;
   std::unique_ptr<AppDriver> driver;
   Pixel targets[3];
   std::string savedLevelFile, dataHome;
-  int pid = 0;
 };
 
 }  // namespace
@@ -211,28 +142,32 @@ class SanitizerProgramTest : public ::testing::Test {
 TEST_F(SanitizerProgramTest, PlaysFromTheMenuIntoALevelAndEndsCleanly) {
   PrepareSavesAndFindButtons();
   if (HasFatalFailure()) return;
-  XServer x(folder.path());
+  OwnXServer x(folder.path());
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  Start(x.display());
-  ASSERT_GT(pid, 0);
+  ProgramRun program(kProgram, folder.path(),
+                     "DISPLAY=" + x.display() + " XDG_DATA_HOME='" + dataHome + "' XDG_RUNTIME_DIR='" +
+                         folder.path() + "' ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS=detect_leaks=1 "
+                                         "UBSAN_OPTIONS=print_stacktrace=1",
+                     "/wn /16x9");
+  ASSERT_GT(program.pid(), 0);
+  EXPECT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
 
   // Play, stage 1 and level 1, over and over, until the level has started
   // (it is saved then): the splash screen and the fades take the clicks
   // they come too early for.
   const auto deadline = Clock::now() + std::chrono::seconds(150);
-  while (Running() && !InTheLevel() && Clock::now() < deadline) {
+  while (program.Running() && !InTheLevel() && Clock::now() < deadline) {
     for (const Pixel& p : targets) {
-      Click(x.display(), p);
+      program.Click(x.display(), p.x, p.y);
       Pause(300);
     }
   }
   const bool reached = InTheLevel();
   if (reached) Pause(2000);  // a few frames of the level with its briefing
   const int64_t startedAt = ModifiedAt(savedLevelFile);
-  if (Running()) kill(pid, SIGTERM);  // as the window system asks it to end
-  const int status = WaitForExit(60);
-  if (status < 0) kill(pid, SIGKILL);
-  const std::string said = ReadFile(folder.path() + "stderr.txt");
+  program.Signal(SIGTERM);  // as the window system asks it to end
+  const int status = program.WaitForExit(60);
+  const std::string said = program.Stderr();
   EXPECT_TRUE(reached) << "the level never came up\n" << said;
   EXPECT_EQ(status, 0) << said;
   for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:", "olvani: "}) {
@@ -240,7 +175,7 @@ TEST_F(SanitizerProgramTest, PlaysFromTheMenuIntoALevelAndEndsCleanly) {
   }
   // Ending in the level saved it again, as a level of the game.
   EXPECT_GT(ModifiedAt(savedLevelFile), startedAt) << "the level was not saved at the end";
-  const std::string blob = ReadFile(savedLevelFile);
+  const std::string blob = ReadWholeFile(savedLevelFile);
   std::vector<uint8_t> text;
   ASSERT_TRUE(UnpackSaveData(std::vector<uint8_t>(blob.begin(), blob.end()), false, text));
   EXPECT_NE(std::string(text.begin(), text.end()).find("[Level]\nStageNum=1\nLevelNum=1\n"), std::string::npos);

@@ -7,6 +7,7 @@
 
 #include "engine/platform/gl/gl_device.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/end_requests.h"
 #include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/sdl/window_icon.h"
 #include "engine/platform/utf.h"
@@ -51,10 +52,15 @@ bool InitVideo() {
     fprintf(stderr, "olvani: video: %s\n", SDL_GetError());
     return false;
   }
+  WatchForHangUp();
   return true;
 }
 
-void QuitVideo() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+// Closing a lost display would end the process from inside Xlib (on SDL's
+// other connection to the same server), and there is nothing left to close.
+void QuitVideo() {
+  if (!IsDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 
 PixelSize GetDesktopSize() {
   SDL_DisplayMode mode;
@@ -83,6 +89,7 @@ bool CreateMainWindow(int width, int height, bool fullScreen, bool depthBuffer) 
     return false;
   }
   SetWindowIcon(mainWindow);
+  WatchForLostDisplay(mainWindow);
   return true;
 }
 
@@ -114,6 +121,7 @@ void SetWindowTitle(const WString& title) {
 void PumpWindowEvents(std::vector<WindowEvent>& out) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) TranslateSdlEvent(event, MainWindowInput(), out);
+  if (TakeEndRequest()) PushWindowEvent(out, {WindowMessage::Close});
 }
 
 // Without the video subsystem (a headless run, or after it was shut down)

@@ -1,0 +1,29 @@
+#include "support/own_x_server.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/temp_folder.h"
+
+OwnXServer::OwnXServer(const std::string& folder) : folder_(folder) {
+  // The server writes its display number once it takes connections.
+  std::system(("Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>'" + folder + "display' >/dev/null 2>&1 & "
+               "echo $! >'" + folder + "xvfb.pid'")
+                  .c_str());
+  pid_ = std::atoi(ReadWholeFile(folder + "xvfb.pid").c_str());
+  for (int i = 0; i < 200 && display_.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string number = ReadWholeFile(folder + "display");
+    if (!number.empty() && number.back() == '\n') display_ = ":" + number.substr(0, number.size() - 1);
+  }
+}
+
+OwnXServer::~OwnXServer() { End(); }
+
+void OwnXServer::End() {
+  if (pid_ > 0) kill(pid_, SIGTERM);
+  pid_ = 0;
+}

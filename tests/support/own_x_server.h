@@ -1,0 +1,24 @@
+#pragma once
+// An Xvfb of a test's own (1280 x 800, 24 bits), for tests that run the
+// program itself: clicks sent to it meet no other test's window, and the
+// test may end the server while the program runs on it.
+#include <string>
+
+class OwnXServer {
+ public:
+  // Starts the server; display() is empty when it did not come up.
+  explicit OwnXServer(const std::string& folder);
+  ~OwnXServer();
+  OwnXServer(const OwnXServer&) = delete;
+  OwnXServer& operator=(const OwnXServer&) = delete;
+
+  // ":<number>", for DISPLAY.
+  const std::string& display() const { return display_; }
+  // Ends the server now, as a crash of it or the end of the session would.
+  void End();
+
+ private:
+  std::string folder_;
+  std::string display_;
+  int pid_ = 0;
+};

@@ -1,0 +1,71 @@
+#include "support/program_run.h"
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "support/temp_folder.h"
+
+namespace {
+
+void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+ProgramRun::ProgramRun(const std::string& program, const std::string& folder, const std::string& env,
+                       const std::string& args)
+    : folder_(folder) {
+  // The inner shell writes its pid and becomes the program; the outer one
+  // waits for it and keeps its exit status.
+  const std::string command = "cd '" OLVANI_RUN_DIR "' && (sh -c 'echo $$ >\"" + folder + "pid\"; exec env " + env +
+                              " \"" + program + "\" " + args + " 2>\"" + folder + "stderr.txt\"'; echo $? >'" +
+                              folder + "status') &";
+  std::system(command.c_str());
+  for (int i = 0; i < 200 && pid_ <= 0; ++i) {
+    Pause(25);
+    pid_ = std::atoi(ReadWholeFile(folder + "pid").c_str());
+  }
+}
+
+ProgramRun::~ProgramRun() {
+  if (Running()) WaitForExit(0);
+}
+
+bool ProgramRun::Running() const { return pid_ > 0 && ReadWholeFile(folder_ + "status").empty(); }
+
+bool ProgramRun::WaitForWindow(const std::string& display, int seconds) {
+  for (int i = 0; i < seconds * 10 && window_.empty() && Running(); ++i) {
+    std::system(("DISPLAY=" + display + " xdotool search --onlyvisible --pid " + std::to_string(pid_) + " >'" +
+                 folder_ + "window' 2>/dev/null")
+                    .c_str());
+    const std::string found = ReadWholeFile(folder_ + "window");
+    window_ = found.substr(0, found.find('\n'));
+    if (window_.empty()) Pause(100);
+  }
+  return !window_.empty();
+}
+
+void ProgramRun::Click(const std::string& display, int x, int y) {
+  if (!WaitForWindow(display, 0)) return;
+  std::system(("DISPLAY=" + display + " xdotool mousemove --window " + window_ + " " + std::to_string(x) + " " +
+               std::to_string(y) + " click 1 >/dev/null 2>&1")
+                  .c_str());
+}
+
+void ProgramRun::Signal(int signal) const {
+  if (Running()) kill(pid_, signal);
+}
+
+int ProgramRun::WaitForExit(int seconds) {
+  for (int i = 0; i < seconds * 10 && Running(); ++i) Pause(100);
+  if (Running()) {
+    kill(pid_, SIGKILL);
+    for (int i = 0; i < 50 && Running(); ++i) Pause(100);
+    return -1;
+  }
+  return std::atoi(ReadWholeFile(folder_ + "status").c_str());
+}
+
+std::string ProgramRun::Stderr() const { return ReadWholeFile(folder_ + "stderr.txt"); }

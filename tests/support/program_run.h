@@ -1,0 +1,33 @@
+#pragma once
+// The program itself (a build's olvani) run in the background from the built
+// run folder, for tests of what only the real process shows: signals, a
+// display that goes away, a sanitizer build's report at exit. Its stderr,
+// pid and exit status go to files in a folder of the test's; the program
+// can be clicked on its display with xdotool.
+#include <string>
+
+class ProgramRun {
+ public:
+  // env: extra "NAME=value" words; args: the command line after the name.
+  ProgramRun(const std::string& program, const std::string& folder, const std::string& env, const std::string& args);
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  int pid() const { return pid_; }
+  bool Running() const;
+  // True once a window of the program shows on display (within seconds).
+  bool WaitForWindow(const std::string& display, int seconds);
+  // Clicks the program's window at the pixel (x, y) of its client area.
+  void Click(const std::string& display, int x, int y);
+  void Signal(int signal) const;
+  // The exit status once it ended within seconds; otherwise -1, and the
+  // program is killed.
+  int WaitForExit(int seconds);
+  std::string Stderr() const;
+
+ private:
+  std::string folder_;
+  std::string window_;
+  int pid_ = 0;
+};
