@@ -6,6 +6,7 @@
 #include "engine/data/player_profiles.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
+#include "engine/sound/sound_manager.h"
 #include "gui/gui_particles.h"
 #include "gui/gui_pic.h"
 #include "screens/castle_layout.h"
@@ -33,7 +34,7 @@ void ModeCastle::Enter() {
 }
 
 void ModeCastle::AddPieces() {
-  const ProgressRecord* progress = CurrentProgress();
+  const ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
   IniFile ini("castle_items.ini");
   for (const CastlePiece& piece : BuildCastlePieces(ini, *progress)) {
@@ -44,7 +45,7 @@ void ModeCastle::AddPieces() {
     controls.Add(picture);
     if (piece.hasEffect) controls.Add(new GUIParticles(0, piece.effectPoint.x, piece.effectPoint.y, piece.effect.c_str()));
     if (piece.index == NewItemIndex) {
-      PlayScreenSound("firework");
+      PlaySoundIfAny("firework");
       const Point centre = picture->GetCenter();
       controls.Add(new GUIParticles(0, centre.x, centre.y, "castle_new_item"));
     }

@@ -40,7 +40,7 @@ constexpr float kCaptionFadeSeconds = 0.25f;
 constexpr uint32_t kTurnLockMs = 500;
 constexpr float kDragTurn = 100.0f;
 
-const WString& Caption(int comic, int page) { return ScreenText(ComicPageCaptionKey(comic, page)); }
+const WString& Caption(int comic, int page) { return GameText(ComicPageCaptionKey(comic, page)); }
 
 template <class C>
 C* Timed(float seconds) {

@@ -9,6 +9,7 @@
 #include "engine/data/format.h"
 #include "engine/data/ini_file.h"
 #include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
 #include "engine/data/text_utils.h"
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
@@ -95,7 +96,7 @@ void ModeMap::Enter() {
 
   controls.LoadLayout("map.ini", false);
   if (GUIText* title = controls.FindControlAs<GUIText>(kTitleText)) {
-    title->SetText(ScreenText(Widen(Format("stage%02d", StageNum))));
+    title->SetText(GameText(Widen(Format("stage%02d", StageNum))));
   }
   dragging = pressed = false;
   pressTime = 0;
@@ -149,7 +150,7 @@ void ModeMap::BuildLevels(const MapButtonPositions& at) {
     if (banner) AddLevelControl(new GUIPic(id, x, y + h, w, -h, banner));
     auto* label = new GUIText(id, x, y, w, h - fs, kLabelFont, fs);
     label->color = kWhite;
-    label->SetText(level < kMapLevels ? FormatW(u"%d.%d", StageNum, level) : ScreenText(u"bonus_level"));
+    label->SetText(level < kMapLevels ? FormatW(u"%d.%d", StageNum, level) : GameText(u"bonus_level"));
     AddLevelControl(label);
   }
 }
@@ -230,7 +231,7 @@ void ModeMap::OnCommand(int id) {
     ModeComicsInstance->next = this;
     LeaveFor(this, ModeComicsInstance);
   } else if (!IsMarketUnlocked()) {
-    ShowMessageBox(controls, marketLockedDialog, ScreenText(u"market_locked"));
+    ShowMessageBox(controls, marketLockedDialog, GameText(u"market_locked"));
   } else {
     Mode* target = id == kCastleCommand ? ModeCastleInstance : ModeMarketInstance;
     target->next = this;

@@ -7,10 +7,12 @@
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/data/format.h"
+#include "engine/data/string_table.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
+#include "engine/sound/sound_manager.h"
 #include "gui/changers.h"
 #include "gui/gui_button.h"
 #include "gui/gui_hint.h"
@@ -96,9 +98,9 @@ bool ModeMarket::Load() {
   BuildCategory(1);
   confirmDialog = nullptr;
   finishStageDialog = nullptr;
-  MessageBoxOnce(controls, thanksDialog, ScreenText(u"thanks_for_purchase"));
-  MessageBoxOnce(controls, maxedDialog, ScreenText(u"item_maxed_out"));
-  MessageBoxOnce(controls, notEnoughDialog, ScreenText(u"not_enough_crystals"));
+  MessageBoxOnce(controls, thanksDialog, GameText(u"thanks_for_purchase"));
+  MessageBoxOnce(controls, maxedDialog, GameText(u"item_maxed_out"));
+  MessageBoxOnce(controls, notEnoughDialog, GameText(u"not_enough_crystals"));
   return true;
 }
 
@@ -117,7 +119,7 @@ void ModeMarket::AddTabs(const Rect& area) {
   Sprite* frame = FindScreenSprite("market_outer");
   int tabs = 0;
   for (int n = 1; n <= kMarketNamesSearched && tabs < kMarketTabs; ++n) {
-    const WString& name = ScreenText(CategoryNameKey(n));
+    const WString& name = GameText(CategoryNameKey(n));
     if (name.empty()) continue;
     auto* tab = new GUIHint(kTabArea + n, 0, 0, 0, 0, 0, size, kLabelColour, frame);
     tab->wrap = true;
@@ -134,10 +136,10 @@ void ModeMarket::AddTabs(const Rect& area) {
 void ModeMarket::BuildCategory(int c) {
   for (int n = 1; n <= kMarketNamesSearched; ++n)
     if (GUIControl* tab = controls.FindControl(kTabArea + n)) tab->SetSprite(FindScreenSprite(n == c ? "market_outer_s" : "market_outer"));
-  if (category >= 0) Describe(ScreenText(CategoryDescriptionKey(c)));
+  if (category >= 0) Describe(GameText(CategoryDescriptionKey(c)));
   ClearStrip();
   category = c;
-  if (const ProgressRecord* progress = CurrentProgress())
+  if (const ProgressRecord* progress = PlayerProgress())
     std::copy(std::begin(progress->marketLevels), std::end(progress->marketLevels), builtFrom.begin());
   if (!itemArea) return;
   const Rect& area = itemArea->rect;
@@ -155,7 +157,7 @@ void ModeMarket::BuildCategory(int c) {
   for (int i = 1; i <= kMarketNamesSearched; ++i) {
     if (!ItemExists(c, i)) continue;
     // An item beyond the eighth has no place in the progress.
-    if (!CurrentProgress() || !CurrentProgress()->MarketLevel(c, i)) continue;
+    if (!PlayerProgress() || !PlayerProgress()->MarketLevel(c, i)) continue;
     AddItem(i, area.x0 + itemW * static_cast<float>(placed), itemW, itemH, base);
     ++placed;
   }
@@ -168,7 +170,7 @@ void ModeMarket::BuildCategory(int c) {
 
 void ModeMarket::AddItem(int i, float x, float w, float h, float base) {
   const int id = kItemAreaId + i;
-  const MarketItem item = DescribeMarketItem(*CurrentProgress(), category, i);
+  const MarketItem item = DescribeMarketItem(*PlayerProgress(), category, i);
   const float size = ScreenValue("fs_market_item", 14);
   auto* frame = new GUITilePic(id, x, base, w, h, 0, FindScreenSprite("market_item"));
   if (!firstFrame) firstFrame = frame;
@@ -180,7 +182,7 @@ void ModeMarket::AddItem(int i, float x, float w, float h, float base) {
   AddToStrip(new GUIPic(id, x + (w - sw) / 2, base + (sh + h) / 2 - 12, sw, -sh, sprite));
   const float labelW = w - 2 * kInset;
   const float nameY = base + 0.66f * h;
-  AddToStrip(ItemLabel(id, x + kInset, nameY, labelW, 0.5f * h - kInset, size, ScreenText(ItemNameKey(category, i))));
+  AddToStrip(ItemLabel(id, x + kInset, nameY, labelW, 0.5f * h - kInset, size, GameText(ItemNameKey(category, i))));
   AddToStrip(ItemLabel(id, x + kInset, nameY - 24, labelW, 0.5f * h - kInset, size, StarText(item.bought, item.levelCount)));
   if (item.CanUpgrade()) {
     const WString price = FormatW(u"%d%c", TruncateToInt(item.nextPrice), IconChar(u"%CRYSTAL%"));
@@ -210,7 +212,7 @@ void ModeMarket::Enter() {
   ReturnMode = next;
   dragging = dialogOpen = pressed = false;
   SettleStrip();
-  const ProgressRecord* progress = CurrentProgress();
+  const ProgressRecord* progress = PlayerProgress();
   if (progress && !std::equal(builtFrom.begin(), builtFrom.end(), std::begin(progress->marketLevels)))
     BuildCategory(category);
   ShowProgressLabels(controls);
@@ -244,10 +246,10 @@ void ModeMarket::OnCommand(int id) {
 bool ModeMarket::PointerInArea() const { return RectContains(itemArea->rect, Point{TheApp().mouseX, TheApp().mouseY}); }
 
 void ModeMarket::ClickItem(int item) {
-  const ProgressRecord* progress = CurrentProgress();
+  const ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
   pendingItem = item;
-  Describe(ScreenText(ItemDescriptionKey(category, item)));
+  Describe(GameText(ItemDescriptionKey(category, item)));
   const MarketItem state = DescribeMarketItem(*progress, category, item);
   switch (DecideItemClick(*progress, state)) {
     case ItemClick::Maxed:
@@ -258,8 +260,8 @@ void ModeMarket::ClickItem(int item) {
     case ItemClick::Confirm: {
       dragging = pressed = false;
       PlayClick();
-      const WString& levelText = ScreenText(ItemLevelTextKey(category, item, state.bought + 1));
-      confirmDialog = GUIYesNoDialog::Create(FormatW(u"%s\\%s", levelText, ScreenText(u"confirm_purchase")));
+      const WString& levelText = GameText(ItemLevelTextKey(category, item, state.bought + 1));
+      confirmDialog = GUIYesNoDialog::Create(FormatW(u"%s\\%s", levelText, GameText(u"confirm_purchase")));
       controls.Add(confirmDialog);
       ShowOnTop(controls, confirmDialog);
       break;
@@ -276,13 +278,13 @@ void ModeMarket::Describe(const WString& text) {
 void ModeMarket::ShowFinishStageMessage(int stage) {
   PlayClick();
   // The text comes from data: its one number is checked against the stage.
-  finishStageDialog = GUIOkDialog::Create(FormatW(ScreenText(u"finish_stage"), stage));
+  finishStageDialog = GUIOkDialog::Create(FormatW(GameText(u"finish_stage"), stage));
   controls.Add(finishStageDialog);
   ShowOnTop(controls, finishStageDialog);
 }
 
 void ModeMarket::BuyItem(int item) {
-  ProgressRecord* progress = CurrentProgress();
+  ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
   const MarketItem state = DescribeMarketItem(*progress, category, item);
   if (!BuyItemLevel(*progress, category, item, state)) {
@@ -291,7 +293,7 @@ void ModeMarket::BuyItem(int item) {
     return;
   }
   SaveProgress();
-  PlayScreenSound("market_buy");
+  PlaySoundIfAny("market_buy");
   ShowCrystals();
   BuildCategory(category);
   if (category == 1) {
@@ -305,7 +307,7 @@ void ModeMarket::BuyItem(int item) {
 }
 
 void ModeMarket::ShowCrystals() {
-  const ProgressRecord* progress = CurrentProgress();
+  const ProgressRecord* progress = PlayerProgress();
   if (GUIText* label = controls.FindControlAs<GUIText>(kCrystalLabel); label && progress)
     label->SetText(CrystalLabel(progress->crystals));
 }
@@ -399,7 +401,7 @@ int ModeMarket::OnInput(int event, int param) {
 }
 
 void ModeMarket::AddCrystals() {
-  ProgressRecord* progress = CurrentProgress();
+  ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
   progress->crystals += kCheatCrystals;
   SaveProgress();

@@ -5,6 +5,7 @@
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_manager.h"
 #include "game/level/game_logic.h"
@@ -54,7 +55,7 @@ bool ModeMenu::Load() {
   // Every control of the layout that wobbles also takes the parallax push.
   for (GUIControl* c : controls.controls)
     if (!c->changers.empty()) parallaxLayers.push_back(c);
-  MessageBoxOnce(controls, exitBox, ScreenText(u"really_exit"))->ShowCloseButton(false);
+  MessageBoxOnce(controls, exitBox, GameText(u"really_exit"))->ShowCloseButton(false);
   RefreshPlayer();
   return true;
 }
@@ -160,7 +161,7 @@ void ModeMenu::OnCommand(int id) {
 
 void ModeMenu::Play() {
   if (SavedGameExists()) {
-    ShowMessageBox(controls, continueBox, ScreenText(u"continue_saved_game"));
+    ShowMessageBox(controls, continueBox, GameText(u"continue_saved_game"));
   } else if (PlayerProfiles::instance->progress.flags & ProgressStageStarted) {
     SwitchTo(ModeStageInstance);
   } else {
@@ -266,7 +267,7 @@ bool ModeMenu::PollDialogs() {
   if (HasResult(restartBox)) {
     const int answer = Close(restartBox);
     PlayClick();
-    if (answer == GUIYesNoDialog::kYes) ShowMessageBox(controls, replayBox, ScreenText(u"replay_warning"));
+    if (answer == GUIYesNoDialog::kYes) ShowMessageBox(controls, replayBox, GameText(u"replay_warning"));
   }
   if (HasResult(replayBox)) {
     const int answer = Close(replayBox);
@@ -307,7 +308,7 @@ void ModeMenu::PollPopupDlg() {
   } else if (choice == MenuPopupDlg::kCredits) {
     SwitchTo(ModeCreditsInstance);
   } else if (choice == MenuPopupDlg::kRestart) {
-    ShowMessageBox(controls, restartBox, ScreenText(u"restart_confirm"));
+    ShowMessageBox(controls, restartBox, GameText(u"restart_confirm"));
   }
 }
 
@@ -331,7 +332,7 @@ void ModeMenu::PollPlayerDlg() {
       break;
     case PlayerDlg::kDelete:
       playerDlg->result = 0;
-      ShowMessageBox(controls, deleteBox, ScreenText(u"are_you_sure"));
+      ShowMessageBox(controls, deleteBox, GameText(u"are_you_sure"));
       break;
     default:
       playerDlg->result = 0;
@@ -354,7 +355,7 @@ void ModeMenu::DeleteSelectedPlayer() {
   if (profiles->UsedCount() > 0) return;
   // Nobody is left: a player must be made before anything else.
   OpenPlayerNameDlg();
-  ShowMessageBox(controls, playerCreateBox, ScreenText(u"player_create"));
+  ShowMessageBox(controls, playerCreateBox, GameText(u"player_create"));
 }
 
 bool ModeMenu::PollPlayerNameDlg() {
@@ -367,7 +368,7 @@ bool ModeMenu::PollPlayerNameDlg() {
     const PlayerProfiles* profiles = PlayerProfiles::instance;
     for (int n = 0; n < kProfileSlots; ++n) {
       if (name != profiles->UsedName(n)) continue;
-      ShowMessageBox(controls, playerExistsBox, ScreenText(u"player_exists"));
+      ShowMessageBox(controls, playerExistsBox, GameText(u"player_exists"));
       return false;
     }
     PlayerProfiles::instance->CreateProfile(name);
@@ -378,7 +379,7 @@ bool ModeMenu::PollPlayerNameDlg() {
     if (PlayerProfiles::instance->UsedCount() > 0) {
       playerNameDlg->Show(false);
     } else {
-      ShowMessageBox(controls, playerCreateBox, ScreenText(u"player_create"));
+      ShowMessageBox(controls, playerCreateBox, GameText(u"player_create"));
     }
   }
   return true;

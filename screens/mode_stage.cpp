@@ -9,6 +9,7 @@
 #include "engine/data/format.h"
 #include "engine/data/ini_file.h"
 #include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
 #include "engine/data/text_utils.h"
 #include "engine/data/value_table.h"
 #include "engine/render/renderer.h"
@@ -200,12 +201,12 @@ void ModeStage::BuildPanel(int panel) {
 }
 
 void ModeStage::BuildPanelTexts(int panel, float off, bool centred, bool locked, bool bought) {
-  const WString name = ScreenText(Widen(PanelName("stage", panel)));
+  const WString name = GameText(Widen(PanelName("stage", panel)));
   GUIText* title = MakePanelText(-panel, off, kNameBottom, nameSize, name, true);
   GUIText* price = MakePanelText(kPriceBase - panel, off, kPriceTextBottom, detailSize,
-                                 FormatW(ScreenText(u"buy_episode"), StagePrice(panel)), false);
+                                 FormatW(GameText(u"buy_episode"), StagePrice(panel)), false);
   price->visible = !bought;
-  const WString status = locked ? ScreenText(u"check_later") : FormatW(ScreenText(u"stars_received"), 0, 30);
+  const WString status = locked ? GameText(u"check_later") : FormatW(GameText(u"stars_received"), 0, 30);
   GUIText* received = MakePanelText(kStatusBase - panel, off, kStatusBottom, detailSize, status, false);
   for (GUIText* t : {title, price, received}) {
     if (!centred) t->SetAlpha(0);
@@ -239,7 +240,7 @@ void ModeStage::Enter() {
   GUIMode::Enter();
   if (App::instance->quit) return;
   dialogBusy = dragging = pressed = false;
-  if (ProgressRecord* progress = CurrentProgress(); progress && RepairStageFlags(*progress)) SaveProgress();
+  if (ProgressRecord* progress = PlayerProgress(); progress && RepairStageFlags(*progress)) SaveProgress();
   PlaceStrip();
   RefreshCrystals();
   ShowProgressLabels(controls);
@@ -268,7 +269,7 @@ void ModeStage::RefreshCrystals() {
     const StageCrystalValues values = GetStageCrystalValues(s);
     if (GUIText* status = controls.FindControlAs<GUIText>(kStatusBase - s)) {
       const int32_t received = CrystalsReceived(ProgressToRead(), s, values);
-      status->SetText(FormatW(ScreenText(u"crystals_received"), received, CrystalsPossible(values)));
+      status->SetText(FormatW(GameText(u"crystals_received"), received, CrystalsPossible(values)));
     }
   }
 }
@@ -334,18 +335,18 @@ void ModeStage::PollPurchase() {
   controls.ResetAll();
   buyDialog = nullptr;
   if (answer != 1) return;
-  ProgressRecord* progress = CurrentProgress();
+  ProgressRecord* progress = PlayerProgress();
   if (progress && BuyStage(*progress, centredStage, StagePrice(centredStage))) {
     SaveProgress();
     PlayUnlockAnimation();
   } else {
-    ShowMessageBox(controls, notEnoughDialog, ScreenText(u"not_enough_crystals"));
+    ShowMessageBox(controls, notEnoughDialog, GameText(u"not_enough_crystals"));
   }
 }
 
 void ModeStage::AskPurchase(int stage) {
-  const WString name = ScreenText(Widen(PanelName("stage", stage)));
-  buyDialog = GUIYesNoDialog::Create(FormatW(ScreenText(u"buy_confirm"), name, StagePrice(stage)));
+  const WString name = GameText(Widen(PanelName("stage", stage)));
+  buyDialog = GUIYesNoDialog::Create(FormatW(GameText(u"buy_confirm"), name, StagePrice(stage)));
   controls.Add(buyDialog);
   ShowOnTop(controls, buyDialog);
 }
@@ -353,7 +354,7 @@ void ModeStage::AskPurchase(int stage) {
 void ModeStage::OpenBeside(Mode* target) {
   PlayClick();
   if (!IsMarketUnlocked()) {
-    ShowMessageBox(controls, marketLockedDialog, ScreenText(u"market_locked"));
+    ShowMessageBox(controls, marketLockedDialog, GameText(u"market_locked"));
     return;
   }
   target->next = this;
@@ -394,7 +395,7 @@ void ModeStage::OnCommand(int id) {
 }
 
 void ModeStage::EnterStage() {
-  ProgressRecord* progress = CurrentProgress();
+  ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
   if (progress->lastStage != StageNum) {
     progress->lastStage = StageNum;
@@ -440,11 +441,11 @@ void ModeStage::OnFadeDone(FadeKind kind) {
     OnCommand(kScrollLast);
     return;
   }
-  ProgressRecord* progress = CurrentProgress();
+  ProgressRecord* progress = PlayerProgress();
   if (!progress || (progress->flags & ProgressCompleteShown)) return;
   progress->flags |= ProgressCompleteShown;
   SaveProgress();
-  ShowMessageBox(controls, completeDialog, ScreenText(u"complete_message"));
+  ShowMessageBox(controls, completeDialog, GameText(u"complete_message"));
 }
 
 bool ModeStage::EscapeOpenBox() {

@@ -6,6 +6,7 @@
 #include "engine/app/input.h"
 #include "engine/data/format.h"
 #include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_manager.h"
 #include "gui/changers.h"
@@ -65,7 +66,7 @@ void ModeTrophy::AddRow(int row, float nameSize, float textSize) {
   auto* name = new GUIText(kFirstName + row, -240, 288 - step, 480, 64, 0, nameSize);
   name->SetAlign(0);
   name->color = kWhite;
-  name->SetText(ScreenText(FormatW(u"ach_%02d_name", row + 1)));
+  name->SetText(GameText(FormatW(u"ach_%02d_name", row + 1)));
   auto* text = new GUIText(kFirstText + row, -240, 256 - step, 560, 64, 1, textSize);
   text->wrap = true;
   text->SetAlign(0);
@@ -82,7 +83,7 @@ void ModeTrophy::Enter() {
   if (TheApp().quit) return;
   dragging = false;
   SettleColumn();
-  const ProgressRecord* progress = CurrentProgress();
+  const ProgressRecord* progress = PlayerProgress();
   const uint32_t earnedBits = progress ? progress->achievements : 0;
   for (int a = 1; a <= kAchievements; ++a) {
     const bool earned = (earnedBits >> (a - 1) & 1u) != 0;
@@ -91,7 +92,7 @@ void ModeTrophy::Enter() {
     if (GUIControl* name = controls.FindControl(kFirstName + a - 1)) name->color = earned ? kGold : kGrey;
     if (GUIText* text = controls.FindControlAs<GUIText>(kFirstText + a - 1)) {
       text->color = earned ? kWhite : kGrey;
-      text->SetText(ScreenText(FormatW(u"ach_%02d_%s", a, earned ? u"earn" : u"desc")));
+      text->SetText(GameText(FormatW(u"ach_%02d_%s", a, earned ? u"earn" : u"desc")));
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "screens/screen_common.h"
 
 #include "engine/app/app.h"
-#include "engine/data/empty_strings.h"
 #include "engine/data/format.h"
 #include "engine/data/player_profiles.h"
 #include "engine/data/string_table.h"
@@ -18,30 +17,22 @@ bool CheatWordTyped(const char* word) {
   return app.cheatMode && app.IsTyped(word);
 }
 
-const WString& ScreenText(WStringView key) {
-  return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
-}
-
 float ScreenValue(const char* key, float fallback) {
   return ValueTable::instance ? ValueTable::instance->GetFloat(key, fallback) : fallback;
 }
-
-void PlayScreenSound(const char* name) { PlaySoundIfAny(name); }
 
 Sprite* FindScreenSprite(const std::string& name) {
   return SpriteAtlas::instance ? SpriteAtlas::instance->GetSprite(name) : nullptr;
 }
 
-ProgressRecord* CurrentProgress() { return PlayerProfiles::instance ? &PlayerProfiles::instance->progress : nullptr; }
-
 const ProgressRecord& ProgressToRead() {
   static const ProgressRecord blank{};
-  const ProgressRecord* progress = CurrentProgress();
+  const ProgressRecord* progress = PlayerProgress();
   return progress ? *progress : blank;
 }
 
 void SaveProgress() {
-  if (ProgressRecord* progress = CurrentProgress()) progress->Save();
+  if (ProgressRecord* progress = PlayerProgress()) progress->Save();
 }
 
 char16_t CrystalIcon() {
@@ -50,13 +41,13 @@ char16_t CrystalIcon() {
 }
 
 WString ScoreLabel(int32_t score) {
-  return FormatW(u"%s: %d", ScreenText(u"score"), score);
+  return FormatW(u"%s: %d", GameText(u"score"), score);
 }
 
 WString CrystalLabel(int32_t crystals) { return FormatW(u"%d %c", crystals, CrystalIcon()); }
 
 void ShowProgressLabels(GUIControlList& list) {
-  const ProgressRecord* progress = CurrentProgress();
+  const ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
   if (GUIText* score = list.FindControlAs<GUIText>(kScoreLabel)) score->SetText(ScoreLabel(progress->score));
   if (GUIText* crystals = list.FindControlAs<GUIText>(kCrystalLabel)) crystals->SetText(CrystalLabel(progress->crystals));

@@ -37,17 +37,12 @@ constexpr const char* kCrystalsWord = "glint";
 // The word was just typed, in cheat mode.
 bool CheatWordTyped(const char* word);
 
-// The string table's text ("" without the key or the table).
-const WString& ScreenText(WStringView key);
 // The value table's number, or the fallback.
 float ScreenValue(const char* key, float fallback);
 
-void PlayScreenSound(const char* name);
 // The sprite, or null (no atlas, no such picture).
 Sprite* FindScreenSprite(const std::string& name);
-// The current player's progress; null without the profile store.
-ProgressRecord* CurrentProgress();
-// The same to read from; a blank record without the profile store.
+// The current player's progress (PlayerProgress) to read from; a blank record without the profile store.
 const ProgressRecord& ProgressToRead();
 void SaveProgress();
 // The icon character of "%CRYSTAL%" (a space without a font manager).

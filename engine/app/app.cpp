@@ -327,7 +327,7 @@ void App::OnInput(int event, int param) {
 void App::ShowCheatModeText() {
   if (!current) return;
   const char16_t* key = cheatMode ? u"plovik_on" : u"plovik_off";
-  current->ShowInfo(StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString);
+  current->ShowInfo(GameText(key));
 }
 
 bool App::IsSplashScreen(const Mode* mode) const {

@@ -14,6 +14,8 @@
 
 PlayerProfiles* PlayerProfiles::instance = nullptr;
 
+ProgressRecord* PlayerProgress() { return PlayerProfiles::instance ? &PlayerProfiles::instance->progress : nullptr; }
+
 namespace {
 
 constexpr const char* kProfilesSave = "Profiles";

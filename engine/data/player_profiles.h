@@ -163,6 +163,9 @@ class PlayerProfiles {
   void NameFirstPlayer();
 };
 
+// The current player's progress; null without the profile store.
+ProgressRecord* PlayerProgress();
+
 // The current player's saved level (its level text, stored as it is).
 void WriteSavedGame(const void* text, uint32_t size);
 // False when there is none.

@@ -50,4 +50,8 @@ const WString& StringTable::GetString(WStringView key) const {
   return found == texts.end() ? EmptyWString : found->second;
 }
 
+const WString& GameText(WStringView key) {
+  return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
+}
+
 const char16_t* StringTable::GetText(WStringView key) const { return GetString(key).c_str(); }

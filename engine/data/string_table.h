@@ -13,6 +13,12 @@
 using IconMarkupReplacer = void (*)(WString& text);
 void SetIconMarkupReplacer(IconMarkupReplacer replacer);
 
+class StringTable;
+
+// The one table's text under the key; the empty text without the table or
+// the key (tools, tests and fuzzing run without a table).
+const WString& GameText(WStringView key);
+
 class StringTable {
  public:
   static StringTable* instance;

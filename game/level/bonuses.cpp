@@ -17,7 +17,7 @@ void GameLogic::ApplyBonus(int32_t bonus) {
   if (!IsBonus(bonus)) return;
   // A bonus restored from a saved level comes back silently.
   const bool restored = state.RestoringTimers;
-  if (!restored) PlayGameSound(kBonusSounds[bonus]);
+  if (!restored) PlaySoundIfAny(kBonusSounds[bonus]);
   switch (bonus) {
     case BonusRunSpeed:
       state.RunSpeedBonus = 10.0f;

@@ -68,12 +68,12 @@ void GameLogic::CatchInMiniGame(LevelObject* object) {
   if (object->Class == ClassRoad) {
     LevelObject* target = object->Linked;
     if (!target || target->Has(FlagHidden) || target->Has(FlagDone)) return;
-    PlayGameSound("collect_click");
+    PlaySoundIfAny("collect_click");
     LevelInstance.AddOverlayEffect("hh_click", target->Centre());
     target->SetAlphaState(-2, target->GetAlpha() * 5);
     caught = target;
   } else if (object->Class == ClassWorker && !object->Has(FlagDone)) {
-    PlayGameSound("collect_click");
+    PlaySoundIfAny("collect_click");
     object->AttachEffect("hh_click");
     object->SetAlphaState(-1, 0);
     caught = object;
@@ -90,7 +90,7 @@ void GameLogic::Collect(LevelObject* collectible) {
   collectible->SetAlphaState(-1, kWholeFadeMs);
   if (collectible->Has(FlagAnimated) && collectible->Anim) collectible->Anim->Step = 0;
   Collectibles[2] += 1;
-  PlayGameSound("collect_click");
+  PlaySoundIfAny("collect_click");
   LevelInstance.AddOverlayEffect("collectible", collectible->Centre());
   Hud().UpdateQuestProgress(-collectible->ObjID, Collectibles[2]);
 }
@@ -240,7 +240,7 @@ void GameLogic::SendWorker() {
   worker->Set(FlagBusy);
   worker->SetVisible(true);
   worker->SetWorkerAnim(0);
-  PlayGameSound("worker_out");
+  PlaySoundIfAny("worker_out");
   Hud().ShowFreeWorkers(CountFreeWorkers());
   SelectedSite = nullptr;
 }

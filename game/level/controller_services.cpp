@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/data/empty_strings.h"
 #include "game/world/level.h"
-
-const WString& GameText(WStringView key) {
-  return StringTable::instance ? StringTable::instance->GetString(key) : EmptyWString;
-}
-
-void PlayGameSound(const char* name) { PlaySoundIfAny(name); }
-
-ProgressRecord* PlayerProgress() { return PlayerProfiles::instance ? &PlayerProfiles::instance->progress : nullptr; }
 
 bool IsEasyDifficulty() {
   const ProgressRecord* progress = PlayerProgress();

@@ -6,11 +6,6 @@
 #include "engine/platform/wstring.h"
 #include "engine/sound/sound_manager.h"
 
-// The text under the key, or the empty text.
-const WString& GameText(WStringView key);
-void PlayGameSound(const char* name);
-// The current player's progress, or null.
-ProgressRecord* PlayerProgress();
 // The player's easy difficulty is on.
 bool IsEasyDifficulty();
 // The level is one of workers (objectives or quest), not a click game.

@@ -107,7 +107,7 @@ void GameLogic::CollectIncome() {
       Hud().UpdateQuestProgress(r, QuestResCollect[r]);
     }
   }
-  if (paid) PlayGameSound("daily_income");
+  if (paid) PlaySoundIfAny("daily_income");
   TestFullStorage();
   UpdateUpgradeArrows();
 }

@@ -229,10 +229,10 @@ void ModeGame::ShowNextTrophy() {
     ShowOnTop(controls, trophyDlg);
     trophyDlg->SetTrophy(TrophyQueue.front());
     TrophyQueue.pop_front();
-    PlayGameSound("trophy_got");
+    PlaySoundIfAny("trophy_got");
     return;
   }
-  if (starValue != 0) PlayGameSound(Format("star_%d", starValue).c_str());
+  if (starValue != 0) PlaySoundIfAny(Format("star_%d", starValue).c_str());
   if (trophyDlg) trophyDlg->Show(false);
   if (!logic.Lost) {
     if (winDlg) {

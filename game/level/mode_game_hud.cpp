@@ -490,7 +490,7 @@ void ModeGame::AdvanceBonusTimers(float dtMs) {
     if (timer->GetTimeLeft() >= 500 || !timer->changers.empty() || bonusEndAnnounced_[i]) continue;
     bonusEndAnnounced_[i] = true;
     AddFade(timer, 0.5f, 1, 0, false);
-    PlayGameSound("bonus_end");
+    PlaySoundIfAny("bonus_end");
     if (bonusButtons[i]) logic.AddTopEffect("bonus_off", bonusButtons[i]->GetCenter());
   }
 }
@@ -575,7 +575,7 @@ void ModeGame::UpdateQuestProgress(int32_t what, int32_t count) {
     if (shown > questProgress[j]) {
       questProgress[j] = shown;
       if (shown == target) {
-        PlayGameSound("quest_finish");
+        PlaySoundIfAny("quest_finish");
         const CollectibleRecord* record = what < 0 ? FindCollectibleRecord(-what) : nullptr;
         if (record && record->rideMs != 0) GameLogicInstance.AwardAchievement(record->movement != 0 ? 17 : 16);
       }

@@ -49,7 +49,7 @@ void MoveCentreTo(GUIControl* c, const Point& centre) {
 }  // namespace
 
 void PlayRandomSound(const char* pattern, int32_t count) {
-  PlayGameSound(Format(pattern, GameRandom::Next() % count + 1).c_str());
+  PlaySoundIfAny(Format(pattern, GameRandom::Next() % count + 1).c_str());
 }
 
 // ---- Messages ----
@@ -81,7 +81,7 @@ void ModeGame::ShowMessage(const DialogRecord& record) {
     Hide(messageFrame);
   }
   ++messagesShown_;
-  PlayGameSound("message_show");
+  PlaySoundIfAny("message_show");
   const WString text = GameText(FormatW(u"dialog_%03d", r.text));
   if (character) {
     ShowCharacterDialog(r, text);

@@ -54,7 +54,7 @@ void GameLogic::FinishStageObjective(LevelObject* stage, bool withSound) {
     return;
   }
   stage->Unset(FlagObjective);
-  if (withSound) PlayGameSound("objective");
+  if (withSound) PlaySoundIfAny("objective");
   if (stage->AttachedEffect) LevelInstance.AddOverlayEffect("objective_done", EffectPoint(*stage->AttachedEffect));
   LevelInstance.ObjectivesLeft -= 1;
   stage->DetachEffect(true);
@@ -74,7 +74,7 @@ void GameLogic::StartUpgrade(LevelObject* building) {
   }
   building->Set(FlagDone);
   Hud().StartUpgradeTimer(building->ID, stage.record->upgradeTime);
-  PlayGameSound("upgrade_start");
+  PlaySoundIfAny("upgrade_start");
   UpdateUpgradeArrows();
 }
 
@@ -130,7 +130,7 @@ void GameLogic::AdvanceUpgrade(LevelObject* b) {
     c->SetAlphaState(-1, 2000);
     Hud().FadeUpgradeTimer(b->ID);
     LevelInstance.AddOverlayEffect("build", n->Centre());
-    PlayGameSound(n->Has(FlagObjective) ? "objective" : "upgrade_complete");
+    PlaySoundIfAny(n->Has(FlagObjective) ? "objective" : "upgrade_complete");
     return;
   }
   CompleteUpgrade(b, stage, timer);

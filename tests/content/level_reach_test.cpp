@@ -20,6 +20,7 @@
 
 #include "engine/app/app.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
 #include "game/level/game_dialogs.h"
 #include "game/level/game_logic.h"
 #include "game/level/mode_game.h"

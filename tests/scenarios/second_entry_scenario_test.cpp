@@ -13,6 +13,7 @@
 #include "game/level/settings_dlg.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
+#include "gui/gui_text.h"
 #include "gui/message_box.h"
 #include "screens/menu_dialogs.h"
 #include "screens/mode_comics.h"
