@@ -307,6 +307,7 @@ void GlDevice::SetWindowMode(int flags) {
     SDL_SetWindowSize(window, backBufferWidth, backBufferHeight);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
+  ForgetWindowSize();
   RefreshDrawableSize();
 }
 

@@ -214,7 +214,10 @@ void TranslateSdlEvent(const SDL_Event& event, WindowInputState& state, std::vec
     case SDL_MOUSEWHEEL:
       if (event.wheel.which != SDL_TOUCH_MOUSEID) OnWheel(event.wheel, out);
       break;
-    case SDL_WINDOWEVENT: OnWindowEvent(event.window, state, out); break;
+    case SDL_WINDOWEVENT:
+      ForgetWindowSize();
+      OnWindowEvent(event.window, state, out);
+      break;
     case SDL_QUIT: PushWindowEvent(out, {WindowMessage::Close}); break;
     default: break;
   }

@@ -1,12 +1,22 @@
 #include "engine/platform/sdl/window_size.h"
 
+#include <cstdint>
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
 namespace {
 
+// The X server's answer, until the window may have changed.
+struct KnownSize {
+  uint32_t windowId = 0;
+  int width = 0;
+  int height = 0;
+};
+KnownSize knownSize;
+
 // The window's size as the X server has it; false on other window systems.
-bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
+bool AskX11WindowSize(SDL_Window* window, int& width, int& height) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
@@ -28,7 +38,20 @@ bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
 #endif
 }
 
+bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
+  const uint32_t id = SDL_GetWindowID(window);
+  if (id == 0 || id != knownSize.windowId) {
+    if (!AskX11WindowSize(window, width, height)) return false;
+    knownSize = {id, width, height};
+  }
+  width = knownSize.width;
+  height = knownSize.height;
+  return true;
+}
+
 }  // namespace
+
+void ForgetWindowSize() { knownSize = {}; }
 
 void ReadWindowPixelSize(SDL_Window* window, int& width, int& height) {
   if (!ReadX11WindowSize(window, width, height)) SDL_GL_GetDrawableSize(window, &width, &height);

@@ -2,8 +2,13 @@
 // The size a window really has. SDL takes a size it asked for as granted:
 // without a window manager a full-screen request leaves the window as it
 // was, and SDL still reports (and sends size changes for) the desktop. Under
-// X the window system itself is asked; elsewhere SDL's sizes are taken.
+// X the window system itself is asked, once after each change (a question
+// to the X server is a round trip, too slow for every frame); elsewhere
+// SDL's sizes are taken.
 struct SDL_Window;
+
+// The window may have changed: an event of the window, or a request of ours.
+void ForgetWindowSize();
 
 // In pixels of the drawable, for drawing.
 void ReadWindowPixelSize(SDL_Window* window, int& width, int& height);
