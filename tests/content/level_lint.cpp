@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <regex>
 #include <set>
@@ -12,6 +13,7 @@
 #include "engine/data/text_utils.h"
 #include "engine/data/vfs.h"
 #include "engine/render/effect_manager.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 #include "game/world/game_data.h"
@@ -45,6 +47,7 @@ class Lint {
     CheckObjects();
     CheckWalkerTemplates();
     CheckGraph();
+    CheckRings();
     CheckNames();
     LevelInstance.Clear();
     return faults_;
@@ -198,6 +201,30 @@ class Lint {
       int neighbours = namedBy.count(node) ? namedBy[node] : 0;
       for (const RoadNode* out : node->Out) neighbours += out != nullptr;
       if (o.ObjID == 0 && !o.Linked && neighbours < 2) Fault(Format("road %d leads nowhere", o.ID));
+    }
+  }
+
+  // The ring over an open site's target (the selection marker, its
+  // indicator offset below the target's centre) shows whole on every shape
+  // of the screen. Only the worker games reveal sites.
+  void CheckRings() {
+    const Level& l = LevelInstance;
+    const Sprite* ring = SpriteAtlas::instance->GetSprite("selection");
+    if (!IsWorkerMode(l.GameMode) || !ring) return;
+    const float radius = ring->width / 2;
+    for (const RoadNode* node : l.Nodes) {
+      const LevelObject& site = *node->Object;
+      const ObjectRecord* r = site.Linked ? site.Linked->Record.Object() : nullptr;
+      if (site.ObjID != 0 || !r) continue;
+      const Point centre{site.Linked->Box.x, site.Linked->Box.y - static_cast<float>(r->indicatorOffset)};
+      for (AspectMode mode = 0; mode < AspectModeCount; ++mode) {
+        float w = 0, h = 0;
+        GetAspectSize(mode, w, h);
+        if (std::fabs(centre.x) + radius <= w / 2 && std::fabs(centre.y) + radius <= h / 2) continue;
+        Fault(Format("site %d: the ring over object %d at (%d, %d) leaves the %d x %d screen", site.ID, site.Linked->ID,
+                     static_cast<int>(centre.x), static_cast<int>(centre.y), static_cast<int>(w), static_cast<int>(h)));
+        break;
+      }
     }
   }
 

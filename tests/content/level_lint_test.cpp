@@ -95,6 +95,10 @@ TEST_F(LevelLint, FindsTheFaultsOfTheReference) {
       {"Class=5", "Class=9", "the reader refuses it"},
       {"Size=\\(200,160\\)", "Size=(200,160)\n[Object]\nID=60\nClass=4\nObjID=11\nFlags=i\nSize=(30,30)\nRespawn=(5,9)",
        "collectible 11 rides, and has no ObjLink"},
+      // The second tree's ring is 96 across, 60 below the tree: too low for
+      // a screen 720 high, too far right for one 1024 wide.
+      {"Pos=\\(340,-10\\)", "Pos=(340,-255)", "site 25: the ring over object 33 at (340, -315) leaves the 1080 x 720 screen"},
+      {"Pos=\\(340,-10\\)", "Pos=(470,-10)", "site 25: the ring over object 33 at (470, -70) leaves the 1024 x 768 screen"},
   };
   const std::string fixture = FixtureLevel();
   for (const Case& c : cases) {

@@ -3,12 +3,14 @@
 // of every control of the in-game HUD that takes the pointer (the bonus
 // buttons in the levels that have bonuses, the menu and briefing buttons,
 // the counters). A control over a site takes the click itself, so a site
-// there could never be worked. And everything the HUD writes stays on the screen and in its own box: the
-// counters, the quest lines, the start overlay (clear of the message pieces
-// drawn over it), the hint box, the briefing's title and texts, the plain
-// messages and the speech bubbles (clear of the bubble's edge and tail). The
-// HUD is the real screen's, built on the built content in each of the five
-// aspect modes, and the texts are measured where their glyphs are drawn.
+// there could never be worked. The ring over every site's target shows
+// whole on every shape. And everything the HUD writes stays on the screen
+// and in its own box: the counters, the quest lines, the start overlay
+// (clear of the message pieces drawn over it), the hint box, the briefing's
+// title and texts, the plain messages and the speech bubbles (clear of the
+// bubble's edge and tail). The HUD is the real screen's, built on the built
+// content in each of the five aspect modes, and the texts are measured where
+// their glyphs are drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "engine/app/app.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
+#include "game/level/controller_services.h"
 #include "game/level/game_dialogs.h"
 #include "game/level/game_logic.h"
 #include "game/level/mode_game.h"
@@ -114,6 +117,28 @@ std::string Trouble(const ClickSpot& spot, const Hud& hud) {
   return "";
 }
 
+// Enters every shipped level in turn and visits it; names the first level
+// that does not load, or "".
+std::string VisitEveryLevel(const std::function<void()>& visit) {
+  for (int32_t stage = 1; stage <= 4; ++stage) {
+    for (int32_t level = 1; level <= 11; ++level) {
+      StageNum = stage;
+      LevelNum = level;
+      GameLogicInstance.Enter();
+      if (LevelInstance.Objects.empty()) return "level " + std::to_string(stage) + "-" + std::to_string(level) + " did not load";
+      visit();
+    }
+  }
+  return "";
+}
+
+// The trouble found, one line each.
+std::string Listed(const std::vector<std::string>& trouble) {
+  std::string all;
+  for (const std::string& t : trouble) all += t + "\n";
+  return all;
+}
+
 bool BootInLevel(AppDriver& driver, AspectMode aspect) {
   driver.loadResources = true;
   driver.gameDataLoader = &LoadGameData;
@@ -134,15 +159,7 @@ TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScre
     if (aspect == 0) {
       // World coordinates are screen coordinates in every mode: the spots
       // are read once.
-      for (int32_t stage = 1; stage <= 4; ++stage) {
-        for (int32_t level = 1; level <= 11; ++level) {
-          StageNum = stage;
-          LevelNum = level;
-          GameLogicInstance.Enter();
-          ASSERT_FALSE(LevelInstance.Objects.empty()) << "level " << stage << "-" << level << " did not load";
-          CollectSpots(spots);
-        }
-      }
+      ASSERT_EQ(VisitEveryLevel([&] { CollectSpots(spots); }), "");
     }
     const Hud hud = ReadHud(ModeGameScreen);
     ASSERT_FALSE(hud.always.empty());
@@ -155,9 +172,65 @@ TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScre
     }
   }
   EXPECT_GT(spots.size(), 400u);
-  std::string all;
-  for (const std::string& t : trouble) all += t + "\n";
-  EXPECT_TRUE(trouble.empty()) << trouble.size() << " spots cannot be clicked:\n" << all;
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " spots cannot be clicked:\n" << Listed(trouble);
+}
+
+namespace {
+
+// The ring a site's target shows while it is open, as the cost indicator
+// draws it: the circle inside the marker's square, whatever its turn.
+struct Ring {
+  std::string what;  // "3-1 site 30"
+  Point centre;
+  float radius = 0;
+};
+
+// Every ring the worker level now loaded can show: one over the target of
+// each site (hidden ones too, they open later). A target whose marker
+// draws nothing on the largest screen is noted as trouble.
+void CollectRings(AppDriver& driver, std::vector<Ring>& rings, std::vector<std::string>& trouble) {
+  if (!IsWorkerLevel()) return;
+  const std::string level = std::to_string(StageNum) + "-" + std::to_string(LevelNum) + " ";
+  for (LevelObject* o : LevelInstance.Objects) {
+    if (o->Class != ClassRoad || o->ObjID != 0 || !o->Linked || !o->Linked->Record.Object()) continue;
+    const std::vector<DrawnQuad> quads = driver.QuadsOf([&] { GameLogicInstance.DrawCostIndicator(o->Linked); });
+    if (quads.size() != 1) {
+      trouble.push_back(level + Name("site", o->ID) + " draws " + std::to_string(quads.size()) + " ring quads");
+      continue;
+    }
+    const Vertex* v = quads[0].corners;
+    const Point centre{(v[0].x + v[2].x) / 2, (v[0].y + v[2].y) / 2};
+    rings.push_back({level + Name("site", o->ID), centre, std::hypot(v[1].x - v[0].x, v[1].y - v[0].y) / 2});
+  }
+}
+
+}  // namespace
+
+// A site's ring shows whole on every screen: the player reads from its
+// colour whether the stock covers the work, and a ring cut at an edge reads
+// as something else.
+TEST(LevelReachTest, EverySitesRingShowsWholeOnEveryScreen) {
+  AppDriver driver(OLVANI_RUN_DIR "/");
+  // The largest screen in both directions: a ring that draws nothing there
+  // is off every screen.
+  ASSERT_TRUE(BootInLevel(driver, 4));
+  std::vector<Ring> rings;
+  std::vector<std::string> trouble;
+  ASSERT_EQ(VisitEveryLevel([&] { CollectRings(driver, rings, trouble); }), "");
+  EXPECT_GT(rings.size(), 300u);
+  for (AspectMode aspect = 0; aspect < AspectModeCount; ++aspect) {
+    float w = 0, h = 0;
+    GetAspectSize(aspect, w, h);
+    for (const Ring& r : rings) {
+      const float across = std::fabs(r.centre.x) + r.radius - w / 2, up = std::fabs(r.centre.y) + r.radius - h / 2;
+      if (across <= 0 && up <= 0) continue;
+      char cut[96];
+      std::snprintf(cut, sizeof cut, " at (%.0f, %.0f) is cut by %.0f on the %d x %d screen", r.centre.x, r.centre.y,
+                    std::max(across, up), int(w), int(h));
+      trouble.push_back(r.what + cut);
+    }
+  }
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " rings are cut:\n" << Listed(trouble);
 }
 
 namespace {
@@ -365,17 +438,12 @@ TEST(LevelReachTest, EveryTextOfTheHudStaysOnTheScreenAndInItsBoxOnEveryScreen) 
     GetAspectSize(aspect, w, h);
     TextCheck check{driver, "the " + std::to_string(int(w)) + " x " + std::to_string(int(h)) + " screen", {}};
     CheckCounters(screen, check);
-    for (int32_t stage = 1; stage <= 4; ++stage) {
-      for (int32_t level = 1; level <= 11; ++level) {
-        StageNum = stage;
-        LevelNum = level;
-        GameLogicInstance.Enter();
-        ASSERT_FALSE(LevelInstance.Objects.empty()) << "level " << stage << "-" << level << " did not load";
-        CheckQuests(screen, check);
-        CheckBriefing(screen, check);
-        CheckMessages(screen, check);
-      }
-    }
+    const std::string unloaded = VisitEveryLevel([&] {
+      CheckQuests(screen, check);
+      CheckBriefing(screen, check);
+      CheckMessages(screen, check);
+    });
+    ASSERT_EQ(unloaded, "");
     // The bonus hints, in a level at play with its briefing closed.
     StageNum = 1;
     LevelNum = 1;
@@ -387,7 +455,5 @@ TEST(LevelReachTest, EveryTextOfTheHudStaysOnTheScreenAndInItsBoxOnEveryScreen) 
     CheckBonusHints(driver, screen, check);
     trouble.insert(trouble.end(), check.trouble.begin(), check.trouble.end());
   }
-  std::string all;
-  for (const std::string& t : trouble) all += t + "\n";
-  EXPECT_TRUE(trouble.empty()) << trouble.size() << " texts leave their place:\n" << all;
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " texts leave their place:\n" << Listed(trouble);
 }

@@ -2,10 +2,10 @@
 // OpenGL device in an Xvfb window of 1280 x 720 (the 16:9 screen) with the
 // built content: the speech bubbles with the speaker on either side, the
 // bonus level's quest line at the right edge, the rings of the sites along
-// the bottom edge of level 1-2 and "Click to start!" on a continued level
-// with a message at the bottom. Each check compares the frame with the same
-// frame drawn without the thing looked at, so that only its own pixels
-// count. The frames are left as hud_*.png.
+// the bottom edge in a level of each land and "Click to start!" on a
+// continued level with a message at the bottom. Each check compares the
+// frame with the same frame drawn without the thing looked at, so that only
+// its own pixels count. The frames are left as hud_*.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,34 +148,44 @@ TEST_F(HudTextsFrameTest, TheBonusLevelsQuestLineEndsClearOfTheRightEdge) {
   EXPECT_EQ(nearEdge, 0) << "quest pixels within 8 of the right edge";
 }
 
-// The rings that mark the sites of level 1-2 show whole: the two bushes at
-// the bottom stood so low that the lower half of their rings was off the
-// screen. The rings' pixels are those that go without the marker.
+// The rings that mark the sites along the bottom show whole, in a level of
+// each land: the bushes of 1-2 and 2-9, the bush and stones of 1-5, the
+// bush and pond of 3-5 and the cactus of 4-7 stood so low that the lower
+// half of their rings was off the screen. The rings' pixels are those that
+// go without the marker.
 TEST_F(HudTextsFrameTest, TheRingsOfTheSitesAlongTheBottomShowWhole) {
-  Enter(1, 2);
-  for (int i = 0; i < 6 && Shown(screen.dialogBubble); ++i) screen.OnCommand(CmdContinue);
-  screen.DismissStartOverlay();
-  driver->Tick(30);
-  const std::vector<uint8_t> frame = driver->SaveFrame("hud_rings_01_02", kWidth, kHeight);
-  LevelObject* marker = SelectionMarker;
-  ASSERT_NE(marker, nullptr);
-  SelectionMarker = nullptr;
-  const std::vector<uint8_t> without = driver->ReadFrame(kWidth, kHeight);
-  SelectionMarker = marker;
-  // Every site is open and paid for, so the rings are tinted a bright green
-  // that nothing else has (a bird flying in along the edge beats its wings
-  // from one draw to the next).
-  std::vector<Pixel> rings;
-  for (const Pixel& p : Differences(frame, without)) {
-    const uint8_t* c = &frame[(size_t(p.y) * kWidth + size_t(p.x)) * 4];
-    if (c[1] > 200 && c[0] < 100 && c[2] < 100) rings.push_back(p);
+  for (const int level : {102, 105, 209, 305, 407}) {
+    SCOPED_TRACE(testing::Message() << "level " << level / 100 << "-" << level % 100);
+    Enter(level / 100, level % 100);
+    for (int i = 0; i < 6 && Shown(screen.dialogBubble); ++i) screen.OnCommand(CmdContinue);
+    screen.HideMessage();
+    screen.DismissStartOverlay();
+    driver->Tick(30);
+    char name[40];
+    std::snprintf(name, sizeof name, "hud_rings_%02d_%02d", level / 100, level % 100);
+    const std::vector<uint8_t> frame = driver->SaveFrame(name, kWidth, kHeight);
+    LevelObject* marker = SelectionMarker;
+    ASSERT_NE(marker, nullptr);
+    SelectionMarker = nullptr;
+    const std::vector<uint8_t> without = driver->ReadFrame(kWidth, kHeight);
+    SelectionMarker = marker;
+    // The sites along the bottom are open and cost nothing, so their rings
+    // are tinted a bright green that nothing else has (a bird flying in
+    // along the edge beats its wings from one draw to the next).
+    std::vector<Pixel> rings;
+    for (const Pixel& p : Differences(frame, without)) {
+      const uint8_t* c = &frame[(size_t(p.y) * kWidth + size_t(p.x)) * 4];
+      if (c[1] > 200 && c[0] < 100 && c[2] < 100) rings.push_back(p);
+    }
+    ASSERT_GT(rings.size(), 1000u) << "the rings show";
+    std::string atEdge;
+    for (const Pixel& p : rings) {
+      if (p.y >= kHeight - 2) atEdge += " " + std::to_string(p.x);
+    }
+    EXPECT_EQ(atEdge, "") << "ring pixels on the bottom edge, in these columns";
+    driver->app().SetMode(ModeMapInstance);
+    ASSERT_TRUE(driver->RunUntilIdle());
   }
-  ASSERT_GT(rings.size(), 1000u) << "the rings show";
-  std::string atEdge;
-  for (const Pixel& p : rings) {
-    if (p.y >= kHeight - 2) atEdge += " " + std::to_string(p.x);
-  }
-  EXPECT_EQ(atEdge, "") << "ring pixels on the bottom edge, in these columns";
 }
 
 // "Click to start!" shows whole on a continued level that was left with a
