@@ -37,12 +37,25 @@ int GUIRoundProgress::GetFrame() const {
 
 void GUIRoundProgress::Draw() {
   if (!sprite) return;
-  constexpr float kThird = 0.33333334f;
   Renderer::instance->SetTexture(sprite->texture);
   const int k = GetFrame();
+  if (!FrameUVHolds(k)) MakeFrameUV(k);
+  Renderer::instance->DrawQuad(rect, frameUV, color);
+}
+
+bool GUIRoundProgress::FrameUVHolds(int k) const {
+  return k == uvFrame && sprite == uvSprite && SameBits(sprite->u0, uvSpriteRect.x0) &&
+         SameBits(sprite->v0, uvSpriteRect.y0) && SameBits(sprite->u1, uvSpriteRect.x1) &&
+         SameBits(sprite->v1, uvSpriteRect.y1);
+}
+
+void GUIRoundProgress::MakeFrameUV(int k) {
+  constexpr float kThird = 0.33333334f;
+  uvFrame = k;
+  uvSprite = sprite;
+  uvSpriteRect = Rect(sprite->u0, sprite->v0, sprite->u1, sprite->v1);
   const float col = static_cast<float>(k % 3), row = static_cast<float>(k / 3);
   const float du = std::fabs(sprite->u0 - sprite->u1), dv = std::fabs(sprite->v0 - sprite->v1);
-  const Rect uv(sprite->u0 + col * du * kThird, sprite->v0 + row * dv * kThird, sprite->u0 + (col + 1) * du * kThird,
-                sprite->v0 + (row + 1) * dv * kThird);
-  Renderer::instance->DrawQuad(rect, uv, color);
+  frameUV = Rect(sprite->u0 + col * du * kThird, sprite->v0 + row * dv * kThird, sprite->u0 + (col + 1) * du * kThird,
+                 sprite->v0 + (row + 1) * dv * kThird);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A timer shown as one of nine frames of a clock-like sheet, three rows of
 // three read left to right and top to bottom, from empty to full.
+#include "engine/render/geometry.h"
 #include "gui/gui_timer_control.h"
 
 class GUIRoundProgress : public GUITimerControl {
@@ -18,4 +19,13 @@ class GUIRoundProgress : public GUITimerControl {
 
  private:
   void Step(float dtMs) override;
+  // The texture rectangle of frame k, kept with what it was made from: the
+  // frame changes a few times in a timer's run, not every draw.
+  bool FrameUVHolds(int k) const;
+  void MakeFrameUV(int k);
+
+  Rect frameUV;
+  int uvFrame = -1;
+  Sprite* uvSprite = nullptr;
+  Rect uvSpriteRect;
 };

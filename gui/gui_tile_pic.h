@@ -4,6 +4,9 @@
 // repeated in whole pieces. The frame is laid out with y1 as its top edge,
 // so it is given a positive height. It draws from the sprite's own texture
 // rectangle, not from uv.
+#include <vector>
+
+#include "engine/platform/graphics_device.h"
 #include "gui/gui_pic.h"
 
 class GUITilePic : public GUIPic {
@@ -20,4 +23,27 @@ class GUITilePic : public GUIPic {
 
  protected:
   GUITilePic() = default;
+
+ private:
+  // Everything the frame's quads are made from but the colour, compared
+  // bit for bit.
+  struct FrameKey {
+    Rect rect;
+    float scale;
+    int tileMode;
+    Sprite* sprite;
+    float u0, v0, u1, v1, width, height;
+    bool operator==(const FrameKey& other) const;
+  };
+  FrameKey KeyNow() const;
+  void LayOut(const FrameKey& key);
+  void Recolour();
+
+  // The quads last laid out, four vertices each, what they were made from
+  // and their colour: a frame that does not change is laid out once, not
+  // every frame.
+  std::vector<Vertex> quads;
+  FrameKey laidKey{};
+  uint32_t laidColour = 0;
+  bool laidOut = false;
 };

@@ -2,6 +2,7 @@
 // The plain float records of screen geometry and colour. Screen coordinates
 // have their origin at the centre of the logical screen, x to the right and
 // y up.
+#include <bit>
 #include <cstdint>
 
 struct Point {
@@ -59,6 +60,10 @@ struct ColorRGBA {
   void Clamp();
 };
 ColorRGBA Lerp4(const ColorRGBA& from, const ColorRGBA& to, float t);
+
+// Equal bit for bit: what a value laid out from a float again needs, so
+// that a NaN (unequal to itself) matches and -0 does not match 0.
+inline bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
 
 // The alpha byte of an ARGB word, and the word with its alpha byte replaced.
 inline uint8_t AlphaOf(uint32_t argb) { return static_cast<uint8_t>(argb >> 24); }

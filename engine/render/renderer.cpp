@@ -1,6 +1,8 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "engine/data/player_profiles.h"
@@ -157,6 +159,19 @@ void Renderer::DrawBackground(uint32_t colour) {
     DrawQuadTransposed(Rect(-640, -384, -512, 384), leftStrip, colour);
   }
   DrawScreenFrame();
+}
+
+void Renderer::DrawQuads(const Vertex* quads, int count) {
+  if (!batchVertices) return;
+  int left = count * 4;
+  while (left > 0) {
+    const int n = std::min(left, BatchVertices - pending);
+    std::memcpy(&batchVertices[pending], quads, static_cast<size_t>(n) * sizeof(Vertex));
+    quads += n;
+    left -= n;
+    pending += n;
+    EndQuad();
+  }
 }
 
 Vertex* Renderer::GetVertexBuffer() {

@@ -84,12 +84,20 @@ class Renderer {
   void DrawQuad(const Rect& r, const float uv[4], uint32_t colour) {
     Vertex* q = AppendQuad();
     if (!q) return;
+    QuadVertices(q, r, uv, colour);
+    EndQuad();
+  }
+  // The four vertices DrawQuad appends, written to q.
+  static void QuadVertices(Vertex* q, const Rect& r, const float uv[4], uint32_t colour) {
     q[0] = Vertex{r.x0, r.y0, 0, colour, uv[0], uv[1]};
     q[1] = Vertex{r.x1, r.y0, 0, colour, uv[2], uv[1]};
     q[2] = Vertex{r.x1, r.y1, 0, colour, uv[2], uv[3]};
     q[3] = Vertex{r.x0, r.y1, 0, colour, uv[0], uv[3]};
-    EndQuad();
   }
+  // Quads laid out before (four vertices each), appended as they are in one
+  // copy: the same batch, and the same submissions, as that many DrawQuad
+  // calls.
+  void DrawQuads(const Vertex* quads, int count);
   // The same positions with u along y and v along x.
   void DrawQuadTransposed(const Rect& r, const float uv[4], uint32_t colour) {
     Vertex* q = AppendQuad();

@@ -201,6 +201,47 @@ TEST_F(PictureTest, TiledFrameCostsAtMost4096QuadsADraw) {
   }
 }
 
+TEST_F(PictureTest, TiledFrameDrawnAgainFollowsEveryChange) {
+  Sprite* pieces = h.MakeSprite("frame", 96, 96);
+  Sprite* part = h.SubSprite(h.MakeSprite("sheet", 192, 192), Rect(0.5f, 0, 1, 0.5f), 60, 60);
+  auto quads = [&](GUIControl& c) {
+    std::vector<std::string> out;
+    for (const DrawnQuad& q : h.DrawAlone(c)) out.push_back(Describe(q));
+    return out;
+  };
+  auto fresh = [&](const GUITilePic& like) {
+    GUITilePic made(0, 0, 0, 0, 0, like.tileMode, like.sprite);
+    made.rect = like.rect;
+    made.scale = like.scale;
+    made.color = like.color;
+    return quads(made);
+  };
+  GUITilePic frame(0, -100, -50, 200, 96, 1, pieces);
+  EXPECT_EQ(quads(frame), fresh(frame)) << "first drawing";
+  EXPECT_EQ(quads(frame), fresh(frame)) << "drawn again unchanged";
+  frame.Move(Point{30, -12});
+  EXPECT_EQ(quads(frame), fresh(frame)) << "moved";
+  frame.SetRect(Rect(-100, -50, 300, 200));
+  EXPECT_EQ(quads(frame), fresh(frame)) << "resized";
+  frame.scale = 0.5f;
+  EXPECT_EQ(quads(frame), fresh(frame)) << "scaled";
+  frame.tileMode = 3;
+  EXPECT_EQ(quads(frame), fresh(frame)) << "centre repeated";
+  frame.SetAlpha(128);
+  EXPECT_EQ(quads(frame), fresh(frame)) << "faded";
+  frame.color = 0xFF20C040;
+  EXPECT_EQ(quads(frame), fresh(frame)) << "coloured";
+  frame.SetSprite(part);
+  EXPECT_EQ(quads(frame), fresh(frame)) << "another sprite";
+  part->u0 = 0.25f;
+  part->height = 90;
+  EXPECT_EQ(quads(frame), fresh(frame)) << "its sprite changed in place";
+  frame.SetAlpha(0);
+  EXPECT_TRUE(quads(frame).empty()) << "at alpha 0";
+  frame.SetAlpha(255);
+  EXPECT_EQ(quads(frame), fresh(frame)) << "shown again";
+}
+
 TEST_F(PictureTest, ScissorClipsTheControlsBetweenItsTwoSwitches) {
   GUIControlList list;
   Sprite* dot = h.MakeSprite("dot", 4, 4);

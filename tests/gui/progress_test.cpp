@@ -208,6 +208,23 @@ TEST_F(ProgressTest, RoundTimerFrames) {
   }
 }
 
+TEST_F(ProgressTest, RoundTimerDrawnAgainFollowsItsSprite) {
+  Sprite* sheet = h.MakeSprite("round_timer", 192, 192);
+  Sprite* part = h.SubSprite(h.MakeSprite("sheet", 384, 384), Rect(0.5f, 0, 1, 0.5f), 64, 64);
+  GUIRoundProgress round(0, -32, 32, 64, -64, sheet, false);
+  round.Start(900, 1);
+  round.Advance(500);  // frame 5: column 2, row 1
+  auto uv = [&] {
+    const std::vector<DrawnQuad> q = h.DrawAlone(round);
+    return q.size() == 1 ? q[0].uv : Rect(-1, -1, -1, -1);
+  };
+  ExpectRectNear(uv(), Rect(2.0f / 3, 1.0f / 3, 1, 2.0f / 3), 1e-5);
+  round.SetSprite(part);
+  ExpectRectNear(uv(), Rect(0.5f + 2.0f / 6, 1.0f / 6, 1, 2.0f / 6), 1e-5);
+  part->v0 = 0.25f;  // the sprite's rectangle changed in place
+  ExpectRectNear(uv(), Rect(0.5f + 2.0f / 6, 0.25f + 0.25f / 3, 1, 0.25f + 0.5f / 3), 1e-5);
+}
+
 TEST_F(ProgressTest, TimersWithoutATotalDrawEmptyAndFinite) {
   Sprite* sheet = h.MakeSprite("progress", 128, 32);
   GUIProgressBar plain(0, 0, 0, 100, 16, sheet, false, false);  // never started: total 0
