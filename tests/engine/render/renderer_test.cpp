@@ -95,6 +95,24 @@ TEST_F(RendererTest, TheBatchHoldsFiveHundredTwelveQuads) {
   EXPECT_EQ(indices[3071], 2046);
 }
 
+TEST_F(RendererTest, ReadyMadeQuadsFillTheBatchAsSingleQuadsWould) {
+  std::vector<Vertex> quads(4 * 600);
+  for (size_t i = 0; i < quads.size(); ++i) quads[i] = Vertex{static_cast<float>(i), 1, 0, 0xFF00FF00, 0.5f, 0.25f};
+  for (int i = 0; i < 100; ++i) renderer->DrawQuad(Rect(-1, 1, 1, -1), TestUv, 0xFFFFFFFF);
+  renderer->DrawQuads(quads.data(), 600);
+  // 100 + 412 quads fill the first batch and go at once; 188 wait.
+  ASSERT_EQ(device->calls, std::vector<std::string>{"DrawIndexed 0 2048 3072"});
+  renderer->EndScene();
+  ASSERT_EQ(device->draws.size(), 2u);
+  const Vertex& first = device->draws[0].vertices[400];
+  EXPECT_FLOAT_EQ(first.x, 0);
+  EXPECT_EQ(first.colour, 0xFF00FF00u);
+  EXPECT_FLOAT_EQ(first.u, 0.5f);
+  ASSERT_EQ(device->draws[1].vertices.size(), 4u * 188);
+  EXPECT_FLOAT_EQ(device->draws[1].vertices[0].x, 4 * 412);
+  EXPECT_FLOAT_EQ(device->draws[1].vertices.back().x, 4 * 600 - 1);
+}
+
 TEST_F(RendererTest, EveryRealChangeSubmitsWhatWasDrawnBeforeIt) {
   Rect r(0, 1, 1, 0);
   renderer->DrawQuad(r, TestUv, 1);
@@ -277,6 +295,8 @@ TEST_F(RendererTest, WithoutABatchNothingIsDrawn) {
   renderer->ReleaseDevice();
   device->ClearLog();
   renderer->DrawQuad(Rect(0, 1, 1, 0), TestUv, 0xFFFFFFFF);
+  const Vertex quad[4];
+  renderer->DrawQuads(quad, 1);
   renderer->DrawVertices(4, 6);
   renderer->EndScene();
   EXPECT_EQ(device->CountCalls("DrawIndexed"), 0);
