@@ -181,10 +181,20 @@ void FontManager::DrawRichText(float x, float y, float size, const WString& text
 
 namespace {
 
+// The kept text equals the terminated text: one pass that stops at the
+// first difference (the kept text, taken from terminated text, holds no
+// terminator of its own).
+bool SameText(const WString& kept, const char16_t* text) {
+  for (const char16_t c : kept) {
+    if (*text++ != c) return false;
+  }
+  return *text == 0;
+}
+
 // What a line keeps belongs to its text and to the fonts it was kept with:
 // another text, or fonts deleted since, forget it.
 void KeepFor(RichLine& line, const char16_t* text) {
-  if (line.text == text && line.fonts == fontsDeleted) return;
+  if (line.fonts == fontsDeleted && SameText(line.text, text)) return;
   line.text = text;
   line.fonts = fontsDeleted;
   line.laidOut = false;
@@ -204,7 +214,7 @@ void FontManager::DrawRichText(RichLine& line, float x, float y, float size, con
       line.colour == colour && richPending + kept < kMaxRichVertices) {
     std::copy(line.vertices.begin(), line.vertices.end(), richVertices + richPending);
     richPending += kept;
-    pendingIcons.insert(pendingIcons.end(), line.icons.begin(), line.icons.end());
+    if (!line.icons.empty()) pendingIcons.insert(pendingIcons.end(), line.icons.begin(), line.icons.end());
     return;
   }
   const int first = richPending;

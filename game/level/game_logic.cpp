@@ -348,6 +348,12 @@ void GameLogic::Draw() {
 }
 
 void GameLogic::DrawTopEffects() {
+  // Without effects the camera would be set and restored around nothing:
+  // the view stays as the world's picture left it.
+  if (TopEffects.empty()) {
+    if (Renderer* renderer = Renderer::instance) renderer->SetBlendMode(0);
+    return;
+  }
   const bool moved = SetupCamera();
   DrawParticleEffects(TopEffects, true, true);
   if (Renderer* renderer = Renderer::instance) {

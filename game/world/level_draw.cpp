@@ -4,6 +4,7 @@
 // the riding collectibles with their own effects over everything.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/data/constants.h"
@@ -238,9 +239,13 @@ void Level::Draw() {
   const Rect view = GetWorldHost().ViewRect();
   const bool advance = AdvanceEffects();
   const size_t n = Objects.size();
+  // Where the indicators and the workers go, taken once: drawing changes
+  // neither (a count of 0 or less puts them at no position).
+  const size_t indicatorsAt = ObjectsFromFile > 0 ? static_cast<size_t>(ObjectsFromFile) : SIZE_MAX;
+  const size_t workersAt = static_cast<size_t>(WorkerLayer);
   for (size_t i = 0; i <= n; ++i) {
-    if (i > 0 && i == static_cast<size_t>(ObjectsFromFile)) DrawIndicators(*this);
-    if (i == static_cast<size_t>(WorkerLayer)) {
+    if (i == indicatorsAt) DrawIndicators(*this);
+    if (i == workersAt) {
       DrawParticleEffects(LayerEffects, advance, true);
       r->SetBlendMode(BlendAlpha);
       Workers.DrawAll(view);

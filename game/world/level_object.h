@@ -3,6 +3,8 @@
 // collectible, fog piece, worker or bird. A texture, a class, letter flags, a
 // transform box, a colour, and optional attachments (sprite animation,
 // particle effects, a dialog, a class payload, a table record).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -147,8 +149,16 @@ class LevelObject {
   bool HitTest(const Point& p) const;
   // The building's picking ellipse, narrowed and lowered by its indicator.
   bool HitTestBuilding(const Point& p) const;
-  // The corners' bounding box overlaps r (x0 left, y0 top, x1 right, y1 bottom).
-  bool IsInRect(const Rect& r) const;
+  // The corners' bounding box overlaps r (x0 left, y0 top, x1 right, y1
+  // bottom). Inline: every object is culled with it every frame.
+  bool IsInRect(const Rect& r) const {
+    // Opposite corners mirror each other about the centre, so two give the
+    // bounding box.
+    const Point* c = Box.corners;
+    const float ex = std::max(std::fabs(c[0].x), std::fabs(c[1].x));
+    const float ey = std::max(std::fabs(c[0].y), std::fabs(c[1].y));
+    return r.x1 >= Box.x - ex && r.x0 <= Box.x + ex && r.y0 >= Box.y - ey && r.y1 <= Box.y + ey;
+  }
 
   // ---- Workers (worker_cycle.cpp) ----
   // Keeps the animation inside the frames of the worker's heading.
@@ -167,7 +177,8 @@ class LevelObject {
   void SetAlpha(uint32_t alpha) { Colour = (Colour & 0x00FFFFFFu) | (alpha << 24); }
   Point Centre() const { return Box.Centre(); }
 
-  std::string Tex;
+  // What every frame's update and drawing read comes first, so that a pass
+  // over the objects touches few cache lines of each.
   uint32_t Flags = 0;
   uint16_t ID = 0;
   uint16_t Class = ClassPlain;
@@ -176,23 +187,24 @@ class LevelObject {
   uint32_t Colour = 0xFFFFFFFF;  // ARGB; fades change the alpha byte
   float UV[4] = {};               // u0, v0, u1, v1
   ::Sprite* Sprite = nullptr;     // the atlas sprite of Tex, or null
-  float TexSpeed[2] = {};
-  float TexScroll[2] = {};  // within [-1, 1]
   int32_t Respawn[2] = {};  // seconds; (1, 1) reappears at once and never fades
-  int32_t Links[3] = {};      // IDs of neighbouring road objects
-  int32_t BackLinks[3] = {};  // IDs of road objects whose Links name this one
-  int32_t ObjLink = 0;        // ID of the object this one leads to
-  std::unique_ptr<SpriteAnim> Anim;
-  std::unique_ptr<ParticleEffect> AttachedEffect;
-  std::unique_ptr<DialogRecord> Dialog;
-  std::unique_ptr<ParticleEffect> ObjParEffect;
-  TableRecord Record;
-  LevelObject* Linked = nullptr;  // the object ObjLink names
-  LevelObject* Back = nullptr;    // the object whose ObjLink names this one
-  ObjectPayload Payload;
   int32_t AlphaMode = 0;  // fade direction and speed: +1/+2 in, -1/-2 out
   float AlphaMs = 0;      // fade clock
   int32_t RespTime = 0;   // GameTime a respawn is due; -1 none, 0 not scheduled
   int32_t StartTime = 0;  // start of a respawn wait (GameTime) or a ride (App clock)
+  std::unique_ptr<SpriteAnim> Anim;
+  std::unique_ptr<ParticleEffect> AttachedEffect;
+  std::unique_ptr<ParticleEffect> ObjParEffect;
+  TableRecord Record;
+  ObjectPayload Payload;
+  float TexSpeed[2] = {};
+  float TexScroll[2] = {};  // within [-1, 1]
+  int32_t Links[3] = {};      // IDs of neighbouring road objects
+  int32_t BackLinks[3] = {};  // IDs of road objects whose Links name this one
+  int32_t ObjLink = 0;        // ID of the object this one leads to
+  std::unique_ptr<DialogRecord> Dialog;
+  LevelObject* Linked = nullptr;  // the object ObjLink names
+  LevelObject* Back = nullptr;    // the object whose ObjLink names this one
   uint32_t WorkSound = 0;  // source of the looping work sound, 0 none
+  std::string Tex;
 };

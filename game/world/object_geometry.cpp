@@ -52,11 +52,3 @@ bool LevelObject::HitTestBuilding(const Point& p) const {
   return dx * dx + dy * dy < 1;
 }
 
-bool LevelObject::IsInRect(const Rect& r) const {
-  // Opposite corners mirror each other about the centre, so two give the
-  // bounding box.
-  const Point* c = Box.corners;
-  const float ex = std::max(std::fabs(c[0].x), std::fabs(c[1].x));
-  const float ey = std::max(std::fabs(c[0].y), std::fabs(c[1].y));
-  return r.x1 >= Box.x - ex && r.x0 <= Box.x + ex && r.y0 >= Box.y - ey && r.y1 <= Box.y + ey;
-}
