@@ -1,7 +1,8 @@
 // Every picture of the built content loaded through the texture manager
 // (look-up, decode, padding or packing, texture creation on a recording
 // device) against the same files decoded into memory by libpng and libjpeg
-// alone, the limit. The goal is a ratio of at most 1.1.
+// alone, the limit. The goal is a ratio of at most 1.1. Both passes run in
+// one case, in turn, each timed by the thread's CPU time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,41 +50,62 @@ const std::vector<Picture>& Pictures() {
   return pictures;
 }
 
-void BM_LoadThroughTextureManager(benchmark::State& state) {
+// One pass through the texture manager: every picture looked up, decoded,
+// made a texture and removed again.
+void LoadThroughTextureManager() {
+  for (const Picture& p : Pictures()) {
+    Texture* t = TextureManager::instance->GetTexture(p.name.c_str());
+    benchmark::DoNotOptimize(t);
+    TextureManager::instance->Remove(t);
+  }
+}
+
+// ---- The limit: the libraries' own plain decodes into memory ----
+
+void PlainDecode(std::vector<uint8_t>& out) {
+  for (const Picture& p : Pictures()) {
+    if (p.extension == ".png") PlainPng(p.bytes, out);
+    if (p.extension == ".jpg") PlainJpeg(p.bytes.data(), p.bytes.size(), out);
+    if (p.extension == ".jpa") PlainJpa(p.bytes, out);
+    if (p.extension == ".bp4") out.assign(p.bytes.begin() + 12, p.bytes.end());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+
+// The two passes in turn, the first of them alternating, each timed by the
+// thread's CPU time: a pass takes half a second, and a load of the machine
+// that comes and goes over seconds falls on both alike.
+void BM_TextureLoading(benchmark::State& state) {
   SetGraphicsDeviceFactory(MakeQuietDevice);
   Renderer::Create()->Init(false);
   (new Vfs)->Init(ContentFolder().c_str(), nullptr);
   TextureManager::Create();
+  std::vector<uint8_t> out;
+  double manager = 0, plain = 0;
+  bool managerFirst = true;
   for (auto _ : state) {
-    for (const Picture& p : Pictures()) {
-      Texture* t = TextureManager::instance->GetTexture(p.name.c_str());
-      benchmark::DoNotOptimize(t);
-      TextureManager::instance->Remove(t);
+    for (int k = 0; k < 2; ++k) {
+      const double start = ThreadCpuSeconds();
+      if (managerFirst == (k == 0)) {
+        LoadThroughTextureManager();
+        manager += ThreadCpuSeconds() - start;
+      } else {
+        PlainDecode(out);
+        plain += ThreadCpuSeconds() - start;
+      }
     }
+    managerFirst = !managerFirst;
   }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["manager_ms"] = manager * 1000 / n;
+  state.counters["plain_ms"] = plain * 1000 / n;
   delete TextureManager::instance;
   delete Vfs::instance;
   Renderer::instance->ReleaseDevice();
   delete Renderer::instance;
   SetGraphicsDeviceFactory(nullptr);
 }
-BENCHMARK(BM_LoadThroughTextureManager)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-
-// ---- The limit: the libraries' own plain decodes into memory ----
-
-void BM_BaselinePlainDecode(benchmark::State& state) {
-  std::vector<uint8_t> out;
-  for (auto _ : state) {
-    for (const Picture& p : Pictures()) {
-      if (p.extension == ".png") PlainPng(p.bytes, out);
-      if (p.extension == ".jpg") PlainJpeg(p.bytes.data(), p.bytes.size(), out);
-      if (p.extension == ".jpa") PlainJpa(p.bytes, out);
-      if (p.extension == ".bp4") out.assign(p.bytes.begin() + 12, p.bytes.end());
-      benchmark::DoNotOptimize(out.data());
-    }
-  }
-}
-BENCHMARK(BM_BaselinePlainDecode)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TextureLoading)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 
@@ -93,5 +115,5 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string title = "texture loading: " + std::to_string(Pictures().size()) + " pictures against a plain decode";
-  return RunComparisons(argc, argv, {{title, "BM_LoadThroughTextureManager", "BM_BaselinePlainDecode", 1.1, Measure::ThreadCpu}});
+  return RunComparisons(argc, argv, {SameCase(title, "BM_TextureLoading", "manager_ms", "plain_ms", "ms", 1.1)});
 }
