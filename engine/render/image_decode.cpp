@@ -57,23 +57,71 @@ bool AllocatePadded(DecodedImage& out, uint32_t width, uint32_t height, const De
 void FillOutsidePicture(DecodedImage& out, const uint8_t fill[4]) {
   uint8_t* pixels = out.owned.get();
   const size_t pitch = size_t{out.textureWidth} * 4;
+  // Most fills are one byte four times (clear black): a row's rest is then
+  // set in one go.
+  const bool oneByte = fill[0] == fill[1] && fill[1] == fill[2] && fill[2] == fill[3];
   for (uint32_t y = 0; y < out.textureHeight; ++y) {
     const uint32_t from = y < out.imageHeight ? out.imageWidth : 0;
     uint8_t* row = pixels + y * pitch;
+    if (oneByte) {
+      memset(row + size_t{from} * 4, fill[0], size_t{out.textureWidth - from} * 4);
+      continue;
+    }
     for (uint32_t x = from; x < out.textureWidth; ++x) memcpy(row + size_t{x} * 4, fill, 4);
   }
 }
 
-bool FinishPicture(DecodedImage& out, const uint8_t* source, const DecodeOptions& options) {
-  if (options.exactSize || !IsWidePicture(out.imageWidth, out.imageHeight)) return true;
-  std::unique_ptr<uint8_t[]> packed(new uint8_t[size_t{kPackedSide} * kPackedSide * 4]);
-  PackWidePicture(source, packed.get());
+bool IsPackedPicture(uint32_t width, uint32_t height, const DecodeOptions& options) {
+  return !options.exactSize && IsWidePicture(width, height);
+}
+
+void SetPacked(DecodedImage& out, std::unique_ptr<uint8_t[]> packed) {
   out.owned = std::move(packed);
   out.pixels = out.owned.get();
   out.imageWidth = out.imageHeight = kPackedSide;
   out.textureWidth = out.textureHeight = kPackedSide;
   out.packed = true;
+}
+
+bool FinishPicture(DecodedImage& out, const uint8_t* source, const DecodeOptions& options) {
+  if (!IsPackedPicture(out.imageWidth, out.imageHeight, options)) return true;
+  std::unique_ptr<uint8_t[]> packed(new uint8_t[size_t{kPackedSide} * kPackedSide * 4]);
+  PackWidePicture(source, packed.get());
+  SetPacked(out, std::move(packed));
   return true;
+}
+
+void PlaceWideRows(const uint8_t* rows, uint32_t first, uint32_t count, uint8_t* packed) {
+  constexpr size_t kSourcePitch = size_t{kWidePictureWidth} * 4;
+  constexpr size_t kPackedPitch = size_t{kPackedSide} * 4;
+  constexpr uint32_t kStrip = 128;                                // width of each side strip
+  constexpr uint32_t kLast = kWidePictureHeight - 1;              // 767
+  constexpr uint32_t kLeftRows = kPackedSide - kStrip;            // 896
+  constexpr uint32_t kRightColumns = kWidePictureWidth - kStrip;  // 1152
+  for (uint32_t k = 0; k < count; ++k) {
+    memcpy(packed + (kStrip + first + k) * kPackedPitch, rows + k * kSourcePitch + kStrip * 4, kPackedPitch);
+  }
+  // Column by column the band's rows land side by side in one texture row.
+  for (uint32_t c = 0; c < kStrip; ++c) {
+    uint8_t* rightRow = packed + c * kPackedPitch;
+    uint8_t* leftRow = packed + (kLeftRows + c) * kPackedPitch;
+    for (uint32_t k = 0; k < count; ++k) {
+      const uint8_t* sourceRow = rows + k * kSourcePitch;
+      const uint32_t r = first + k;
+      memcpy(rightRow + (kLast - r) * 4, sourceRow + (kRightColumns + c) * 4, 4);
+      memcpy(leftRow + (kLast - r) * 4, sourceRow + c * 4, 4);
+    }
+  }
+}
+
+void ClearPackedCorners(uint8_t* packed) {
+  constexpr size_t kPackedPitch = size_t{kPackedSide} * 4;
+  constexpr uint32_t kStrip = 128;
+  const size_t unused = (kPackedSide - kWidePictureHeight) * 4;
+  for (uint32_t c = 0; c < kStrip; ++c) {
+    memset(packed + c * kPackedPitch + kWidePictureHeight * 4, 0, unused);
+    memset(packed + (kPackedSide - kStrip + c) * kPackedPitch + kWidePictureHeight * 4, 0, unused);
+  }
 }
 
 }  // namespace image_decode
@@ -81,27 +129,10 @@ bool FinishPicture(DecodedImage& out, const uint8_t* source, const DecodeOptions
 using namespace image_decode;
 
 void PackWidePicture(const uint8_t* source, uint8_t* packed) {
-  constexpr size_t kSourcePitch = size_t{kWidePictureWidth} * 4;
-  constexpr size_t kPackedPitch = size_t{kPackedSide} * 4;
-  constexpr uint32_t kStrip = 128;                                  // width of each side strip
-  constexpr uint32_t kLast = kWidePictureHeight - 1;                // 767
-  constexpr uint32_t kLeftRows = kPackedSide - kStrip;              // 896
-  constexpr uint32_t kRightColumns = kWidePictureWidth - kStrip;    // 1152
-  for (uint32_t r = 0; r < kWidePictureHeight; ++r) {
-    memcpy(packed + (kStrip + r) * kPackedPitch, source + r * kSourcePitch + kStrip * 4, kPackedPitch);
+  for (uint32_t r = 0; r < kWidePictureHeight; r += kPackingBand) {
+    PlaceWideRows(source + size_t{r} * kWidePictureWidth * 4, r, kPackingBand, packed);
   }
-  for (uint32_t c = 0; c < kStrip; ++c) {
-    uint8_t* rightRow = packed + c * kPackedPitch;
-    uint8_t* leftRow = packed + (kLeftRows + c) * kPackedPitch;
-    for (uint32_t r = 0; r < kWidePictureHeight; ++r) {
-      const uint8_t* sourceRow = source + r * kSourcePitch;
-      memcpy(rightRow + (kLast - r) * 4, sourceRow + (kRightColumns + c) * 4, 4);
-      memcpy(leftRow + (kLast - r) * 4, sourceRow + c * 4, 4);
-    }
-    const size_t unused = (kPackedSide - kWidePictureHeight) * 4;
-    memset(rightRow + kWidePictureHeight * 4, 0, unused);
-    memset(leftRow + kWidePictureHeight * 4, 0, unused);
-  }
+  ClearPackedCorners(packed);
 }
 
 bool DecodeImage(int extension, const uint8_t* data, size_t size, DecodedImage& out,

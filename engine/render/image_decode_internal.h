@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the image decoders share; not for use outside engine/render/.
 #include <cstdint>
+#include <memory>
 
 #include "engine/render/image_decode.h"
 
@@ -17,5 +18,18 @@ bool AllocatePadded(DecodedImage& out, uint32_t width, uint32_t height, const De
 void FillOutsidePicture(DecodedImage& out, const uint8_t fill[4]);
 // Packs a 1280x768 picture whose pixels start at source; else leaves it.
 bool FinishPicture(DecodedImage& out, const uint8_t* source, const DecodeOptions& options);
+
+// A picture of this size is packed (unless the options want it exact).
+bool IsPackedPicture(uint32_t width, uint32_t height, const DecodeOptions& options);
+// The result becomes the packed 1024x1024 texture.
+void SetPacked(DecodedImage& out, std::unique_ptr<uint8_t[]> packed);
+// Rows of a 1280x768 picture are packed a band at a time: a band's rows stay
+// in the cache while every strip column takes them. The rows from first
+// (count of them, 1280 pixels each) go to their places in packed.
+constexpr uint32_t kPackingBand = 32;
+static_assert(kWidePictureHeight % kPackingBand == 0);
+void PlaceWideRows(const uint8_t* rows, uint32_t first, uint32_t count, uint8_t* packed);
+// The two unused corners of the packed texture (right of the turned strips).
+void ClearPackedCorners(uint8_t* packed);
 
 }  // namespace image_decode

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
 
 #include "engine/platform/endian.h"
 #include "engine/render/image_decode.h"
@@ -143,6 +144,38 @@ bool JpegReadRows(JpegReader& reader, uint8_t* pixels, size_t pitch) {
   return true;
 }
 
+// Decodes the rows of a full-screen picture a band at a time into band
+// (kPackingBand rows of 1280 pixels), gives them the alpha of their pixels
+// when there is an alpha layer, and places each band in the packed texture:
+// the picture never stands whole in memory before it is packed.
+bool JpegReadRowsPacked(JpegReader& reader, uint8_t* band, const uint8_t* alpha, uint8_t* packed) {
+  if (setjmp(reader.error.jump)) return false;
+  jpeg_start_decompress(&reader.info);
+  if (reader.info.output_components != 4 || reader.info.output_width != reader.info.image_width ||
+      reader.info.output_height != reader.info.image_height) {
+    strcpy(reader.error.message, "unexpected JPEG output");
+    return false;
+  }
+  constexpr size_t kPitch = size_t{kWidePictureWidth} * 4;
+  while (reader.info.output_scanline < reader.info.output_height) {
+    const uint32_t first = reader.info.output_scanline;
+    for (uint32_t k = 0; k < kPackingBand; ++k) {
+      JSAMPROW row = band + k * kPitch;
+      if (jpeg_read_scanlines(&reader.info, &row, 1) != 1) {
+        strcpy(reader.error.message, "JPEG rows are missing");
+        return false;
+      }
+    }
+    if (alpha) {
+      const uint8_t* in = alpha + size_t{first} * kWidePictureWidth;
+      for (size_t i = 0; i < size_t{kPackingBand} * kWidePictureWidth; ++i) band[i * 4 + 3] = in[i];
+    }
+    PlaceWideRows(band, first, kPackingBand, packed);
+  }
+  jpeg_finish_decompress(&reader.info);
+  return true;
+}
+
 // The colour picture, padded but not yet packed.
 bool DecodeJpegPicture(const uint8_t* data, size_t size, DecodedImage& out, const DecodeOptions& options) {
   JpegReader reader;
@@ -161,25 +194,29 @@ bool DecodeJpegPicture(const uint8_t* data, size_t size, DecodedImage& out, cons
   return true;
 }
 
-// Inflates the alpha layer into the picture. A stream that ends early leaves
-// the rest opaque; damaged data fails.
-bool MergeAlpha(const uint8_t* stream, uint32_t length, DecodedImage& out) {
-  const size_t count = size_t{out.imageWidth} * out.imageHeight;
-  std::unique_ptr<uint8_t[]> alpha(new uint8_t[count]);
+// Inflates an alpha layer of count bytes. A stream that ends early leaves
+// the rest opaque; damaged data gives the reason.
+const char* InflateAlpha(const uint8_t* stream, uint32_t length, uint8_t* alpha, size_t count) {
   z_stream zs;
   memset(&zs, 0, sizeof zs);
-  if (inflateInit(&zs) != Z_OK) return Fail(out, "cannot start inflating the jpa alpha");
+  if (inflateInit(&zs) != Z_OK) return "cannot start inflating the jpa alpha";
   zs.next_in = const_cast<Bytef*>(stream);
   zs.avail_in = length;
-  zs.next_out = alpha.get();
+  zs.next_out = alpha;
   zs.avail_out = static_cast<uInt>(count);
   const int result = inflate(&zs, Z_FINISH);
   const size_t produced = count - zs.avail_out;
   inflateEnd(&zs);
-  if (result != Z_STREAM_END && result != Z_BUF_ERROR && result != Z_OK) {
-    return Fail(out, "the jpa alpha layer is damaged");
-  }
-  memset(alpha.get() + produced, 255, count - produced);
+  if (result != Z_STREAM_END && result != Z_BUF_ERROR && result != Z_OK) return "the jpa alpha layer is damaged";
+  memset(alpha + produced, 255, count - produced);
+  return nullptr;
+}
+
+// Inflates the alpha layer into the picture.
+bool MergeAlpha(const uint8_t* stream, uint32_t length, DecodedImage& out) {
+  const size_t count = size_t{out.imageWidth} * out.imageHeight;
+  std::unique_ptr<uint8_t[]> alpha(new uint8_t[count]);
+  if (const char* why = InflateAlpha(stream, length, alpha.get(), count)) return Fail(out, why);
   const size_t pitch = size_t{out.textureWidth} * 4;
   for (uint32_t y = 0; y < out.imageHeight; ++y) {
     uint8_t* row = out.owned.get() + y * pitch;
@@ -189,12 +226,50 @@ bool MergeAlpha(const uint8_t* stream, uint32_t length, DecodedImage& out) {
   return true;
 }
 
+// A JPEG, with the alpha layer of a jpa when alphaStream is set: a
+// full-screen picture is packed band by band as it is decoded, any other
+// decoded whole, then given its alpha and padded.
+bool DecodeJpegWithAlpha(const uint8_t* data, size_t size, const uint8_t* alphaStream, uint32_t alphaLength,
+                         DecodedImage& out, const DecodeOptions& options) {
+  JpegReader reader;
+  memset(&reader, 0, sizeof reader);
+  bool ok = JpegReadHeader(reader, data, size);
+  const bool packed = ok && IsPackedPicture(reader.info.image_width, reader.info.image_height, options);
+  if (!packed) {
+    jpeg_destroy_decompress(&reader.info);
+    if (!DecodeJpegPicture(data, size, out, options)) return false;
+    if (alphaStream && !MergeAlpha(alphaStream, alphaLength, out)) return false;
+    out.hasAlpha = alphaStream != nullptr;
+    return FinishPicture(out, out.owned.get(), options);
+  }
+  if (!CheckSides(kWidePictureWidth, kWidePictureHeight, options, out)) {
+    jpeg_destroy_decompress(&reader.info);
+    return false;
+  }
+  out.imageWidth = kWidePictureWidth;
+  out.imageHeight = kWidePictureHeight;
+  // The alpha comes before the rows that take it; its failure is told only
+  // when the colour decoded, as a whole decode would tell it.
+  const size_t count = size_t{kWidePictureWidth} * kWidePictureHeight;
+  std::unique_ptr<uint8_t[]> alpha(alphaStream ? new uint8_t[count] : nullptr);
+  const char* alphaFault = alphaStream ? InflateAlpha(alphaStream, alphaLength, alpha.get(), count) : nullptr;
+  std::unique_ptr<uint8_t[]> band(new uint8_t[size_t{kPackingBand} * kWidePictureWidth * 4]);
+  std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t{kPackedSide} * kPackedSide * 4]);
+  ok = JpegReadRowsPacked(reader, band.get(), alphaFault ? nullptr : alpha.get(), pixels.get());
+  jpeg_destroy_decompress(&reader.info);
+  if (!ok) return Fail(out, reader.error.message[0] ? reader.error.message : "damaged JPEG data");
+  if (alphaFault) return Fail(out, alphaFault);
+  ClearPackedCorners(pixels.get());
+  SetPacked(out, std::move(pixels));
+  out.format = PixelBgra;
+  out.hasAlpha = alphaStream != nullptr;
+  return true;
+}
+
 }  // namespace
 
 bool DecodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, const DecodeOptions& options) {
-  if (!DecodeJpegPicture(data, size, out, options)) return false;
-  out.hasAlpha = false;
-  return FinishPicture(out, out.owned.get(), options);
+  return DecodeJpegWithAlpha(data, size, nullptr, 0, out, options);
 }
 
 // jpa: "JPA\0", jpegLength, alphaLength (u32 each), the JPEG, the alpha stream.
@@ -205,8 +280,5 @@ bool DecodeJpa(const uint8_t* data, size_t size, DecodedImage& out, const Decode
   const uint32_t alphaLength = ReadLE32(data + 8);
   if (kHeader + uint64_t{jpegLength} + alphaLength > size) return Fail(out, "the jpa data is cut short");
   if (jpegLength == 0 || alphaLength == 0) return Fail(out, "the jpa file lacks a part");
-  if (!DecodeJpegPicture(data + kHeader, jpegLength, out, options)) return false;
-  if (!MergeAlpha(data + kHeader + jpegLength, alphaLength, out)) return false;
-  out.hasAlpha = true;
-  return FinishPicture(out, out.owned.get(), options);
+  return DecodeJpegWithAlpha(data + kHeader, jpegLength, data + kHeader + jpegLength, alphaLength, out, options);
 }
