@@ -1,5 +1,7 @@
 // A level's life between its reading and its end: the start state, the
 // world tick and the per-frame visual advance.
+#include <algorithm>
+
 #include "engine/data/format.h"
 #include "engine/sound/sound_manager.h"
 #include "game/world/level.h"
@@ -62,16 +64,27 @@ bool Level::Start() {
   return true;
 }
 
+namespace {
+
+// Where the scan for removed objects starts: most ticks remove nothing, and
+// nothing before the first marked object is removed.
+size_t FirstRemoved(const LevelObjectList& list) {
+  const auto found = std::find_if(list.begin(), list.end(), [](const LevelObject* o) { return o->Has(FlagRemoved); });
+  return static_cast<size_t>(found - list.begin());
+}
+
+}  // namespace
+
 void Level::Update() {
   Objects.UpdateAll();
   Workers.UpdateAll();
-  for (size_t i = 0; i < Objects.size();) {
+  for (size_t i = FirstRemoved(Objects); i < Objects.size();) {
     LevelObject* object = Objects[i];
     // Road objects carry the graph and are never removed.
     if (object->Has(FlagRemoved) && RemoveObject(object)) continue;
     ++i;
   }
-  for (size_t i = 0; i < Workers.size();) {
+  for (size_t i = FirstRemoved(Workers); i < Workers.size();) {
     if (Workers[i]->Has(FlagRemoved) && RemoveWorker(Workers[i])) continue;
     ++i;
   }
