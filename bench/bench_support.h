@@ -82,13 +82,14 @@ struct Comparison {
   std::string title;     // what is measured, as the summary names it
   std::string project;   // benchmark name with its arguments, e.g. "BM_Renderer/1"
   std::string baseline;  // empty: goal is an absolute limit on the project's value
-  double goal;           // Rate: the ratio must reach it; else stay at or below it; 0: no goal
+  double goal;           // Rate (or a rate counter): the ratio must reach it; else stay at or below it; 0: no goal
   Measure measure;
   std::string counter;   // Measure::Counter: its name
   std::string unit;      // Measure::Counter: printed after the values
   // Measure::Counter with both sides timed in one case: the baseline's
   // counter, when it is not the project's.
   std::string baselineCounter;
+  bool higherIsBetter = false;  // a counter that is a rate: the ratio must reach the goal
   std::string why;       // goal 0: why the figure has none, shown as its goal
 };
 
@@ -104,9 +105,11 @@ inline Comparison NoGoal(std::string title, std::string project, std::string bas
 // Both sides timed in one case, each into a counter of its own (so that
 // they share every moment of the machine's load).
 inline Comparison SameCase(std::string title, std::string name, std::string projectCounter,
-                           std::string baselineCounter, std::string unit, double goal) {
+                           std::string baselineCounter, std::string unit, double goal,
+                           bool higherIsBetter = false) {
   Comparison c(std::move(title), name, name, goal, Measure::Counter, std::move(projectCounter), std::move(unit));
   c.baselineCounter = std::move(baselineCounter);
+  c.higherIsBetter = higherIsBetter;
   return c;
 }
 
@@ -151,10 +154,10 @@ class MedianReporter : public benchmark::ConsoleReporter {
 // A value as the summary shows it: times in ms or us, rates in frames/s.
 inline std::string ShowValue(double value, const Comparison& c) {
   char text[64];
-  if (c.measure == Measure::Counter) {
-    snprintf(text, sizeof text, "%.2f %s", value, c.unit.c_str());
-  } else if (c.measure == Measure::Rate) {
+  if (c.measure == Measure::Rate || c.higherIsBetter) {
     snprintf(text, sizeof text, "%.0f /s", value);
+  } else if (c.measure == Measure::Counter) {
+    snprintf(text, sizeof text, "%.2f %s", value, c.unit.c_str());
   } else if (value >= 1e-3) {
     snprintf(text, sizeof text, "%.2f ms", value * 1e3);
   } else {
@@ -187,7 +190,7 @@ inline void PrintComparison(const MedianReporter& reporter, const Comparison& c)
     printf("olvani-bench|%s|not run|not run|-|-|no\n", c.title.c_str());
     return;
   }
-  const bool higherIsBetter = c.measure == Measure::Rate;
+  const bool higherIsBetter = c.measure == Measure::Rate || c.higherIsBetter;
   char goal[128] = "-";
   if (c.goal <= 0 && !c.why.empty()) snprintf(goal, sizeof goal, "none: %s", c.why.c_str());
   char ratio[32] = "-";

@@ -4,14 +4,16 @@
 // limit) and by SDL2's own renderer (SDL_RenderGeometry, the peer), in the
 // same run, in a 1280 x 720 window. Two scenes: 20,000 quads from one texture,
 // and 2,000 quads over 50 textures. All three sample linearly without mips.
-// Each case sets the context state it needs, so the shuffled order of the
-// repetitions changes nothing. Beside the frame rate, the CPU time of the main
-// thread per frame. And texture upload: picture bytes to a drawable texture
+// The renderer and the raw loop are timed in one case, frame by frame in
+// turn; every case sets the context state it needs, so the shuffled order
+// of the repetitions changes nothing. Beside the frame rate, the CPU time of
+// the main thread per frame. And texture upload: picture bytes to a drawable texture
 // through the device, against a bare glTexImage2D of the same pixels. Needs
 // a display (xvfb-run).
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -80,25 +82,26 @@ void UseEngineContext() { SDL_GL_MakeCurrent(GetMainWindow(), engineContext); }
 
 std::vector<Texture> engineTextures;
 
-void BM_Renderer(benchmark::State& state) {
-  const Scene& scene = Scenes[state.range(0)];
-  const std::vector<Sprite> sprites = MakeSprites(scene);
+// One frame through the renderer, to the picture presented.
+void EngineFrame(const std::vector<Sprite>& sprites) {
   Renderer* renderer = Renderer::instance;
+  renderer->BeginScene();
+  renderer->Clear(0xFF000000);
+  for (const Sprite& s : sprites) {
+    renderer->SetTexture(&engineTextures[s.texture]);
+    renderer->DrawQuad(s.rect, s.uv, s.colour);
+  }
+  renderer->EndScene();
+  gl.Finish();
+  renderer->Present();
+}
+
+void BM_Renderer(benchmark::State& state) {
+  const std::vector<Sprite> sprites = MakeSprites(Scenes[state.range(0)]);
   UseEngineContext();
-  renderer->ResetStates();
-  auto frame = [&]() {
-    renderer->BeginScene();
-    renderer->Clear(0xFF000000);
-    for (const Sprite& s : sprites) {
-      renderer->SetTexture(&engineTextures[s.texture]);
-      renderer->DrawQuad(s.rect, s.uv, s.colour);
-    }
-    renderer->EndScene();
-    gl.Finish();
-    renderer->Present();
-  };
-  for (int i = 0; i < WarmUpFrames; ++i) frame();
-  for (auto _ : state) frame();
+  Renderer::instance->ResetStates();
+  for (int i = 0; i < WarmUpFrames; ++i) EngineFrame(sprites);
+  for (auto _ : state) EngineFrame(sprites);
 }
 
 // ---- The limit: a minimal raw OpenGL loop ----------------------------------
@@ -158,10 +161,8 @@ void SetUpRawGl() {
   }
 }
 
-void BM_RawGl(benchmark::State& state) {
-  const Scene& scene = Scenes[state.range(0)];
-  const std::vector<Sprite> sprites = MakeSprites(scene);
-  UseEngineContext();
+// One frame of the raw loop, from its states set to the picture presented.
+void RawGlFrame(const std::vector<Sprite>& sprites, std::vector<Vertex>& vertices) {
   if (!raw.program) SetUpRawGl();
   gl.UseProgram(raw.program);
   // The vertices are in the same logical units as the renderer's, so the
@@ -177,34 +178,79 @@ void BM_RawGl(benchmark::State& state) {
   gl.Disable(GL_SCISSOR_TEST);
   gl.Disable(GL_CULL_FACE);
   gl.Viewport(0, 0, Width, Height);
-  std::vector<Vertex> vertices(sprites.size() * 4);
-  SDL_Window* window = GetMainWindow();
-  auto frame = [&]() {
-    gl.ClearColor(0, 0, 0, 1);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    for (size_t i = 0; i < sprites.size(); ++i) {
-      const Sprite& s = sprites[i];
-      Vertex* v = &vertices[i * 4];
-      v[0] = Vertex{s.rect.x0, s.rect.y0, 0, s.colour, s.uv[0], s.uv[1]};
-      v[1] = Vertex{s.rect.x1, s.rect.y0, 0, s.colour, s.uv[2], s.uv[1]};
-      v[2] = Vertex{s.rect.x1, s.rect.y1, 0, s.colour, s.uv[2], s.uv[3]};
-      v[3] = Vertex{s.rect.x0, s.rect.y1, 0, s.colour, s.uv[0], s.uv[3]};
-    }
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
-                  GL_STREAM_DRAW);
-    size_t runStart = 0;
-    for (size_t i = 1; i <= sprites.size(); ++i) {
-      if (i < sprites.size() && sprites[i].texture == sprites[runStart].texture) continue;
-      gl.BindTexture(GL_TEXTURE_2D, raw.textures[sprites[runStart].texture]);
-      gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>((i - runStart) * 6), GL_UNSIGNED_INT,
-                      reinterpret_cast<void*>(runStart * 6 * 4));
-      runStart = i;
-    }
-    gl.Finish();
-    SDL_GL_SwapWindow(window);
+  gl.ClearColor(0, 0, 0, 1);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  vertices.resize(sprites.size() * 4);
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const Sprite& s = sprites[i];
+    Vertex* v = &vertices[i * 4];
+    v[0] = Vertex{s.rect.x0, s.rect.y0, 0, s.colour, s.uv[0], s.uv[1]};
+    v[1] = Vertex{s.rect.x1, s.rect.y0, 0, s.colour, s.uv[2], s.uv[1]};
+    v[2] = Vertex{s.rect.x1, s.rect.y1, 0, s.colour, s.uv[2], s.uv[3]};
+    v[3] = Vertex{s.rect.x0, s.rect.y1, 0, s.colour, s.uv[0], s.uv[3]};
+  }
+  gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
+                GL_STREAM_DRAW);
+  size_t runStart = 0;
+  for (size_t i = 1; i <= sprites.size(); ++i) {
+    if (i < sprites.size() && sprites[i].texture == sprites[runStart].texture) continue;
+    gl.BindTexture(GL_TEXTURE_2D, raw.textures[sprites[runStart].texture]);
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>((i - runStart) * 6), GL_UNSIGNED_INT,
+                    reinterpret_cast<void*>(runStart * 6 * 4));
+    runStart = i;
+  }
+  gl.Finish();
+  SDL_GL_SwapWindow(GetMainWindow());
+}
+
+// The renderer and the raw loop draw frame by frame in turn, the first of
+// each pair alternating, so that both meet every moment of the machine's
+// load and of the rasteriser's threads alike: timed in cases of their own,
+// a run of a few seconds moved the ratio between 0.89x and 1.02x.
+void BM_RendererAndRawGlInTurn(benchmark::State& state) {
+  const std::vector<Sprite> sprites = MakeSprites(Scenes[state.range(0)]);
+  std::vector<Vertex> vertices;
+  UseEngineContext();
+  // Each side sets its own states before its frame, the other having used
+  // the context since: the renderer as after a device reset.
+  auto engineFrame = [&] {
+    Renderer::instance->ResetStates();
+    EngineFrame(sprites);
   };
-  for (int i = 0; i < WarmUpFrames; ++i) frame();
-  for (auto _ : state) frame();
+  for (int i = 0; i < WarmUpFrames; ++i) {
+    engineFrame();
+    RawGlFrame(sprites, vertices);
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration engineWall{}, rawWall{};
+  double engineCpu = 0, rawCpu = 0;
+  bool engineFirst = true;
+  auto timed = [](auto&& frame, Clock::duration& wall, double& cpu) {
+    const double cpu0 = ThreadCpuSeconds();
+    const Clock::time_point t0 = Clock::now();
+    frame();
+    wall += Clock::now() - t0;
+    cpu += ThreadCpuSeconds() - cpu0;
+  };
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      if ((side == 0) == engineFirst) {
+        timed(engineFrame, engineWall, engineCpu);
+      } else {
+        timed([&] { RawGlFrame(sprites, vertices); }, rawWall, rawCpu);
+      }
+    }
+    engineFirst = !engineFirst;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  auto perSecond = [frames](Clock::duration wall) {
+    const double seconds = std::chrono::duration<double>(wall).count();
+    return seconds > 0 ? frames / seconds : 0;
+  };
+  state.counters["engine_fps"] = perSecond(engineWall);
+  state.counters["raw_fps"] = perSecond(rawWall);
+  state.counters["engine_cpu_us"] = engineCpu / frames * 1e6;
+  state.counters["raw_cpu_us"] = rawCpu / frames * 1e6;
 }
 
 // ---- The peer: SDL2's own renderer -----------------------------------------
@@ -343,12 +389,13 @@ std::vector<Comparison> Comparisons() {
   std::vector<Comparison> all;
   for (int i = 0; i < 2; ++i) {
     const std::string scene = Scenes[i].name, arg = "/" + std::to_string(i);
-    all.push_back({"drawing " + scene + ": frames/s against raw GL", "BM_Renderer" + arg, "BM_RawGl" + arg, 0.95,
-                   Measure::Rate});
+    const std::string inTurn = "BM_RendererAndRawGlInTurn" + arg;
+    all.push_back(SameCase("drawing " + scene + ": frames/s against raw GL", inTurn, "engine_fps", "raw_fps", "",
+                           0.95, true));
     all.push_back({"drawing " + scene + ": frames/s against SDL", "BM_Renderer" + arg, "BM_SdlRenderer" + arg, 1.0,
                    Measure::Rate});
-    all.push_back({"drawing " + scene + ": main-thread CPU a frame", "BM_Renderer" + arg, "BM_RawGl" + arg, 1.1,
-                   Measure::ThreadCpu});
+    all.push_back(
+        SameCase("drawing " + scene + ": main-thread CPU a frame", inTurn, "engine_cpu_us", "raw_cpu_us", "us", 1.1));
   }
   all.push_back(NoGoal("texture upload: a 1024 x 1024 picture through the device against glTexImage2D",
                        "BM_DeviceTextureUpload", "BM_BareTexImage", "textures are made behind loading screens"));
@@ -358,7 +405,7 @@ std::vector<Comparison> Comparisons() {
 }  // namespace
 
 BENCHMARK(BM_Renderer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
-BENCHMARK(BM_RawGl)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_RendererAndRawGlInTurn)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SdlRenderer)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_DeviceTextureUpload)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
 BENCHMARK(BM_BareTexImage)->Unit(benchmark::kMillisecond)->MinTime(0.5)->UseRealTime();
