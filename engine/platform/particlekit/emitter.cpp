@@ -1,5 +1,6 @@
 // The simulation and tessellation of one emitter.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -96,22 +97,41 @@ void Spawn(EmitterState& s, float age) {
   s.particles.push_back(p);
 }
 
-void Advance(EmitterState& s, float h) {
-  const EmitterDesc& d = s.desc;
-  float damping = std::max(0.0f, 1.0f - d.drag * h);
+// The gravity is read into locals: the particles' stores could otherwise be
+// taken to change it, and it would be read again for every particle. Without
+// drag the damping is 1, whose products are the values themselves.
+template <bool kDrag>
+void AdvanceWith(EmitterState& s, float h, float damping) {
+  const float gravityX = s.desc.gravityX * h;
+  const float gravityY = s.desc.gravityY * h;
+  Particle* particles = s.particles.data();
+  const size_t count = s.particles.size();
   size_t kept = 0;
-  for (size_t i = 0; i < s.particles.size(); ++i) {
-    Particle p = s.particles[i];
+  for (size_t i = 0; i < count; ++i) {
+    Particle p = particles[i];
     p.age += h;
     if (p.age >= p.life) continue;
-    p.vx = (p.vx + d.gravityX * h) * damping;
-    p.vy = (p.vy + d.gravityY * h) * damping;
+    p.vx = p.vx + gravityX;
+    p.vy = p.vy + gravityY;
+    if constexpr (kDrag) {
+      p.vx *= damping;
+      p.vy *= damping;
+    }
     p.x += p.vx * h;
     p.y += p.vy * h;
     p.angle += p.spin * h;
-    s.particles[kept++] = p;  // stable, so older particles stay underneath
+    particles[kept++] = p;  // stable, so older particles stay underneath
   }
   s.particles.resize(kept);
+}
+
+void Advance(EmitterState& s, float h) {
+  const float damping = std::max(0.0f, 1.0f - s.desc.drag * h);
+  if (damping == 1.0f) {
+    AdvanceWith<false>(s, h, damping);
+  } else {
+    AdvanceWith<true>(s, h, damping);
+  }
 }
 
 bool EmissionOver(const EmitterState& s) {
@@ -146,24 +166,40 @@ void Step(EmitterState& s, float h, bool emitting) {
 }
 
 // What every quad of one emitter's draw shares, worked out once per draw.
+// The transform and the colours are copied here: the vertices are written
+// through a byte pointer, which could point anywhere, so values read from
+// the emitter would be read again after every store.
 struct QuadConstants {
-  const float* m;
-  bool diagonal;  // the transform only scales and moves: no mixing of axes
+  float m[12];
   float followX, followY, z;
   float sizeGrowth;  // end size factor - 1
   int frames, columns;
   bool animated;
   bool singleFrame;  // the whole texture: no sheet arithmetic per particle
+  float frameRate;
   float du, dv;
   float centreZ;  // z after the transform, the same for every particle
+  const uint32_t* colors;
 };
+
+// What the transform does to the particles' axes, from the cheapest case.
+enum class Axes {
+  FlippedY,  // y negated, nothing else: the transform that turns kit space into y up
+  Diagonal,  // only scales and moves: no mixing of axes
+  Mixed,
+};
+
+Axes AxesOf(const float* m) {
+  if (m[1] != 0 || m[2] != 0 || m[4] != 0 || m[6] != 0 || m[8] != 0 || m[9] != 0) return Axes::Mixed;
+  // Moves of +0 exactly: adding -0 would keep a -0 that adding +0 turns to +0.
+  const bool unmoved = std::bit_cast<uint32_t>(m[3]) == 0 && std::bit_cast<uint32_t>(m[7]) == 0;
+  return m[0] == 1.0f && m[5] == -1.0f && unmoved ? Axes::FlippedY : Axes::Diagonal;
+}
 
 QuadConstants ConstantsOf(const EmitterState& s) {
   const EmitterDesc& d = s.desc;
-  const float* m = s.matrix;
   QuadConstants k{};
-  k.m = m;
-  k.diagonal = m[1] == 0 && m[2] == 0 && m[4] == 0 && m[6] == 0 && m[8] == 0 && m[9] == 0;
+  std::copy(s.matrix, s.matrix + 12, k.m);
   k.followX = d.follow ? s.x : 0.0f;
   k.followY = d.follow ? s.y : 0.0f;
   k.z = s.z;
@@ -171,10 +207,12 @@ QuadConstants ConstantsOf(const EmitterState& s) {
   k.columns = d.frameColumns;
   k.frames = d.frameColumns * d.frameRows;
   k.animated = d.frameRate > 0.0f && k.frames > 1;
-  k.singleFrame = k.frames == 1;
+  k.singleFrame = d.frameColumns == 1 && d.frameRows == 1;
+  k.frameRate = d.frameRate;
   k.du = 1.0f / static_cast<float>(d.frameColumns);
   k.dv = 1.0f / static_cast<float>(d.frameRows);
-  k.centreZ = m[10] * s.z + m[11];
+  k.centreZ = k.m[10] * s.z + k.m[11];
+  k.colors = s.colors.data();
   return k;
 }
 
@@ -194,8 +232,11 @@ void PutVertex(uint8_t* out, float x, float y, float z, uint32_t color, float u,
 // The particle's centre and its two half axes go through the transform
 // once; the four corners are sums of them. Written with memcpy: out is raw
 // memory in the vertex layout. cosine and sine are of the particle's angle.
-void WriteQuad(const EmitterState& s, const QuadConstants& k, const Particle& p, float cosine, float sine,
-               void* out) {
+// A diagonal transform leaves the axes without z, so its zeros are constants;
+// flipping y, its products with 1 and -1 are the values themselves, negated
+// or not, and its moves +0 (which still turn a -0 into +0).
+template <Axes kAxes, bool kSheet>
+void WriteQuad(const QuadConstants& k, const Particle& p, float cosine, float sine, uint8_t* out) {
   const float* m = k.m;
   const float t = p.age / p.life;
   const float half = 0.5f * p.size * (1.0f + k.sizeGrowth * t);
@@ -205,7 +246,11 @@ void WriteQuad(const EmitterState& s, const QuadConstants& k, const Particle& p,
   const float sn = sine * half;
   // Centre, the particle's x axis (c, sn) and its y axis (-sn, c), transformed.
   float centre[3], ax[3], ay[3];
-  if (k.diagonal) {
+  if constexpr (kAxes == Axes::FlippedY) {
+    centre[0] = cx + 0.0f, centre[1] = -cy + 0.0f, centre[2] = k.centreZ;
+    ax[0] = c, ax[1] = -sn, ax[2] = 0.0f;
+    ay[0] = -sn, ay[1] = -c, ay[2] = 0.0f;
+  } else if constexpr (kAxes == Axes::Diagonal) {
     centre[0] = m[0] * cx + m[3], centre[1] = m[5] * cy + m[7], centre[2] = k.centreZ;
     ax[0] = m[0] * c, ax[1] = m[5] * sn, ax[2] = 0.0f;
     ay[0] = -m[0] * sn, ay[1] = m[5] * c, ay[2] = 0.0f;
@@ -217,41 +262,65 @@ void WriteQuad(const EmitterState& s, const QuadConstants& k, const Particle& p,
     ay[0] = -m[0] * sn + m[1] * c, ay[1] = -m[4] * sn + m[5] * c, ay[2] = -m[8] * sn + m[9] * c;
   }
   const int index = std::min(static_cast<int>(t * kColorTableSize), kColorTableSize - 1);
-  const uint32_t color = s.colors[static_cast<size_t>(index)];
+  const uint32_t color = k.colors[index];
   float u0 = 0.0f, v0 = 0.0f;
-  if (!k.singleFrame) {
-    const int frame = k.animated ? static_cast<int>(p.age * s.desc.frameRate) % k.frames : p.frame;
+  if constexpr (kSheet) {
+    const int frame = k.animated ? static_cast<int>(p.age * k.frameRate) % k.frames : p.frame;
     u0 = static_cast<float>(frame % k.columns) * k.du;
     v0 = static_cast<float>(frame / k.columns) * k.dv;
   }
-  const float u1 = u0 + k.du, v1 = v0 + k.dv;
+  // The whole texture runs from 0 to 1, as 0 + 1 / 1 would.
+  const float u1 = kSheet ? u0 + k.du : 1.0f, v1 = kSheet ? v0 + k.dv : 1.0f;
   // Top-left, top-right, bottom-right, bottom-left in kit space (y down).
-  auto* bytes = static_cast<uint8_t*>(out);
-  PutVertex(bytes, centre[0] - ax[0] - ay[0], centre[1] - ax[1] - ay[1], centre[2] - ax[2] - ay[2], color, u0, v0);
-  PutVertex(bytes + 24, centre[0] + ax[0] - ay[0], centre[1] + ax[1] - ay[1], centre[2] + ax[2] - ay[2], color, u1,
+  PutVertex(out, centre[0] - ax[0] - ay[0], centre[1] - ax[1] - ay[1], centre[2] - ax[2] - ay[2], color, u0, v0);
+  PutVertex(out + 24, centre[0] + ax[0] - ay[0], centre[1] + ax[1] - ay[1], centre[2] + ax[2] - ay[2], color, u1,
             v0);
-  PutVertex(bytes + 48, centre[0] + ax[0] + ay[0], centre[1] + ax[1] + ay[1], centre[2] + ax[2] + ay[2], color, u1,
+  PutVertex(out + 48, centre[0] + ax[0] + ay[0], centre[1] + ax[1] + ay[1], centre[2] + ax[2] + ay[2], color, u1,
             v1);
-  PutVertex(bytes + 72, centre[0] - ax[0] + ay[0], centre[1] - ax[1] + ay[1], centre[2] - ax[2] + ay[2], color, u0,
+  PutVertex(out + 72, centre[0] - ax[0] + ay[0], centre[1] - ax[1] + ay[1], centre[2] - ax[2] + ay[2], color, u0,
             v1);
 }
 
 // Writes quads [first, first + count) of the live particles to out. The
 // angles' cosines and sines come first, a block at a time: a call inside the
 // writing loop would make it save and reload every value it holds there.
-void WriteQuads(const EmitterState& s, size_t first, size_t count, uint8_t* out) {
-  const QuadConstants k = ConstantsOf(s);
+template <Axes kAxes, bool kSheet>
+void WriteQuadsWith(const QuadConstants& k, const Particle* particles, size_t count, uint8_t* out) {
   constexpr size_t kQuadBytes = sizeof(QuadVertex) * kVerticesPerQuad;
   constexpr size_t kBlock = 64;
   float cosines[kBlock], sines[kBlock];
   for (size_t done = 0; done < count; done += kBlock) {
-    const Particle* block = s.particles.data() + first + done;
+    const Particle* block = particles + done;
     const size_t n = std::min(kBlock, count - done);
     for (size_t i = 0; i < n; ++i) {
       cosines[i] = std::cos(block[i].angle);
       sines[i] = std::sin(block[i].angle);
     }
-    for (size_t i = 0; i < n; ++i) WriteQuad(s, k, block[i], cosines[i], sines[i], out + (done + i) * kQuadBytes);
+    for (size_t i = 0; i < n; ++i) {
+      WriteQuad<kAxes, kSheet>(k, block[i], cosines[i], sines[i], out + (done + i) * kQuadBytes);
+    }
+  }
+}
+
+template <Axes kAxes>
+void WriteQuadsOf(const QuadConstants& k, const Particle* particles, size_t count, uint8_t* out) {
+  if (k.singleFrame) {
+    WriteQuadsWith<kAxes, false>(k, particles, count, out);
+  } else {
+    WriteQuadsWith<kAxes, true>(k, particles, count, out);
+  }
+}
+
+void WriteQuads(const EmitterState& s, size_t first, size_t count, uint8_t* out) {
+  const QuadConstants k = ConstantsOf(s);
+  const Particle* particles = s.particles.data() + first;
+  switch (AxesOf(k.m)) {
+    case Axes::FlippedY:
+      return WriteQuadsOf<Axes::FlippedY>(k, particles, count, out);
+    case Axes::Diagonal:
+      return WriteQuadsOf<Axes::Diagonal>(k, particles, count, out);
+    case Axes::Mixed:
+      return WriteQuadsOf<Axes::Mixed>(k, particles, count, out);
   }
 }
 

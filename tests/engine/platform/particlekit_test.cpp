@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/platform/particlekit/builtin_textures.h"
@@ -429,4 +430,63 @@ TEST(BuiltinTextures, ShapesInAlphaOverWhite) {
   size_t centre = (8 * 16 + 8) * 4;
   EXPECT_EQ(pre[centre], pre[centre + 3]);
   EXPECT_FALSE(IsBuiltinTexture("cloud"));
+}
+
+// The bytes a frame's quads come out as, for the drawing's every kind of
+// transform and texture: any shortcut in writing them must leave them alike.
+TEST(ParticleKit, AFrameOfQuadsComesOutByteForByteAsBefore) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    float matrix[12];
+    uint32_t hash;  // FNV-1a of every vertex of the frame
+    QuadVertex first, last;
+  };
+  const char* const swarm = "rate = 200\nlife = 1\nshape = circle\nextent = 20\nspeed = 20, 80\nspread = 180\n"
+                            "gravity = 0, 30\nsize = 6, 12\nsize_end = 0.3\nspin = -90, 90\n"
+                            "colors = FFFFFFFF FFFFC040 00FF4000\n";
+  const std::string sheet = std::string(swarm) + "frames = 2, 2, 8\nrotation = 0, 360\ndrag = 0.5\n";
+  const std::string follow = std::string(swarm) + "follow = 1\nblend = add\n";
+  const std::string animated = std::string(swarm) + "frames = 4, 2, 12\n";
+  const Case cases[] = {
+      {"y flipped, whole texture", swarm, {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0},
+       0x1ADF1A0Eu,
+       {3.86549544f, -38.3964386f, 0.5f, 0xACFF972Bu, 0, 0},
+       {97.8379745f, -10.3871384f, 0.5f, 0xFFFFFFFEu, 0, 1}},
+      {"scaled and moved, sheet of frames", sheet.c_str(), {2, 0, 0, 10, 0, -0.5f, 0, 20, 0, 0, 3, 4},
+       0x64C960DEu,
+       {33.7498474f, 2.05356836f, 5.5f, 0xACFF972Bu, 0.5f, 0},
+       {199.57782f, 13.1502914f, 5.5f, 0xFFFFFFFEu, 0, 0.5f}},
+      {"axes mixed, following", follow.c_str(), {0.8f, 0.6f, 0, 1, -0.6f, 0.8f, 0, 2, 0, 0.5f, 1, 0},
+       0x752DCCEBu,
+       {120.730263f, -39.8021545f, 19.6982174f, 0xACAC651Du, 0, 0},
+       {85.5026627f, -48.393074f, 5.69356918f, 0xFFFFFFFEu, 0, 1}},
+      {"y flipped, animated sheet", animated.c_str(), {1, 0, 0, 0, 0, -1, 0, 0, 0, 0, 1, 0},
+       0x8D0BF413u,
+       {3.86549544f, -38.3964386f, 0.5f, 0xACFF972Bu, 0.75f, 0.5f},
+       {93.3121033f, -12.5280895f, 0.5f, 0xFFFFFFFEu, 0, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Kit kit(OneEmitter(c.keys), 11);
+    auto e = kit.Make();
+    e->SetTransform(c.matrix);
+    for (int i = 0; i < 40; ++i) e->Move(0, 1 / 60.0f, 3.0f * static_cast<float>(i), -2, 0.5f, true);
+    e->Render();
+    const std::vector<QuadVertex>& q = kit.device.quads;
+    ASSERT_FALSE(q.empty());
+    uint32_t hash = 2166136261u;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(q.data());
+    for (size_t i = 0; i < q.size() * sizeof(QuadVertex); ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    EXPECT_EQ(q.size(), 133u * kVerticesPerQuad);
+    EXPECT_EQ(hash, c.hash);
+    for (const auto& [got, want] : {std::pair(q.front(), c.first), std::pair(q.back(), c.last)}) {
+      EXPECT_FLOAT_EQ(got.x, want.x);
+      EXPECT_FLOAT_EQ(got.y, want.y);
+      EXPECT_FLOAT_EQ(got.z, want.z);
+      EXPECT_EQ(got.color, want.color);
+      EXPECT_FLOAT_EQ(got.u, want.u);
+      EXPECT_FLOAT_EQ(got.v, want.v);
+    }
+  }
 }
