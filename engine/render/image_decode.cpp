@@ -124,6 +124,11 @@ void ClearPackedCorners(uint8_t* packed) {
   }
 }
 
+uint8_t* CachedRowsStart(uint8_t* storage) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(storage);
+  return storage + ((16 - address) & 31);
+}
+
 }  // namespace image_decode
 
 using namespace image_decode;

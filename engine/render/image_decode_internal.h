@@ -32,4 +32,14 @@ void PlaceWideRows(const uint8_t* rows, uint32_t first, uint32_t count, uint8_t*
 // The two unused corners of the packed texture (right of the turned strips).
 void ClearPackedCorners(uint8_t* packed);
 
+// libjpeg-turbo's colour conversion writes a row that starts on a 32-byte
+// boundary past the cache, as suits a picture written once. A band is read
+// again at once, so its rows (multiples of 32 bytes long) start 16 bytes past
+// such a boundary and stay in the cache: a band on a boundary, which the heap
+// gave or not by chance, made a full-screen decode 1.4 times slower.
+// CachedRowsStart gives that start within storage kCachedRowsSlack bytes
+// longer than the rows.
+constexpr size_t kCachedRowsSlack = 31;
+uint8_t* CachedRowsStart(uint8_t* storage);
+
 }  // namespace image_decode

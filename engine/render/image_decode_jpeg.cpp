@@ -144,6 +144,9 @@ bool JpegReadRows(JpegReader& reader, uint8_t* pixels, size_t pitch) {
   return true;
 }
 
+constexpr size_t kBandBytes = size_t{kPackingBand} * kWidePictureWidth * 4;
+static_assert(kWidePictureWidth * 4 % 32 == 0, "every band row starts as the first does");
+
 // Decodes the rows of a full-screen picture a band at a time into band
 // (kPackingBand rows of 1280 pixels), gives them the alpha of their pixels
 // when there is an alpha layer, and places each band in the packed texture:
@@ -253,9 +256,10 @@ bool DecodeJpegWithAlpha(const uint8_t* data, size_t size, const uint8_t* alphaS
   const size_t count = size_t{kWidePictureWidth} * kWidePictureHeight;
   std::unique_ptr<uint8_t[]> alpha(alphaStream ? new uint8_t[count] : nullptr);
   const char* alphaFault = alphaStream ? InflateAlpha(alphaStream, alphaLength, alpha.get(), count) : nullptr;
-  std::unique_ptr<uint8_t[]> band(new uint8_t[size_t{kPackingBand} * kWidePictureWidth * 4]);
+  std::unique_ptr<uint8_t[]> bandStorage(new uint8_t[kBandBytes + kCachedRowsSlack]);
   std::unique_ptr<uint8_t[]> pixels(new uint8_t[size_t{kPackedSide} * kPackedSide * 4]);
-  ok = JpegReadRowsPacked(reader, band.get(), alphaFault ? nullptr : alpha.get(), pixels.get());
+  ok = JpegReadRowsPacked(reader, CachedRowsStart(bandStorage.get()), alphaFault ? nullptr : alpha.get(),
+                          pixels.get());
   jpeg_destroy_decompress(&reader.info);
   if (!ok) return Fail(out, reader.error.message[0] ? reader.error.message : "damaged JPEG data");
   if (alphaFault) return Fail(out, alphaFault);

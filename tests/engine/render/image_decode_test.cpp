@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/platform/endian.h"
+#include "engine/render/image_decode_internal.h"
 #include "engine/render/image_encode.h"
 
 namespace {
@@ -335,6 +336,18 @@ TEST(PackWidePicture, PlacesTheMiddleAndTurnsTheStrips) {
     }
   }
   for (uint8_t count : seen) ASSERT_EQ(count, 1);
+}
+
+// The band a full-screen picture is decoded into starts 16 bytes past a
+// 32-byte boundary wherever its storage lies, and within the storage's slack.
+TEST(PackWidePicture, BandRowsStartOffTheBoundaryThatBypassesTheCache) {
+  alignas(64) uint8_t storage[128];
+  for (size_t from = 0; from < 64; ++from) {
+    const size_t expected = from <= 16 ? 16 : from <= 48 ? 48 : 80;
+    const uint8_t* start = image_decode::CachedRowsStart(storage + from);
+    EXPECT_EQ(static_cast<size_t>(start - storage), expected) << from;
+    EXPECT_LE(static_cast<size_t>(start - (storage + from)), image_decode::kCachedRowsSlack) << from;
+  }
 }
 
 TEST(PackWidePicture, EveryFormatPacksAFullScreenPicture) {
