@@ -41,16 +41,18 @@ void JpegErrorExit(j_common_ptr info) {
 // Warnings (a damaged but readable stream) are not worth a line each.
 void JpegQuiet(j_common_ptr) {}
 
-// The source manager over the file bytes: hands libjpeg windows of 4096
-// bytes straight from the data, and an end-of-image marker past the end.
+// The source manager over the file bytes: hands libjpeg all the bytes left,
+// straight from the data, and an end-of-image marker past the end. One window
+// of the whole rest keeps libjpeg-turbo on its fast Huffman decoding, which it
+// takes only while its buffer holds 512 bytes per block of an MCU (3 KiB for
+// the usual 4:2:0 colour): windows of 4 KiB left it there a quarter of the time.
 struct JpegMemorySource {
   jpeg_source_mgr pub;
   const uint8_t* data;
   size_t size;
-  size_t position;  // where the next window starts
+  size_t position;  // where the bytes not yet handed over start
 };
 
-constexpr size_t kJpegWindow = 4096;
 const JOCTET kJpegEndOfImage[2] = {0xFF, JPEG_EOI};
 
 void JpegMemoryInit(j_decompress_ptr) {}
@@ -64,10 +66,9 @@ boolean JpegMemoryFill(j_decompress_ptr info) {
     source->pub.bytes_in_buffer = sizeof kJpegEndOfImage;
     return TRUE;
   }
-  const size_t n = std::min(left, kJpegWindow);
   source->pub.next_input_byte = source->data + source->position;
-  source->pub.bytes_in_buffer = n;
-  source->position += n;
+  source->pub.bytes_in_buffer = left;
+  source->position = source->size;
   return TRUE;
 }
 

@@ -133,6 +133,31 @@ TEST(DecodeJpeg, PadsToPowersOfTwoWithZerosAndOpaquePicture) {
   }
 }
 
+// libjpeg gets the bytes through the decoder's own source: a segment it skips
+// may be longer than any buffer it is handed, and a stream cut short ends in
+// the end-of-image marker the source gives past the data.
+TEST(DecodeJpeg, SkipsLongSegmentsAndEndsACutStream) {
+  const Bytes source = Gradient(96, 64);
+  Bytes file;
+  ASSERT_TRUE(EncodeJpeg(source.data(), 96, 64, 96 * 4, 4, 95, file));
+  const DecodedImage whole = Decode(ImageJpg, file);
+  Bytes commented(file.begin(), file.begin() + 2);
+  const Bytes comment = {0xFF, 0xFE, 0xC3, 0x52};  // a segment of 50,002 bytes
+  commented.insert(commented.end(), comment.begin(), comment.end());
+  commented.resize(commented.size() + 50000, 'x');
+  commented.insert(commented.end(), file.begin() + 2, file.end());
+  const DecodedImage skipped = Decode(ImageJpg, commented);
+  ASSERT_EQ(skipped.textureWidth, 128u);
+  EXPECT_EQ(memcmp(skipped.pixels, whole.pixels, 128 * 64 * 4), 0);
+
+  const Bytes cut(file.begin(), file.begin() + static_cast<long>(file.size() * 2 / 3));
+  const DecodedImage ended = Decode(ImageJpg, cut);
+  ASSERT_EQ(ended.imageHeight, 64u);
+  EXPECT_EQ(memcmp(ended.pixels, whole.pixels, 128 * 8 * 4), 0);  // the first rows are whole
+  EXPECT_NEAR(PixelAt(ended, 48, 2)[0], 127, 8);
+  EXPECT_NEAR(PixelAt(ended, 48, 2)[2], 128, 8);
+}
+
 TEST(DecodeJpeg, WidensGreyToEqualChannels) {
   Bytes grey(64 * 32);
   for (size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<uint8_t>(i % 64 * 4);
