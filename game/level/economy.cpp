@@ -13,8 +13,6 @@
 
 const ObjectRecord* WorkRecord(const LevelObject* target) { return target ? target->Record.Object() : nullptr; }
 
-bool StockCovers(int kind, int32_t cost) { return cost <= 0 || LevelInstance.Resources[kind] >= cost; }
-
 bool StockCovers(const int32_t (&cost)[4]) {
   for (int r = 0; r < kResourceCount; ++r) {
     if (!StockCovers(r, cost[r])) return false;

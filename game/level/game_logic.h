@@ -16,6 +16,7 @@
 #include "game/level/controller_state.h"
 #include "game/level/game_hud.h"
 #include "game/level/level_result.h"
+#include "game/world/level.h"
 #include "game/world/particle_effect.h"
 #include "game/world/world_host.h"
 
@@ -61,8 +62,9 @@ NextStage FindNextStage(const LevelObject* building);
 // straight to a site has none).
 const ObjectRecord* WorkRecord(const LevelObject* target);
 // The stock holds the cost of one resource kind, or of every kind (a cost
-// of 0 is always covered).
-bool StockCovers(int kind, int32_t cost);
+// of 0 is always covered). Inline: the cost indicators ask it for every
+// resource of every open site in every frame.
+inline bool StockCovers(int kind, int32_t cost) { return cost <= 0 || LevelInstance.Resources[kind] >= cost; }
 bool StockCovers(const int32_t (&cost)[4]);
 // The stock covers the cost of the object's work (one without a record
 // costs nothing).

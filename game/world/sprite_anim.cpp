@@ -21,6 +21,12 @@ int32_t ClampToInt32(double v) {
 // Where `steps` repetitions of "Frame += Step; at or past end, Frame = first"
 // leave the frame, without repeating them.
 int32_t StepFrames(int32_t frame, int32_t step, int32_t first, int32_t end, double steps) {
+  // One step, the case of nearly every frame: the next frame, or the first
+  // one at or past the end, either way.
+  if (steps == 1) {
+    const int64_t next = static_cast<int64_t>(frame) + step;
+    return next < end ? ClampToInt32(static_cast<double>(next)) : first;
+  }
   const double s = step;
   double f = frame;
   if (step < 0) {
@@ -62,10 +68,15 @@ void SpriteAnim::Advance(float ms) {
   const double frameMs = std::max(FrameMs, 1);
   const double elapsed = Elapsed;
   if (!(elapsed > frameMs)) return;
-  // The clock keeps what is left after whole frames, at most one frame time.
-  double rest = std::fmod(elapsed, frameMs);
-  if (rest == 0) rest = frameMs;
-  const double steps = std::round((elapsed - rest) / frameMs);
+  // The clock keeps what is left after whole frames, at most one frame time;
+  // up to two frame times that is one frame, and the difference is exact.
+  double rest = elapsed - frameMs;
+  double steps = 1;
+  if (elapsed > 2 * frameMs) {
+    rest = std::fmod(elapsed, frameMs);
+    if (rest == 0) rest = frameMs;
+    steps = std::round((elapsed - rest) / frameMs);
+  }
   Elapsed = static_cast<float>(rest);
   Frame = StepFrames(Frame, Step, FirstFrame, EndFrame, steps);
 }

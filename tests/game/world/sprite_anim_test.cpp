@@ -55,6 +55,10 @@ TEST(SpriteAnim, AdvanceStepsAndWrapsTheRange) {
       {"a frame before the range walks up to its end", Anim(10, 8, 12, 0, 1), 125, 8, 5},
       {"a frame beyond the range wraps at once", Anim(10, 8, 12, 20, 1), 15, 8, 5},
       {"a backward step never wraps", Anim(50, 4, 8, 5, -1), 220, 1, 20},
+      {"one backward step", Anim(50, 4, 8, 5, -1), 70, 4, 20},
+      {"one backward step from past the end goes to the first frame", Anim(50, 4, 8, 9, -1), 70, 4, 20},
+      {"one step up to just before the end", Anim(30, 0, 8, 5, 2), 45, 7, 15},
+      {"one step from the lowest frame stays a frame", Anim(30, 0, 8, INT32_MIN, -1), 45, INT32_MIN, 15},
       {"step 0 only runs the clock", Anim(50, 0, 8, 3, 0), 500, 3, 500},
       {"an empty range stays on its first frame", Anim(10, 5, 3, 0, 1), 1000, 5, 10},
   };
