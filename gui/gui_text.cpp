@@ -75,7 +75,7 @@ void GUIText::Draw() {
       float x = rect.x0 + (width - w) * 0.5f;
       if (!centred && align == 0) x = rect.x0;
       if (!centred && align == 2) x = rect.x1 - w;
-      fonts->DrawRichText(laidOut_[i], x, y, fontSize, shown, color);
+      fonts->DrawRichText(laidOut_[i], x, y, fontSize, color);
     }
     y -= fontSize * 1.7f;
   }

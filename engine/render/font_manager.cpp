@@ -203,10 +203,8 @@ void KeepFor(RichLine& line, const char16_t* text) {
 
 }  // namespace
 
-void FontManager::DrawRichText(RichLine& line, float x, float y, float size, const char16_t* text,
-                               uint32_t colour) {
-  if (!current || !current->glyphs || !richVertices || !text) return;
-  KeepFor(line, text);
+void FontManager::DrawRichText(RichLine& line, float x, float y, float size, uint32_t colour) {
+  if (!current || !current->glyphs || !richVertices) return;
   const GlyphTable* table = current->glyphs.get();
   const int kept = static_cast<int>(line.vertices.size());
   // A line kept whole that fits whole: the layout would write the same.
@@ -219,7 +217,7 @@ void FontManager::DrawRichText(RichLine& line, float x, float y, float size, con
   }
   const int first = richPending;
   const size_t firstIcon = pendingIcons.size();
-  LayoutRichText(*table, x, y, size, text, colour, richVertices, &richPending, &pendingIcons);
+  LayoutRichText(*table, x, y, size, line.text.c_str(), colour, richVertices, &richPending, &pendingIcons);
   // A layout that reached the end of the pass may have been cut short.
   line.laidOut = richPending < kMaxRichVertices;
   line.table = table;

@@ -89,11 +89,13 @@ class FontManager {
   void BeginRichText();
   void DrawRichText(float x, float y, float size, const char16_t* text, uint32_t colour);
   void DrawRichText(float x, float y, float size, const WString& text, uint32_t colour);
-  // The same through the line's keeping, which it renews when anything
-  // differs.
-  void DrawRichText(RichLine& line, float x, float y, float size, const char16_t* text, uint32_t colour);
-  // GetTextWidth of one line through its keeping; 0 without a current font.
+  // GetTextWidth of one line through its keeping, which it renews for
+  // another text or fonts deleted since; 0 without a current font.
   float GetLineWidth(RichLine& line, const char16_t* text, float size);
+  // The text GetLineWidth kept for the line, drawn through its keeping, which
+  // it renews when the place, size, colour or font differ: a line is
+  // measured to be placed, and so compared with its text once.
+  void DrawRichText(RichLine& line, float x, float y, float size, uint32_t colour);
   void EndRichText();
   void FlushRichText();
 
