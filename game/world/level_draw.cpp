@@ -70,6 +70,7 @@ void DrawAnimated(LevelObject& o, int32_t pass) {
   if ((o.Has(FlagHidden) ? 1 : 0) != pass) return;
   SpriteAnim& anim = *o.Anim;
   anim.Update();
+  const Rect cell = anim.GetFrameUV(o);
   if (o.Has(FlagShadow) && o.Sprite && Constants::instance) {
     const Constants& c = *Constants::instance;
     // Scaled alike in both axes, the rotated corners scale with the sizes.
@@ -79,7 +80,6 @@ void DrawAnimated(LevelObject& o, int32_t pass) {
     shadow.hw *= c.shadowSize;
     shadow.hh *= c.shadowSize;
     for (Point& corner : shadow.corners) corner = {corner.x * c.shadowSize, corner.y * c.shadowSize};
-    const Rect cell = anim.GetFrameUV(o);
     const float uv[4] = {cell.x0, cell.y0, cell.x1, cell.y1};
     shadow.Draw(uv, static_cast<uint32_t>(c.shadowAlpha & 0xFF) << 24);
   }
@@ -87,7 +87,7 @@ void DrawAnimated(LevelObject& o, int32_t pass) {
   const float y = o.Box.y;
   if (pass == 1) o.SetAlpha(kPreviewAlpha);
   if (o.Class == ClassWorker) o.Box.y += kWorkerLift;
-  anim.Draw(o, o.Has(FlagAvailable));
+  anim.Draw(o, cell, o.Has(FlagAvailable));
   o.Colour = colour;
   o.Box.y = y;
 }

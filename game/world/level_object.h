@@ -157,7 +157,9 @@ class LevelObject {
     const Point* c = Box.corners;
     const float ex = std::max(std::fabs(c[0].x), std::fabs(c[1].x));
     const float ey = std::max(std::fabs(c[0].y), std::fabs(c[1].y));
-    return r.x1 >= Box.x - ex && r.x0 <= Box.x + ex && r.y0 >= Box.y - ey && r.y1 <= Box.y + ey;
+    // The four tests joined without a branch between them: one test per
+    // object and frame, cheaper than four jumps.
+    return (r.x1 >= Box.x - ex) & (r.x0 <= Box.x + ex) & (r.y0 >= Box.y - ey) & (r.y1 <= Box.y + ey);
   }
 
   // ---- Workers (worker_cycle.cpp) ----

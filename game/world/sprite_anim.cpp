@@ -95,13 +95,12 @@ Rect SpriteAnim::GetFrameUV(const LevelObject& object) const {
   return uv;
 }
 
-void SpriteAnim::Draw(LevelObject& object, bool glow) const {
+void SpriteAnim::Draw(LevelObject& object, const Rect& cell, bool glow) const {
   if (!object.Sprite) return;
-  const Rect uv = GetFrameUV(object);
-  object.UV[0] = uv.x0;
-  object.UV[1] = uv.y0;
-  object.UV[2] = uv.x1;
-  object.UV[3] = uv.y1;
+  object.UV[0] = cell.x0;
+  object.UV[1] = cell.y0;
+  object.UV[2] = cell.x1;
+  object.UV[3] = cell.y1;
   if (!glow) {
     object.Box.Draw(object.UV, object.Colour);
     return;

@@ -41,9 +41,10 @@ struct SpriteAnim {
   // The current cell of the object's sprite as u0, v0, u1, v1 (Flip swaps
   // the u values); the object's own UV rect without a sprite.
   Rect GetFrameUV(const LevelObject& object) const;
-  // Sets the object's UV to the current cell and draws its box; with glow
-  // once at full alpha, then additively at the object's alpha.
-  void Draw(LevelObject& object, bool glow) const;
+  // Sets the object's UV to the cell (GetFrameUV's, worked out once for the
+  // shadow and the object) and draws its box; with glow once at full alpha,
+  // then additively at the object's alpha. Nothing without a sprite.
+  void Draw(LevelObject& object, const Rect& cell, bool glow) const;
 };
 
 // What a worker is doing: its heading, animation, the point it walks to and
