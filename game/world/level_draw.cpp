@@ -206,8 +206,9 @@ void LevelObject::Draw(int32_t pass, const Rect& view) {
   if (!Has(FlagScreenTiled) && !IsInRect(view)) return;
   if (Class == ClassResource && Has(FlagRespawning) && Respawn[0] > 1 && Respawn[1] > 1) DrawRespawnClock(*this, view);
   r->SetTexture(Sprite ? Sprite->texture : nullptr);
-  float uv[4];
-  std::copy(std::begin(UV), std::end(UV), uv);
+  // Kept by element: a copy of the range became a call to memcpy for every
+  // object drawn.
+  const float uv[4] = {UV[0], UV[1], UV[2], UV[3]};
   if (Has(FlagTexScroll)) {
     UV[0] += TexScroll[0];
     UV[1] += TexScroll[1];
