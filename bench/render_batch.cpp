@@ -3,7 +3,8 @@
 // per texture run, the vertices mapped by one matrix like the renderer's: the
 // limit) and by SDL2's own renderer (SDL_RenderGeometry, the peer), in the
 // same run, in a 1280 x 720 window. Two scenes: 20,000 quads from one texture,
-// and 2,000 quads over 50 textures. All three sample linearly without mips.
+// and 2,000 quads over 50 textures. All three sample linearly without mips;
+// the renderer and the raw loop clamp to the edge.
 // The renderer and the raw loop are timed in one case, frame by frame in
 // turn; every case sets the context state it needs, so the shuffled order
 // of the repetitions changes nothing. Beside the frame rate, the CPU time of
@@ -157,6 +158,11 @@ void SetUpRawGl() {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Clamped as the renderer samples a sprite: repeated, the linear filter
+    // would blend each quad's edges with the texture's opposite edge, a
+    // picture other than the one the renderer draws.
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     raw.textures.push_back(t);
   }
 }
