@@ -83,6 +83,21 @@ struct Phases {
   bool ok = false;
 };
 
+void AddTimes(Phases& sum, const Phases& p) {
+  sum.window += p.window;
+  sum.resources += p.resources;
+  sum.pictures += p.pictures;
+  sum.precache += p.precache;
+}
+
+// Each phase's mean over the runs, in ms; the first phase under the name given.
+void SetTimeCounters(benchmark::State& state, const Phases& sum, int runs, const char* windowName) {
+  state.counters[windowName] = sum.window / runs;
+  state.counters["resources_ms"] = sum.resources / runs;
+  state.counters["pictures_ms"] = sum.pictures / runs;
+  state.counters["precache_ms"] = sum.precache / runs;
+}
+
 constexpr double kMiB = 1024.0 * 1024.0;
 
 // The process's resident size, from /proc.
@@ -189,19 +204,13 @@ void BM_StartupToMenu(benchmark::State& state) {
       break;
     }
     state.SetIterationTime((p.window + p.resources + p.precache) / 1000.0);
-    sum.window += p.window;
-    sum.resources += p.resources;
-    sum.pictures += p.pictures;
-    sum.precache += p.precache;
+    AddTimes(sum, p);
     residentMiB = std::max(residentMiB, p.residentMiB);
     textureMiB = std::max(textureMiB, p.textureMiB);
     ++runs;
   }
   if (runs == 0) return;
-  state.counters["window_device_ms"] = sum.window / runs;
-  state.counters["resources_ms"] = sum.resources / runs;
-  state.counters["pictures_ms"] = sum.pictures / runs;
-  state.counters["precache_ms"] = sum.precache / runs;
+  SetTimeCounters(state, sum, runs, "window_device_ms");
   state.counters["resident_mib"] = residentMiB;
   state.counters["texture_mib"] = textureMiB;
 }
@@ -217,17 +226,11 @@ void BM_StartupToMenuHeadless(benchmark::State& state) {
       break;
     }
     state.SetIterationTime((p.window + p.resources + p.precache) / 1000.0);
-    sum.window += p.window;
-    sum.resources += p.resources;
-    sum.pictures += p.pictures;
-    sum.precache += p.precache;
+    AddTimes(sum, p);
     ++runs;
   }
   if (runs == 0) return;
-  state.counters["device_ms"] = sum.window / runs;
-  state.counters["resources_ms"] = sum.resources / runs;
-  state.counters["pictures_ms"] = sum.pictures / runs;
-  state.counters["precache_ms"] = sum.precache / runs;
+  SetTimeCounters(state, sum, runs, "device_ms");
 }
 BENCHMARK(BM_StartupToMenuHeadless)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 

@@ -125,15 +125,22 @@ bool JpegReadHeader(JpegReader& reader, const uint8_t* data, size_t size) {
   return true;
 }
 
+// Starts the decoding; false when the output is not the picture's size in
+// four bytes a pixel. Called under the caller's setjmp.
+bool StartOutput(JpegReader& reader) {
+  jpeg_start_decompress(&reader.info);
+  if (reader.info.output_components == 4 && reader.info.output_width == reader.info.image_width &&
+      reader.info.output_height == reader.info.image_height) {
+    return true;
+  }
+  strcpy(reader.error.message, "unexpected JPEG output");
+  return false;
+}
+
 // Decodes every row straight into the texture rows (B,G,R,255).
 bool JpegReadRows(JpegReader& reader, uint8_t* pixels, size_t pitch) {
   if (setjmp(reader.error.jump)) return false;
-  jpeg_start_decompress(&reader.info);
-  if (reader.info.output_components != 4 || reader.info.output_width != reader.info.image_width ||
-      reader.info.output_height != reader.info.image_height) {
-    strcpy(reader.error.message, "unexpected JPEG output");
-    return false;
-  }
+  if (!StartOutput(reader)) return false;
   while (reader.info.output_scanline < reader.info.output_height) {
     JSAMPROW row = pixels + reader.info.output_scanline * pitch;
     if (jpeg_read_scanlines(&reader.info, &row, 1) != 1) {
@@ -154,12 +161,7 @@ static_assert(kWidePictureWidth * 4 % 32 == 0, "every band row starts as the fir
 // the picture never stands whole in memory before it is packed.
 bool JpegReadRowsPacked(JpegReader& reader, uint8_t* band, const uint8_t* alpha, uint8_t* packed) {
   if (setjmp(reader.error.jump)) return false;
-  jpeg_start_decompress(&reader.info);
-  if (reader.info.output_components != 4 || reader.info.output_width != reader.info.image_width ||
-      reader.info.output_height != reader.info.image_height) {
-    strcpy(reader.error.message, "unexpected JPEG output");
-    return false;
-  }
+  if (!StartOutput(reader)) return false;
   constexpr size_t kPitch = size_t{kWidePictureWidth} * 4;
   while (reader.info.output_scanline < reader.info.output_height) {
     const uint32_t first = reader.info.output_scanline;
