@@ -2,21 +2,8 @@
 
 #include <vector>
 
-#include "engine/platform/utf.h"
 #include "support/texture_fixture.h"
-
-namespace {
-
-std::string Utf16File(const std::string& utf8) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t unit : Utf8ToUtf16(utf8)) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
-}  // namespace
+#include "support/utf16_file.h"
 
 void ScreenContent::CopySource(const std::string& relative) {
   const std::string bytes = ReadWholeFile(std::string(OLVANI_SOURCE_DIR) + "/content/" + relative);

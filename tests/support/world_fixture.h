@@ -16,6 +16,7 @@
 #include "game/world/road_graph.h"
 #include "support/recording_world_host.h"
 #include "support/texture_fixture.h"
+#include "support/utf16_file.h"
 
 class WorldTest : public TextureTest {
  protected:
@@ -39,12 +40,7 @@ class WorldTest : public TextureTest {
   void WriteContent(const std::string& relative, const std::string& text) { tmp.Write("content/" + relative, text); }
   // A string file: UTF-16LE with a byte-order mark.
   void WriteStrings(const std::string& relative, const std::u16string& text) {
-    std::string bytes = "\xFF\xFE";
-    for (char16_t unit : text) {
-      bytes.push_back(static_cast<char>(unit & 0xFF));
-      bytes.push_back(static_cast<char>(unit >> 8));
-    }
-    WriteContent(relative, bytes);
+    WriteContent(relative, Utf16File(text));
   }
   // A picture of that size (1280 x 768 is a packed background).
   void WritePicture(const std::string& name, uint32_t width, uint32_t height) {

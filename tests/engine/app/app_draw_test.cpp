@@ -10,6 +10,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "support/app_fixture.h"
 #include "support/temp_folder.h"
+#include "support/utf16_file.h"
 
 namespace {
 
@@ -123,22 +124,12 @@ namespace {
 bool gameDataResult = true;
 bool LoadTestGameData() { return gameDataResult; }
 
-// A UTF-16LE string file with a byte-order mark.
-std::string StringFile(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t c : text) {
-    bytes += static_cast<char>(c & 0xFF);
-    bytes += static_cast<char>(c >> 8);
-  }
-  return bytes;
-}
-
 }  // namespace
 
 TEST_F(AppDrawTest, LoadResourcesStopsAtTheFirstRequiredFileThatFails) {
   TempFolder content;
-  content.Write("content/strings.txt", StringFile(u"title=Olvani test\r\n"));
-  content.Write("content/extra.txt", StringFile(u"x=1\r\n"));
+  content.Write("content/strings.txt", Utf16File(u"title=Olvani test\r\n"));
+  content.Write("content/extra.txt", Utf16File(u"x=1\r\n"));
   Vfs::instance->Init((content.path() + "content/").c_str(), content.path().c_str());
   app().gameDataLoader = &LoadTestGameData;
 

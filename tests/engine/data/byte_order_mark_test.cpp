@@ -16,21 +16,13 @@
 #include "engine/data/value_table.h"
 #include "engine/platform/particlekit/effect_desc.h"
 #include "engine/render/sprite_atlas.h"
+#include "support/utf16_file.h"
 
 namespace {
 
 const std::string kMark = "\xEF\xBB\xBF";
 
 const uint8_t* MarkTestBytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
-
-std::string MarkTestUtf16(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
-}
 
 std::string ReadIni(const std::string& file) {
   IniFile ini(file.data(), static_cast<uint32_t>(file.size()));
@@ -116,9 +108,9 @@ TEST(ByteOrderMark, EveryReaderReadsAMarkedFileAsTheUnmarkedOne) {
       {"constants", ReadConstants, constants, kMark + constants, "90 3.000000"},
       // Text files of UTF-16 are written with their own mark; an editor may
       // save them as UTF-8 with the UTF-8 one.
-      {"string file", ReadStrings, MarkTestUtf16(u"title=Olvani\nplay=Jou\u00e9\n"),
+      {"string file", ReadStrings, Utf16File(u"title=Olvani\nplay=Jou\u00e9\n"),
        kMark + "title=Olvani\nplay=Jou\xC3\xA9\n", "Olvani|4:233"},
-      {"credits", ReadCredits, MarkTestUtf16(u"fs=24\ntxt=Olvani\n"), kMark + "fs=24\ntxt=Olvani\n",
+      {"credits", ReadCredits, Utf16File(u"fs=24\ntxt=Olvani\n"), kMark + "fs=24\ntxt=Olvani\n",
        "fs=24;txt=Olvani;"},
       {"atlas", ReadAtlas, atlas, kMark + atlas, "whole btn_play@page0"},
       {"effect", ReadEffect, effect, kMark + effect, "read 1 "},

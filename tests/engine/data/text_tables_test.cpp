@@ -7,18 +7,9 @@
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "support/temp_folder.h"
+#include "support/utf16_file.h"
 
 namespace {
-
-// UTF-16LE bytes of an ASCII or UTF-16 text, with or without a byte-order mark.
-std::string Utf16File(const std::u16string& text, bool mark = true) {
-  std::string bytes = mark ? "\xFF\xFE" : "";
-  for (char16_t unit : text) {
-    bytes += static_cast<char>(unit & 0xFF);
-    bytes += static_cast<char>(unit >> 8);
-  }
-  return bytes;
-}
 
 std::u16string Wide(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 

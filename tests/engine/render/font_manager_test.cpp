@@ -11,6 +11,7 @@
 #include "renderer_fixture.h"
 #include "support/temp_folder.h"
 #include "support/test_font.h"
+#include "support/utf16_file.h"
 
 namespace {
 
@@ -27,16 +28,6 @@ std::string Png(uint32_t width, uint32_t height) {
 }
 
 std::string TextOf(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
-
-// UTF-16LE with a byte-order mark, as the build writes string files.
-std::string Utf16File(const std::u16string& text) {
-  std::string out = "\xFF\xFE";
-  for (char16_t c : text) {
-    out += static_cast<char>(c & 0xFF);
-    out += static_cast<char>(c >> 8);
-  }
-  return out;
-}
 
 // Services over a small content tree: the test font as font1 to font9, its
 // 256 x 256 texture, the resource sheet and one collectible icon.

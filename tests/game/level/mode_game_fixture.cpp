@@ -13,6 +13,7 @@
 #include "support/temp_folder.h"
 #include "support/test_font.h"
 #include "support/texture_fixture.h"
+#include "support/utf16_file.h"
 
 namespace {
 
@@ -57,16 +58,6 @@ const SpriteSpec kSprites[] = {
 const char kBaseDialog[] =
     "[tilepic]\nID=0\nSPR=hintback\nH=10\n\n"
     "[button]\nID=3\nSPR=cmd_no\nW=32\nH=32\nBND=rt\nX=8\nY=8\n";
-
-std::string Utf16File(const std::string& utf8) {
-  std::string bytes = "\xFF\xFE";
-  for (char16_t unit : Utf8ToUtf16(utf8)) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
-  }
-  return bytes;
-}
-
 }  // namespace
 
 void ModeGameTest::SetUp() {
