@@ -42,6 +42,15 @@ void GUIControlList::BringToTop(GUIControl* c) {
   controls.push_back(c);
 }
 
+void GUIControlList::EndCapture() {
+  GUIControl* c = captured;
+  if (!c) return;
+  captured = nullptr;
+  c->ResetInput();
+  if (hovered == c) hovered = nullptr;
+  if (focused == c) Focus(nullptr);
+}
+
 GUIControl* GUIControlList::FindControl(int id) const {
   for (GUIControl* c : controls) {
     if (c->id == id) return c;

@@ -130,6 +130,35 @@ TEST_F(DialogTest, AShownDialogTakesThePointerAndKeepsTheFirstResult) {
   EXPECT_FALSE(dlg->HandleEvent(InputLButtonDown, 0));  // hidden: no pointer input
 }
 
+// A dialog opened while a control of the screen, or of a dialog below, is
+// held takes the release: the held control does not act.
+TEST_F(DialogTest, AControlHeldAsADialogOpensOverItDoesNotActOnTheRelease) {
+  Layout("two.ini", "[button]\nID=1\nBND=lb\nX=10\nY=10\nW=40\nH=40\n");
+  auto* below = new GUIButton(5, -50, -20, 100, 40, nullptr);
+  screen.Add(below);
+  auto* first = new GUIDialog(0, -100, -100, 200, 200, "two.ini");
+  auto* second = new GUIDialog(0, -100, -100, 200, 200, "two.ini");
+  screen.Add(first);
+  screen.Add(second);
+
+  EXPECT_EQ(h.Send(screen, InputLButtonDown, 0, 0), 0);
+  ShowOnTop(screen, first);
+  EXPECT_EQ(h.Send(screen, InputLButtonUp, 0, 0), 0) << "the screen's button is let go";
+  EXPECT_FALSE(below->pressed);
+  EXPECT_EQ(first->result, 0);
+  EXPECT_TRUE(first->visible);
+
+  h.Send(screen, InputLButtonDown, -70, -70);  // button 1 of the first dialog
+  ShowOnTop(screen, second);
+  h.Send(screen, InputLButtonUp, -70, -70);
+  EXPECT_EQ(first->result, 0) << "the first dialog's button is let go";
+  EXPECT_EQ(second->result, 0) << "its release was no click on the second";
+  second->Show(false);
+  h.Send(screen, InputLButtonDown, 0, 0);  // elsewhere on the first dialog
+  h.Send(screen, InputLButtonUp, -70, -70);
+  EXPECT_EQ(first->result, 0) << "no press of button 1 is left over";
+}
+
 // Escape hides a dialog while the button is still held, and a hidden dialog
 // takes no input: the release never reaches its slider or check box.
 TEST_F(DialogTest, APressHeldAsItsDialogHidesIsForgottenWhenItShowsAgain) {

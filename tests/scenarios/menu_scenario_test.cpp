@@ -264,6 +264,29 @@ TEST_F(MenuScenario, EscapeAnswersTheFirstOpenDialogInTheMenusOrder) {
   }
 }
 
+// Escape opens the exit question while a button is held: the question takes
+// the release, and the button does nothing.
+TEST_F(MenuScenario, AButtonHeldAsEscapeOpensTheExitQuestionDoesNotActOnTheRelease) {
+  for (int held : {ModeMenu::kCredits, ModeMenu::kPlay}) {
+    SCOPED_TRACE(held);
+    BootToMenu();
+    const GUIControl* button = driver->Find(held);
+    ASSERT_NE(button, nullptr);
+    const Point centre = button->GetCenter();
+    driver->WaitForInput();
+    driver->MoveTo(centre.x, centre.y);
+    driver->Send(InputLButtonDown);
+    driver->Tick();
+    driver->Key(KeyEscape);
+    ASSERT_EQ(Top(), static_cast<GUIDialog*>(menu().exitBox));
+    driver->Send(InputLButtonUp);
+    driver->Tick(3);
+    EXPECT_EQ(AfterSwitch(), ModeMenuInstance);
+    EXPECT_EQ(Top(), static_cast<GUIDialog*>(menu().exitBox)) << "no other dialog over it";
+    EXPECT_EQ(menu().exitBox->result, 0);
+  }
+}
+
 TEST_F(MenuScenario, TheBackKeyAnswersYesToTheExitQuestionAndTheProgramEndsOnTheMenu) {
   BootToMenu();
   driver->Key(KeyEscape);
