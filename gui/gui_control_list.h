@@ -92,6 +92,8 @@ class GUIControlList {
   int OfferCharacter(int arg);
   int HandleCaptured(int event, int arg);
   int HandleUncaptured(int event, int arg);
+  // A double click is a press to a control that does not ask for double clicks.
+  static int EventFor(const GUIControl& c, int event);
   // The topmost visible, enabled control whose rect holds the cursor.
   GUIControl* ControlUnderCursor() const;
 

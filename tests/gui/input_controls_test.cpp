@@ -8,6 +8,7 @@
 #include "engine/app/input.h"
 #include "engine/render/bmf_file.h"
 #include "engine/render/font_manager.h"
+#include "gui/gui_check_box.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_input_line.h"
 #include "gui/gui_listbox.h"
@@ -258,4 +259,43 @@ TEST_F(InputControlsTest, InputLineCaretBlinksWithoutMovingTheText) {
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_FLOAT_EQ(shown[0].pos.x0, 20);
   EXPECT_EQ(shown[0].colour, 0xFFFFFFFFu);
+}
+
+// A second press within the double-click time arrives as a double click: to
+// each of these controls it is a press, as the first one was.
+TEST_F(InputControlsTest, ADoubleClickIsAPressToEveryControlThatAsksForNone) {
+  Sprite* bar = h.MakeSprite("list_bar", 300, 30);
+  auto* box = new GUICheckBox(1, 0, 0, 40, 40, nullptr);
+  auto* slider = new GUISlider(2, 0, 100, 200, 40, nullptr, false);
+  auto* rows = new GUIListbox(3, 0, 200, 300, 200, 0, nullptr, bar);
+  for (const char16_t* row : {u"A", u"B", u"H"}) rows->AddItem(row);
+  for (GUIControl* c : {static_cast<GUIControl*>(box), static_cast<GUIControl*>(slider),
+                        static_cast<GUIControl*>(rows)})
+    list.Add(c);
+
+  for (int event : {InputLButtonDown, InputLButtonDblClk}) {
+    EXPECT_EQ(h.Send(list, event, 20, 20), 0);
+    EXPECT_EQ(h.Send(list, InputLButtonUp, 20, 20), 1);
+  }
+  EXPECT_FALSE(box->checked) << "toggled twice";
+
+  h.Send(list, InputLButtonDown, 20, 120);
+  h.Send(list, InputLButtonUp, 20, 120);
+  EXPECT_EQ(h.Send(list, InputLButtonDblClk, 180, 120), 2);
+  EXPECT_FLOAT_EQ(slider->value, 100) << "the second press sets the value";
+  EXPECT_EQ(h.Send(list, InputMouseMove, 100, 120), 2) << "and drags";
+  h.Send(list, InputLButtonUp, 100, 120);
+
+  h.Send(list, InputLButtonDown, 150, 390);
+  h.Send(list, InputLButtonUp, 150, 390);
+  h.Send(list, InputLButtonDblClk, 150, 350);
+  h.Send(list, InputLButtonUp, 150, 350);
+  EXPECT_EQ(rows->selected, 1) << "the second press selects";
+
+  box->wantsDoubleClicks = true;  // a control that asks for them gets them as such
+  h.Send(list, InputLButtonDown, 20, 20);
+  h.Send(list, InputLButtonUp, 20, 20);
+  h.Send(list, InputLButtonDblClk, 20, 20);
+  h.Send(list, InputLButtonUp, 20, 20);
+  EXPECT_TRUE(box->checked) << "one toggle: the double click is none";
 }

@@ -484,6 +484,40 @@ TEST_F(MenuScenario, TheCheckBoxesToggleTheDrawnCursorAndFullScreen) {
   EXPECT_EQ(onDisk.flags, profiles().settings.flags);
 }
 
+// Two clicks within one frame: the dialog keeps one result a frame, and each
+// box toggles on every click; each flag follows its box all the same.
+TEST_F(MenuScenario, TwoClicksInOneFrameOnTheCheckBoxesLeaveEveryFlagAsItsBox) {
+  struct Case {
+    const char* what;
+    std::vector<int> boxes;  // clicked in turn, all within one frame
+  } cases[] = {
+      {"the cursor box twice", {SettingsDlg::kCursorCheck, SettingsDlg::kCursorCheck}},
+      {"the cursor box, then the full-screen box", {SettingsDlg::kCursorCheck, SettingsDlg::kFullScreenCheck}},
+      {"the full-screen box twice", {SettingsDlg::kFullScreenCheck, SettingsDlg::kFullScreenCheck}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BootToMenu();
+    OpenSettings();
+    SettingsDlg* dlg = menu().settingsDlg;
+    const uint32_t before = profiles().settings.flags;
+    uint32_t expected = before;
+    for (int id : c.boxes) {
+      const Point centre = driver->Find(id)->GetCenter();
+      driver->MoveTo(centre.x, centre.y);
+      driver->Send(InputLButtonDown);
+      driver->Send(InputLButtonUp);
+      expected ^= id == SettingsDlg::kCursorCheck ? SettingCustomCursor : SettingFullScreen;
+    }
+    driver->Tick(2);
+    const uint32_t flags = profiles().settings.flags;
+    EXPECT_EQ(flags, expected);
+    EXPECT_EQ(dlg->cursorCheck->checked, (flags & SettingCustomCursor) != 0);
+    EXPECT_EQ(dlg->fullScreenCheck->checked, (flags & SettingFullScreen) != 0);
+    EXPECT_EQ(Renderer::instance->fullScreen, (flags & SettingFullScreen) != 0);
+  }
+}
+
 // Alt+Enter switches the mode while the dialog is open: the box shows the
 // mode the game is in, so that a click on it asks for the other one.
 TEST_F(MenuScenario, TheFullScreenBoxFollowsAltEnterWhileTheDialogIsOpen) {
