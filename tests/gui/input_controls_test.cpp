@@ -188,6 +188,10 @@ TEST_F(InputControlsTest, InputLineEditingTable) {
       {"control characters and icons refused", u"", u"\x01\t\x1B", 20, u"", 0},
       {"a backslash would break the name", u"A", u"\\B", 20, u"AB", 0},
       {"a full line still deletes", u"AB", u"\bA", 2, u"AA", 0},
+      // A name shows as typed: nothing the rich text would read as markup.
+      {"a digit after a caret refused", u"", u"^8A", 20, u"^A", 0},
+      {"a digit elsewhere kept, a caret after a caret kept", u"A8", u"^^8B", 20, u"A8^^B", 0},
+      {"icon characters refused", u"A", u"\x9C\x9D\x9E\x9F", 20, u"A", 0},
   };
   for (const Case& c : cases) {
     GUIInputLine line(25, 0, 0, 200, 40, 0, nullptr, c.maxLength);
