@@ -32,6 +32,7 @@ GUIInputLine::GUIInputLine(int id, float x, float y, float w, float h, int mode,
 }
 
 void GUIInputLine::Update(float dtMs) {
+  GUITilePic::Update(dtMs);
   caretTimer -= dtMs;
   if (caretTimer < 0) {
     caretTimer = kBlinkMs;

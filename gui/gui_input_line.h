@@ -13,7 +13,8 @@ class GUIInputLine : public GUITilePic {
   // Not passive, visible, enabled, wants characters; font 1 at 12.
   GUIInputLine(int id, float x, float y, float w, float h, int tileMode, Sprite* frame, int maxLength);
 
-  // Blinks the caret every 500 ms. An input line runs no changers.
+  // The changers (a flicker from the layout), then the caret's blink every
+  // 500 ms.
   void Update(float dtMs) override;
   // Enter: true. Backspace and Delete take the last character away. A
   // character is taken when the line has room, it is not a leading space

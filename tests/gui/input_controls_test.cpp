@@ -8,6 +8,7 @@
 #include "engine/app/input.h"
 #include "engine/render/bmf_file.h"
 #include "engine/render/font_manager.h"
+#include "gui/endless_changers.h"
 #include "gui/gui_check_box.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_input_line.h"
@@ -302,4 +303,18 @@ TEST_F(InputControlsTest, ADoubleClickIsAPressToEveryControlThatAsksForNone) {
   h.Send(list, InputLButtonDblClk, 20, 20);
   h.Send(list, InputLButtonUp, 20, 20);
   EXPECT_TRUE(box->checked) << "one toggle: the double click is none";
+}
+
+// A flicker from the layout (FLG c) runs on an input line as on any control:
+// it starts at alpha 0 and the line shows as it runs.
+TEST_F(InputControlsTest, AnInputLineRunsItsChangers) {
+  GUIInputLine line(25, 0, 0, 200, 40, 0, nullptr, 20);
+  auto* flicker = new AlphaInfChanger(ChangerTiming::BySpeed, 1.5f);
+  flicker->amplitude = 0.3f;
+  flicker->from = 0;
+  flicker->target = 1;
+  line.AddChanger(flicker);
+  ASSERT_EQ(line.GetAlpha(), 0);
+  for (int i = 0; i < 60; ++i) line.Update(16);
+  EXPECT_GT(line.GetAlpha(), 100);
 }
