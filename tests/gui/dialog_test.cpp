@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/input.h"
+#include "engine/data/value_table.h"
 #include "gui/gui_button.h"
 #include "gui/gui_check_box.h"
 #include "gui/gui_control_list.h"
@@ -266,6 +267,17 @@ TEST_F(DialogTest, MessageBoxSizeTable) {
     EXPECT_FLOAT_EQ(yesNo.x, c.yesNo.x) << c.what;
     EXPECT_FLOAT_EQ(yesNo.y, c.yesNo.y) << c.what;
   }
+  // A text size that is no number reads as 0: the box has its least size,
+  // where a NaN gave it a rectangle none of its buttons could be hit in.
+  delete ValueTable::instance;  // a table of its own: a key read once keeps its value
+  h.UseValues("fs_msgbox_text = nan\n");
+  for (bool okBox : {true, false}) {
+    const Point least = MessageBoxSize(okBox ? "ok_dlg.ini" : "yesno_dlg.ini", u"AB", okBox);
+    EXPECT_FLOAT_EQ(least.x, 408);
+    EXPECT_FLOAT_EQ(least.y, 204);
+  }
+  delete ValueTable::instance;
+  h.UseValues("fs_msgbox_text = 20\n");
   Layout("ok_dlg.ini", "[dialog]\nAW=0\nAH=-1\n[text]\nID=10\n");  // no steps: no rounding
   const Point unrounded = MessageBoxSize("ok_dlg.ini", u"ABBB", true);
   EXPECT_FLOAT_EQ(unrounded.x, 500);
