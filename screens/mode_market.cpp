@@ -7,6 +7,7 @@
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/data/string_table.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
@@ -403,7 +404,7 @@ int ModeMarket::OnInput(int event, int param) {
 void ModeMarket::AddCrystals() {
   ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
-  progress->crystals += kCheatCrystals;
+  progress->crystals = SaturateToInt32(int64_t{progress->crystals} + kCheatCrystals);
   SaveProgress();
   ShowCrystals();
 }
