@@ -170,6 +170,56 @@ TEST_F(ScreenFrameTest, ALongNameOfWideLettersStaysInsideEveryBoxThatShowsIt) {
       << "the name is wider than the name board's line";
 }
 
+// A name typed with what rich text reads as markup shows as typed: the
+// digit and the "s"s after a caret are refused, the carets stay, and nothing
+// of it turns red or grows. Left as menu_markup_name.png (typing) and
+// menu_markup_name_board.png.
+TEST_F(ScreenFrameTest, ANameWithCaretsShowsAsTypedAndInOneColour) {
+  ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+  ASSERT_TRUE(driver->Click(20));
+  driver->Tick(30);
+  ASSERT_TRUE(driver->Click(21));
+  driver->Type(u"^6Ann^s^s^sBo");
+  driver->Tick(30);
+  auto* line = dynamic_cast<GUIInputLine*>(driver->Find(25));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text, u"^Ann^^^Bo");
+  const std::vector<uint8_t> typing = driver->SaveFrame("menu_markup_name", kWidth, kHeight);
+  // The line's rows, in window pixels (the 16:9 screen is 1280 x 720 units).
+  auto noRed = [&](const std::vector<uint8_t>& frame, const Rect& r, const char* where) {
+    int red = 0;
+    for (int y = std::max(0, int(360 - r.y1)); y < std::min(kHeight, int(360 - r.y0)); ++y)
+      for (int x = std::max(0, int(640 + r.x0)); x < std::min(kWidth, int(640 + r.x1)); ++x) {
+        const Rgb p = At(frame, x, y);
+        if (p.r > 170 && p.g < 90 && p.b < 80) ++red;
+      }
+    EXPECT_EQ(red, 0) << where;
+  };
+  noRed(typing, line->rect, "the entry line");
+  driver->Send(InputChar, 13);
+  driver->Tick(30);
+  driver->Key(KeyEscape);
+  driver->Tick(30);
+  auto* board = dynamic_cast<GUIText*>(driver->Find(ModeMenu::kPlayerName));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->text, u"^Ann^^^Bo");
+  noRed(driver->SaveFrame("menu_markup_name_board", kWidth, kHeight), board->rect, "the name board");
+}
+
+// A name saved before such names were refused still loads, and shows in the
+// list and on the board as the rich text draws it; left as
+// menu_saved_markup_name.png.
+TEST_F(ScreenFrameTest, ANameSavedWithMarkupStillShows) {
+  ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+  PlayerProfiles::instance->CreateProfile(u"^6Ann^s\x9C");
+  ASSERT_TRUE(driver->Click(20));
+  driver->Tick(30);
+  auto* list = dynamic_cast<GUIListbox*>(driver->Find(23));
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(std::find(list->items.begin(), list->items.end(), WString(u"^6Ann^s\x9C")), list->items.end());
+  driver->SaveFrame("menu_saved_markup_name", kWidth, kHeight);
+}
+
 // The market, the castle, the achievements and the story pages, each opened
 // from the main menu once the splash screen has loaded the shared resources
 // and the game's data tables; left as market.png, castle.png, achievements.png
