@@ -308,10 +308,9 @@ TEST_F(ProgressionFrameTest, TheMarketShowsItsTabsTheStripOfItemsAndTheirPrices)
 
 // Each item in turn with all its levels bought (golden stars), the others
 // with none (grey ones): its row of golden stars shows whole inside its own
-// frame. Inline icons are measured twice as wide as they are drawn, so a
-// centred row sits left of the middle, and the first star of a four-star
-// item was cut off at the left. Each tab is left as market_stars_<tab>.png
-// with its first item's stars golden.
+// frame, in its middle. Inline icons were measured twice as wide as they
+// were drawn, and a centred row sat left of the middle. Each tab is left as
+// market_stars_<tab>.png with its first item's stars golden.
 TEST_F(ProgressionFrameTest, EveryItemsRowOfStarsShowsWholeInsideItsFrame) {
   Show(ModeMarketInstance, "market_workshop", 10);
   auto& market = *static_cast<ModeMarket*>(ModeMarketInstance);
@@ -350,6 +349,8 @@ TEST_F(ProgressionFrameTest, EveryItemsRowOfStarsShowsWholeInsideItsFrame) {
       ASSERT_LE(goldLeft, goldRight) << "no golden star shows";
       EXPECT_GE(goldLeft, left + 6) << "the first star reaches past the frame's left edge";
       EXPECT_LE(goldRight, right - 6) << "the last star reaches past the frame's right edge";
+      // Icons are measured as they are drawn: the row stands in the middle.
+      EXPECT_NEAR((goldLeft + goldRight) / 2.0, (left + right) / 2.0, 4) << "the row is off its frame's middle";
       checked += 1;
     }
   }
