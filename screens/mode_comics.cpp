@@ -12,8 +12,8 @@
 #include "gui/changers.h"
 #include "gui/gui_pic.h"
 #include "gui/gui_text.h"
+#include "game/level/comic_numbers.h"
 #include "gui/text_changer.h"
-#include "screens/comic_numbers.h"
 #include "screens/screen_common.h"
 #include "screens/screen_state.h"
 

@@ -120,8 +120,8 @@ void ModeMarket::AddTabs(const Rect& area) {
   Sprite* frame = FindScreenSprite("market_outer");
   int tabs = 0;
   for (int n = 1; n <= kMarketNamesSearched && tabs < kMarketTabs; ++n) {
+    if (!CategoryExists(n)) continue;
     const WString& name = GameText(CategoryNameKey(n));
-    if (name.empty()) continue;
     auto* tab = new GUIHint(kTabArea + n, 0, 0, 0, 0, 0, size, kLabelColour, frame);
     tab->wrap = true;
     tab->ShowAt(area.x0 + tabW * static_cast<float>(tabs), area.y0 + kEdge, tabW, tabH, name, -1, static_cast<int>(kTabPad));

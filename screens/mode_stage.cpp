@@ -26,7 +26,7 @@
 #include "gui/gui_scissor.h"
 #include "gui/gui_text.h"
 #include "gui/message_box.h"
-#include "screens/comic_numbers.h"
+#include "game/level/comic_numbers.h"
 #include "screens/required_sprite.h"
 #include "screens/screen_common.h"
 #include "screens/screen_state.h"
