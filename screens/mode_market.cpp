@@ -7,6 +7,7 @@
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/data/string_table.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
@@ -119,8 +120,8 @@ void ModeMarket::AddTabs(const Rect& area) {
   Sprite* frame = FindScreenSprite("market_outer");
   int tabs = 0;
   for (int n = 1; n <= kMarketNamesSearched && tabs < kMarketTabs; ++n) {
+    if (!CategoryExists(n)) continue;
     const WString& name = GameText(CategoryNameKey(n));
-    if (name.empty()) continue;
     auto* tab = new GUIHint(kTabArea + n, 0, 0, 0, 0, 0, size, kLabelColour, frame);
     tab->wrap = true;
     tab->ShowAt(area.x0 + tabW * static_cast<float>(tabs), area.y0 + kEdge, tabW, tabH, name, -1, static_cast<int>(kTabPad));
@@ -403,7 +404,7 @@ int ModeMarket::OnInput(int event, int param) {
 void ModeMarket::AddCrystals() {
   ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
-  progress->crystals += kCheatCrystals;
+  progress->crystals = SaturateToInt32(int64_t{progress->crystals} + kCheatCrystals);
   SaveProgress();
   ShowCrystals();
 }

@@ -11,6 +11,7 @@
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
 #include "game/level/hud_geometry.h"
+#include "game/world/world_records.h"
 #include "gui/gui_button.h"
 #include "gui/gui_hint.h"
 #include "gui/gui_pic.h"
@@ -431,3 +432,24 @@ TEST_F(HudTest, ObjectivesOnePicturePerKindWithArt) {
 }
 
 }  // namespace
+
+// A character dialog dims the screen while a bonus button is held: the dim
+// takes the release, and the bonus is neither bought nor started.
+TEST_F(HudTest, ABonusButtonHeldAsACharacterDialogDimsTheScreenDoesNotActOnTheRelease) {
+  OfferEveryBonus();
+  Progress().crystals = 50;
+  Play();
+  GUIButton& button = *screen.bonusButtons[1];
+  ASSERT_TRUE(button.enabled);
+  const Point c = button.GetCenter();
+  h.SetPointer(c.x, c.y);
+  Send(InputMouseMove);
+  Send(InputLButtonDown);
+  screen.message.text = 0;  // past the level's first dialog
+  screen.ShowMessage(DialogRecord{1, 1, 5, 0, 0, 0, 0});
+  ASSERT_TRUE(Shown(screen.messageDim));
+  Send(InputLButtonUp);
+  Frames(3);
+  EXPECT_EQ(Progress().crystals, 50);
+  EXPECT_FALSE(Shown(screen.bonusTimers[1]));
+}
