@@ -172,7 +172,9 @@ bool GameLogic::RestartLevel() {
 }
 
 void GameLogic::SaveGame() {
-  if (ResultComputed || LevelInstance.Objects.empty()) return;
+  // A level being left (the fade to the map or the next level) keeps the
+  // save made before: LevelNum no longer names it.
+  if (ResultComputed || ResultShown || LevelInstance.Objects.empty()) return;
   std::string text;
   LevelInstance.Save(text);
   WriteSavedGame(text.data(), static_cast<uint32_t>(text.size()));
