@@ -138,7 +138,7 @@ class ModeGame : public GUIMode, public GameHud {
   void CollectObjectives() override;
   void SetObjectives(const std::vector<int32_t>& ids) override;
   void SetLevelTitle(int32_t stage, int32_t level) override;
-  void AddTrophy(int32_t achievement) override { TrophyQueue.push_back(achievement); }
+  void AddTrophy(int32_t achievement) override;
 
   // ---- World-attached controls (mode_game_world_controls.cpp) ----
   void AddUpgradeControls(const LevelObject& building) override;

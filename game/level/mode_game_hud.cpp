@@ -2,6 +2,7 @@
 // adds, the resets between levels, the level and income timers with the
 // crowns, the counters and the score, the bonus buttons with their timers
 // and hint, the quest entries and the briefing's objectives.
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/app/app.h"
@@ -283,9 +284,17 @@ void ModeGame::ResetHud() {
   ClearWorldControls();
   StopTimers();
   ObjectiveIds.clear();
-  // Announcements of a level that was left or restarted are not carried into
-  // the next one.
-  TrophyQueue.clear();
+  // What was earned and not yet announced is announced at the end of the
+  // next level played; an announcement without its earning goes.
+  const ProgressRecord* progress = PlayerProgress();
+  std::erase_if(TrophyQueue, [progress](int32_t id) { return !progress || !progress->HasAchievement(id); });
+}
+
+void ModeGame::AddTrophy(int32_t achievement) {
+  // A continued level brings back what it saved, which may be waiting still.
+  if (std::find(TrophyQueue.begin(), TrophyQueue.end(), achievement) == TrophyQueue.end()) {
+    TrophyQueue.push_back(achievement);
+  }
 }
 
 void ModeGame::ResetLevelHud() {

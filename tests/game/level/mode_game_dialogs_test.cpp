@@ -59,6 +59,29 @@ TEST_F(DialogsTest, QueuedAchievementsComeFirstOldestFirstThenTheWin) {
   EXPECT_EQ(StarSounds(), 1);
 }
 
+// An achievement earned in a level that is then restarted is still
+// announced, once, at the end of the level played after; a continued level
+// does not announce its saved one twice.
+TEST_F(DialogsTest, AnAchievementEarnedBeforeARestartIsStillAnnouncedOnce) {
+  Play();
+  logic.AwardAchievement(12);
+  ASSERT_TRUE(Progress().HasAchievement(12));
+  screen.OpenMenu();
+  screen.OnCommand(CmdRestart);
+  EXPECT_EQ(screen.TrophyQueue, (std::deque<int32_t>{12}));
+  StartPlaying();
+  screen.OpenMenu();  // saves the level with its announcement
+  logic.ResumeSavedGame = true;
+  EnterLevel();
+  EXPECT_EQ(screen.TrophyQueue, (std::deque<int32_t>{12}));
+  StartPlaying();
+  FinishWith(CmdDebugWon);
+  ASSERT_TRUE(Shown(screen.trophyDlg));
+  EXPECT_EQ(screen.trophyDlg->trophyId, 12);
+  Key(KeyEscape);
+  EXPECT_TRUE(Shown(screen.winDlg));
+}
+
 TEST_F(DialogsTest, ALostLevelEndsWithTheLossDialogOnTopAndSpendsNothingBelowIt) {
   for (int32_t& level : BonusLevels) level = 101;
   Progress().crystals = 50;
