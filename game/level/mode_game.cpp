@@ -167,6 +167,8 @@ void ModeGame::Update() {
   WorldControls.UpdateAll(dt);
   HudControls.UpdateAll(dt);
   ShowIncomeCounters();
+  // Under the dialogs of the end phase nothing the fade took comes back.
+  if (GameLogicInstance.EndTimer >= 0 && endFadeAlpha_ < 255) FadeHud(endFadeAlpha_);
   const bool pause = app.pending || app.deactivating || IsStartOverlayVisible() || !worldRunning ||
                      IsMessageDimVisible();
   if (pause != paused) {
@@ -216,12 +218,16 @@ void ModeGame::RunWorld() {
   logic.Update();
   if (logic.EndTimer >= 0) {
     // The HUD fades out with the level's end.
-    const uint8_t alpha = TruncateToByte(255.0f - static_cast<float>(TruncateToInt(logic.EndTimer)));
-    controls.SetAlpha(alpha);
-    WorldControls.SetAlpha(alpha);
+    endFadeAlpha_ = TruncateToByte(255.0f - static_cast<float>(TruncateToInt(logic.EndTimer)));
+    FadeHud(endFadeAlpha_);
   } else if (IsWorkerLevel()) {
     ShowBonusHint();
   }
+}
+
+void ModeGame::FadeHud(uint8_t alpha) {
+  controls.SetAlpha(alpha);
+  WorldControls.SetAlpha(alpha);
 }
 
 void ModeGame::AdvanceLevelTimers(float dtMs) {

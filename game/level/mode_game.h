@@ -239,6 +239,8 @@ class ModeGame : public GUIMode, public GameHud {
   // mode_game.cpp
   void PollDialogs();
   void RunWorld();
+  // The alpha of every HUD and world-attached control.
+  void FadeHud(uint8_t alpha);
   void AdvanceLevelTimers(float dtMs);
   void AdvanceWorldControls(float dtMs);
   bool AnyDialogVisible() const;
@@ -269,6 +271,7 @@ class ModeGame : public GUIMode, public GameHud {
   // Counts the messages shown, so that "continue" knows whether it showed one.
   uint32_t messagesShown_ = 0;
   bool wideLayout_ = false;  // the HUD was built from the wide layout
+  uint8_t endFadeAlpha_ = 255;  // how far the level's end has faded the HUD
   // The end of this run of the bonus was announced: once its bar's fade has
   // ended (under a pause, say), the bar has no changer left to tell.
   bool bonusEndAnnounced_[kHudBonusCount] = {};

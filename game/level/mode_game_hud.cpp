@@ -219,8 +219,8 @@ void ModeGame::PrepareHud() {
   if (menuButton) menuButton->visible = true;
   if (startOverlay) startOverlay->SetText(GameText(u"click_to_start"));
   UpdateBonusButtons(0);
-  controls.SetAlpha(255);
-  WorldControls.SetAlpha(255);
+  endFadeAlpha_ = 255;
+  FadeHud(255);
   if (messageDim) messageDim->SetAlpha(127);
   // A message that shows stays, so that the next save writes it again.
   if (message.text <= 0) message.text = -1;
