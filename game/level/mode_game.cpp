@@ -271,7 +271,8 @@ int ModeGame::OnInput(int event, int param) {
   if (event != InputKeyDown) {
     const bool blocked = controls.HasInteractiveHover() || HudControls.HasInteractiveHover() ||
                          IsShown(briefingDlg) || IsShown(mainMenu) || IsShown(winDlg) ||
-                         IsShown(looseDlg) || IsShown(trophyDlg) || IsMessageDimVisible();
+                         IsShown(looseDlg) || IsShown(trophyDlg) || IsMessageDimVisible() ||
+                         PointerOnBonusBand();
     if (blocked) return 0;
   }
   GameLogic& logic = GameLogicInstance;

@@ -260,6 +260,8 @@ class ModeGame : public GUIMode, public GameHud {
   void UpdateCrowns(bool withEffect);
   void AdvanceBonusTimers(float dtMs);
   void ShowBonusHint();
+  // The pointer is on a bonus button, enabled or not, or on its shelf.
+  bool PointerOnBonusBand();
   void SetScoreText(int32_t score);
   // Income counters show only where there is income.
   void ShowIncomeCounters();

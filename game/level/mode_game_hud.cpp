@@ -3,6 +3,7 @@
 // crowns, the counters and the score, the bonus buttons with their timers
 // and hint, the quest entries and the briefing's objectives.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/app/app.h"
@@ -57,6 +58,13 @@ void AddColourFlash(GUIControl* c, uint32_t from, float seconds) {
   auto* colour = new ColorChanger(ChangerTiming::ByDuration, seconds);
   colour->SetColors(from, kCounterColour);
   c->AddChanger(colour);
+}
+
+// The area a rect covers on screen, whichever way up it was made (a picture
+// drawn top down is one that cannot be hit).
+bool Covers(const Rect& r, const Point& p) {
+  const Point c = r.GetCenter(), size = r.GetSize();
+  return std::abs(p.x - c.x) <= size.x / 2 && std::abs(p.y - c.y) <= size.y / 2;
 }
 
 // Elapsed whole milliseconds of a count-down bar.
@@ -502,6 +510,20 @@ void ModeGame::AdvanceBonusTimers(float dtMs) {
     PlaySoundIfAny("bonus_end");
     if (bonusButtons[i]) logic.AddTopEffect("bonus_off", bonusButtons[i]->GetCenter());
   }
+}
+
+// A button too dear to buy is disabled, and no control takes the pointer
+// there; the band is the HUD's all the same.
+bool ModeGame::PointerOnBonusBand() {
+  const Point at = App::instance ? Point{App::instance->mouseX, App::instance->mouseY} : Point();
+  for (const GUIButton* button : bonusButtons) {
+    if (IsShown(button) && Covers(button->rect, at)) return true;
+  }
+  for (int shelf : {72, 73}) {
+    const GUIControl* back = controls.FindControl(shelf);
+    if (IsShown(back) && Covers(back->rect, at)) return true;
+  }
+  return false;
 }
 
 void ModeGame::ShowBonusHint() {

@@ -4,6 +4,7 @@
 // achievements, the quest entries and the briefing's objectives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/data/format.h"
@@ -354,6 +355,54 @@ TEST_F(HudTest, TheBonusHintShowsTheDescriptionAndThePrice) {
   Send(InputMouseMove);
   Frames(30, 16);
   EXPECT_EQ(screen.hintPopup->fadeTimer, 0);  // faded out: drawn no more
+}
+
+// The bonus band takes the pointer while it shows: a click on a button too
+// dear to buy, or on its shelf, neither dismisses the start overlay nor
+// reaches the site under it.
+TEST_F(HudTest, AClickOnTheBonusBandNeverReachesTheWorld) {
+  // The shelves with a picture of their own size.
+  screen.Release();
+  h.MakeSprite("bonus_back_std", 248, 100);
+  ASSERT_TRUE(screen.Load());
+  logic.Attach(&screen);
+  OfferEveryBonus();
+  Progress().crystals = 0;
+  WriteLevel(FixtureLevel());
+  EnterLevel();
+  Frames(1);
+  screen.OnCommand(CmdBriefingClosed);
+  Frames(1);
+  GUIButton& button = *screen.bonusButtons[1];
+  ASSERT_TRUE(Shown(&button));
+  ASSERT_FALSE(button.enabled);
+  const Point c = button.GetCenter();
+  ClickAt(c.x, c.y);
+  Frames(1);
+  EXPECT_TRUE(Shown(screen.startOverlay));
+  EXPECT_NE(LevelInstance.GameState, GameStatePlaying);
+  GUIControl* shelf = screen.controls.FindControl(72);
+  ASSERT_TRUE(Shown(shelf));
+  const Point onShelf{shelf->rect.x0 + 4, (shelf->rect.y0 + shelf->rect.y1) / 2};
+  ClickAt(onShelf.x, onShelf.y);
+  EXPECT_TRUE(Shown(screen.startOverlay));
+  ClickAt(0, 300);
+  Frames(1);
+  ASSERT_EQ(LevelInstance.GameState, GameStatePlaying);
+  // In play, the boulder's site under the button is hovered but not clicked.
+  for (const Point& at : {c, onShelf}) {
+    LevelObject* site = LevelInstance.FindObject(23);
+    ASSERT_NE(site, nullptr);
+    site->Box.x = at.x;
+    site->Box.y = at.y;
+    h.SetPointer(at.x, at.y);
+    Send(InputMouseMove);
+    Frames(1);
+    ASSERT_EQ(logic.HoveredObject, site);
+    ClickAt(at.x, at.y);
+    Frames(1);
+    EXPECT_TRUE(screen.commandIcons.empty());
+  }
 }
 
 TEST_F(HudTest, QuestEntries) {
