@@ -220,7 +220,9 @@ void ModeGame::RunWorld() {
     // The HUD fades out with the level's end.
     endFadeAlpha_ = TruncateToByte(255.0f - static_cast<float>(TruncateToInt(logic.EndTimer)));
     FadeHud(endFadeAlpha_);
-  } else if (IsWorkerLevel()) {
+  } else if (IsWorkerLevel() && !IsMessageDimVisible()) {
+    // The hover stands until the next pointer event: under a character
+    // dialog's dim the hint would come back over it.
     ShowBonusHint();
   }
 }

@@ -405,6 +405,26 @@ TEST_F(HudTest, AClickOnTheBonusBandNeverReachesTheWorld) {
   }
 }
 
+// The bonus hint does not come back over a character dialog's dim while the
+// pointer rests on the button.
+TEST_F(HudTest, TheBonusHintStaysUnderACharacterDialog) {
+  OfferEveryBonus();
+  Progress().crystals = 100;
+  Play();
+  const Point c = screen.bonusButtons[0]->GetCenter();
+  h.SetPointer(c.x, c.y);
+  Send(InputMouseMove);
+  Frames(1);
+  ASSERT_TRUE(Shown(screen.hintPopup));
+  screen.ShowMessage(DialogRecord{7, 1, 4, 0, 0, 0, 0});
+  Frames(10);
+  ASSERT_TRUE(Shown(screen.messageDim));
+  const auto& list = screen.controls.controls;
+  const auto dim = std::find(list.begin(), list.end(), screen.messageDim);
+  const auto hint = std::find(list.begin(), list.end(), screen.hintPopup);
+  EXPECT_TRUE(!Shown(screen.hintPopup) || hint < dim);
+}
+
 TEST_F(HudTest, QuestEntries) {
   Play();
   TakeNames();
