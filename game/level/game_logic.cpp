@@ -260,6 +260,12 @@ bool GameLogic::PickObject(Point screen) {
 void GameLogic::OnMouseDown() {
   if (EndTimer > 0 && EndTimer < 3000) EndTimer = 2999;
   if (Hud().IsPaused() && !Hud().IsStartOverlayVisible()) return;
+  // The end phase picks nothing as the pointer moves: what it rested on when
+  // the level ended may be far from it now.
+  if (EndTimer >= 0) {
+    const App* app = App::instance;
+    PickObject(app ? Point{app->mouseX, app->mouseY} : Point());
+  }
   OnObjectClick(HoveredObject);
 }
 
