@@ -82,6 +82,7 @@ QuestCounters GameLogic::GetQuestCounters() const {
   std::copy(std::begin(Collectibles), std::end(Collectibles), counters.Collectibles);
   std::copy(std::begin(QuestResCollect), std::end(QuestResCollect), counters.QuestResCollect);
   std::copy(std::begin(QuestObjects), std::end(QuestObjects), counters.QuestObjects);
+  counters.Score = Score;
   return counters;
 }
 
@@ -89,6 +90,7 @@ void GameLogic::SetQuestCounters(const QuestCounters& counters) {
   std::copy(std::begin(counters.Collectibles), std::end(counters.Collectibles), Collectibles);
   std::copy(std::begin(counters.QuestResCollect), std::end(counters.QuestResCollect), QuestResCollect);
   std::copy(std::begin(counters.QuestObjects), std::end(counters.QuestObjects), QuestObjects);
+  Score = counters.Score;
 }
 
 void GameLogic::ForgetObject(const LevelObject* object) {
@@ -150,6 +152,8 @@ void GameLogic::ResetPlayState() {
 
 bool GameLogic::StartLevel() {
   Level& level = LevelInstance;
+  // A continued level goes on from the score it was saved with.
+  const int32_t score = level.GameState == GameStateRestored ? Score : 0;
   ResetPlayState();
   if (!level.Start()) return false;
   if (SoundManager* sound = SoundManager::instance) {
@@ -157,7 +161,7 @@ bool GameLogic::StartLevel() {
   }
   Hud().PrepareHud();
   StartWeather();
-  Score = 0;
+  Score = score;
   Hud().ResetLevelHud();
   Hud().SetupLevelTimer(level.GetTimeLimit(0));
   PrepareLevel();

@@ -201,6 +201,27 @@ TEST_F(HudTest, TheScoreCountsUpInSteps) {
   EXPECT_FALSE(screen.scoreText->visible);
 }
 
+// A continued level shows the running score it was saved with.
+TEST_F(HudTest, AContinuedLevelShowsTheScoreItHad) {
+  Play();
+  logic.ScoreWork(LevelInstance.FindObject(30));
+  const int32_t score = logic.Score;
+  ASSERT_GT(score, 0);
+  Frames(100, 50);  // the score carrier arrives
+  ASSERT_EQ(screen.targetScore, score);
+  screen.OpenMenu();  // saves the level
+  logic.ResumeSavedGame = true;
+  EnterLevel();
+  EXPECT_EQ(logic.Score, score);
+  EXPECT_EQ(screen.shownScore, score);
+  EXPECT_EQ(screen.targetScore, score);
+  EXPECT_EQ(screen.scoreText->text, FormatW(u"%s: %d", StringTable::instance->GetString(u"score"), score));
+  // A new level starts from nothing.
+  EnterLevel();
+  EXPECT_EQ(logic.Score, 0);
+  EXPECT_EQ(screen.shownScore, 0);
+}
+
 TEST_F(HudTest, BonusPricesEnableRuleAndPayment) {
   OfferEveryBonus();
   StageNum = 2;  // every price times 2
