@@ -355,7 +355,7 @@ void ModeGame::OnCommand(int id) {
     }
     ActivateBonus(bonus);
     if (bonusButtons[bonus]) logic.AddTopEffect("bonus_on", bonusButtons[bonus]->GetCenter());
-    UpdateBonusButtons(-BonusPrice(bonus));
+    UpdateBonusButtons(-int64_t{BonusPrice(bonus)});
     return;
   }
   if (id >= CmdSoundVolume && id <= CmdSettingsClosed) {

@@ -130,7 +130,7 @@ class ModeGame : public GUIMode, public GameHud {
   void FlashResourceIcon(int kind) override;
   void SetScore(int32_t score) override;
   // units: the crystals paid, in bonus units (0 pays nothing).
-  void UpdateBonusButtons(int32_t units);
+  void UpdateBonusButtons(int64_t units);
   void ActivateBonus(int bonus) override;
   GUIProgressBar* FindBonusTimer(int bonus) override;
   void AddQuest(int32_t what, int32_t target, int32_t current) override;

@@ -9,6 +9,7 @@
 #include "engine/app/app.h"
 #include "engine/data/constants.h"
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/data/value_table.h"
 #include "engine/platform/platform.h"
 #include "engine/render/font_manager.h"
@@ -439,13 +440,13 @@ void ModeGame::SetScore(int32_t score) {
 
 // ---- Bonuses ----
 
-void ModeGame::UpdateBonusButtons(int32_t units) {
+void ModeGame::UpdateBonusButtons(int64_t units) {
   const int32_t factor = StageBonusFactor();
   ProgressRecord* progress = PlayerProgress();
   if (GUIText* crystals = controls.FindControlAs<GUIText>(70)) {
     if (units != 0 && progress) {
       GameLogicInstance.AddTopEffect("crystal_dec", crystals->GetCenter());
-      progress->crystals += factor * units;
+      progress->crystals = SaturateToInt32(progress->crystals + factor * units);
       progress->Save();
     }
     crystals->SetText(FormatW(u"%d", progress ? progress->crystals : 0));
@@ -454,7 +455,7 @@ void ModeGame::UpdateBonusButtons(int32_t units) {
   for (int i = 0; i < kHudBonusCount; ++i) {
     GUIButton* b = bonusButtons[i];
     if (!b) continue;
-    b->enabled = IsBonusAvailable(i) >= 0 && have >= BonusPrice(i) * factor;
+    b->enabled = IsBonusAvailable(i) >= 0 && have >= BonusCrystalPrice(i);
     b->SetOverlayAlpha(b->enabled ? 255 : 127);
   }
 }
@@ -530,7 +531,7 @@ void ModeGame::ShowBonusHint() {
   const GUIControl* hovered = controls.GetHovered();
   if (!hovered || hovered->id < CmdBonusFirst || hovered->id > CmdBonusLast || !hintPopup) return;
   const int bonus = hovered->id - CmdBonusFirst;
-  const int32_t price = StageBonusFactor() * BonusPrice(bonus);
+  const int32_t price = SaturateToInt32(BonusCrystalPrice(bonus));
   const int crystal = FontManager::instance ? FontManager::instance->GetIconChar(u"%CRYSTAL%") : ' ';
   const WString text = FormatW(u"%s\\%d %c", GameText(kBonusLooks[bonus].hint), price, crystal);
   // A made-up anchor 40 across and 160 high on the button's centre.

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/data/format.h"
 #include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
 #include "game/level/hud_geometry.h"
@@ -245,6 +248,49 @@ TEST_F(HudTest, BonusPricesEnableRuleAndPayment) {
   saved.Load();
   EXPECT_EQ(saved.crystals, 1);
   for (int i = 0; i < kHudBonusCount; ++i) EXPECT_FALSE(screen.bonusButtons[i]->enabled) << i;
+}
+
+// Prices from the value table at the ends of the 32-bit range: the test of
+// the crystals is made on the whole price, the hint shows it held to the
+// range, and the crystals a purchase leaves are held there too.
+TEST_F(HudTest, HugeBonusPricesNeitherWrapNorOverflowTheCrystals) {
+  struct Row {
+    const char* values;
+    int32_t crystals;
+    bool enabled;
+    int32_t shownPrice;  // in the hint; both only when enabled
+    int32_t left;        // crystals after buying
+  };
+  const Row rows[] = {
+      {"ct_bonus_cost_1 = 5\nct_bonus_1_cost = 2147483647\n", INT32_MAX, false, 0, 0},
+      {"ct_bonus_cost_1 = 2147483647\nct_bonus_1_cost = -5\n", 100, true, INT32_MIN, INT32_MAX},
+      {"ct_bonus_cost_1 = 1\nct_bonus_1_cost = -2147483648\n", 100, true, INT32_MIN, INT32_MAX},
+      {"ct_bonus_cost_1 = -2147483648\nct_bonus_1_cost = 2\n", -3, true, INT32_MIN, INT32_MAX},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.values);
+    // The row's prices first: a value file keeps the first of a key.
+    delete ValueTable::instance;
+    ValueTable::Create()->Parse(row.values, static_cast<uint32_t>(std::strlen(row.values)));
+    for (const char* file : {"costs.txt", "interface.txt", "fonts.txt"}) ASSERT_TRUE(ValueTable::instance->Load(file));
+    OfferEveryBonus();
+    Progress().crystals = row.crystals;
+    Play();
+    GUIButton& button = *screen.bonusButtons[0];
+    EXPECT_EQ(button.enabled, row.enabled);
+    // A disabled button is hovered by nothing, and shows no hint.
+    if (!row.enabled) continue;
+    const Point c = button.GetCenter();
+    h.SetPointer(c.x, c.y);
+    Send(InputMouseMove);
+    Frames(1);
+    const int crystal = FontManager::instance->GetIconChar(u"%CRYSTAL%");
+    EXPECT_EQ(screen.hintPopup->text, FormatW(u"%s\\%d %c", StringTable::instance->GetString(u"bonus_run_speed_desc"),
+                                              row.shownPrice, crystal));
+    screen.OnCommand(CmdBonusFirst);
+    EXPECT_EQ(Progress().crystals, row.left);
+    EXPECT_EQ(screen.controls.FindControlAs<GUIText>(70)->text, FormatW(u"%d", row.left));
+  }
 }
 
 TEST_F(HudTest, BonusesShowOnlyWhereOffered) {
