@@ -261,7 +261,7 @@ class ModeGame : public GUIMode, public GameHud {
   void AdvanceBonusTimers(float dtMs);
   void ShowBonusHint();
   // The pointer is on a bonus button, enabled or not, or on its shelf.
-  bool PointerOnBonusBand();
+  bool PointerOnBonusBand() const;
   void SetScoreText(int32_t score);
   // Income counters show only where there is income.
   void ShowIncomeCounters();

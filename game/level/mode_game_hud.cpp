@@ -515,7 +515,7 @@ void ModeGame::AdvanceBonusTimers(float dtMs) {
 
 // A button too dear to buy is disabled, and no control takes the pointer
 // there; the band is the HUD's all the same.
-bool ModeGame::PointerOnBonusBand() {
+bool ModeGame::PointerOnBonusBand() const {
   const Point at = App::instance ? Point{App::instance->mouseX, App::instance->mouseY} : Point();
   for (const GUIButton* button : bonusButtons) {
     if (IsShown(button) && Covers(button->rect, at)) return true;
