@@ -171,7 +171,7 @@ void GameLogic::PrepareLevel() {
   Hud().SetWorkerRowAnchor(HomePoint());
   Hud().ShowFreeWorkers(IsWorkerLevel() ? CountFreeWorkers() : 0);
   Hud().SetLevelTitle(StageNum, LevelNum);
-  Hud().SetScore(0);
+  Hud().SetScore(Score);
   ResetBonusState();
   if (level.GameMode == ModePopUp) QuestObjects[0] = TruncateToInt(level.WorkerSpeed);
   FillQuestPanel();

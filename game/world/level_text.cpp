@@ -142,6 +142,7 @@ bool Level::Save(std::string& out) {
   out += Format("QuestResCollect=(%d,%d,%d,%d)\n", c.QuestResCollect[0], c.QuestResCollect[1], c.QuestResCollect[2],
                 c.QuestResCollect[3]);
   if (c.QuestObjects[0] != 0) out += Format("QuestObjects=(%d,%d)\n", c.QuestObjects[0], c.QuestObjects[1]);
+  if (c.Score != 0) out += Format("Score=%d\n", c.Score);
   if (const DialogRecord* message = host.CurrentMessage(); message && message->text > 0) {
     WriteDialogLine(*message, out);
   }
@@ -278,6 +279,7 @@ void LevelReader::ReadLevelKeys() {
   ini_.GetIntList("Collectibles", extras.counters.Collectibles, 3);
   ini_.GetIntList("QuestResCollect", extras.counters.QuestResCollect, 4);
   ini_.GetIntList("QuestObjects", extras.counters.QuestObjects, 2);
+  extras.counters.Score = std::max(ini_.GetInt("Score", 0), 0);
   int32_t dialog[7] = {};
   ini_.GetIntList("Dialog", dialog, 7);
   if (dialog[0] > 0) l.RestoredMessage = {dialog[0], dialog[1], dialog[2], dialog[3], dialog[4], dialog[5], dialog[6]};
