@@ -35,6 +35,39 @@ NextStage FindNextStage(const LevelObject* building) {
   return stage;
 }
 
+namespace {
+
+// The stage whose construction leads to this one, or null for a chain's first.
+const LevelObject* StageBefore(const LevelObject* stage) {
+  for (const LevelObject* o : LevelInstance.Objects) {
+    if (o->Class == ClassBuilding && o != stage && FindNextStage(o).next == stage) return o;
+  }
+  return nullptr;
+}
+
+// A worker raises a building from the plot that leads to it.
+bool RaisedFromPlot(const LevelObject* building) {
+  for (const LevelObject* o : LevelInstance.Objects) {
+    if (o->Class == ClassResource && o->Linked == building) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int32_t StorageYieldBonus(const LevelObject* stage) {
+  const LevelObject* first = stage;
+  int32_t upgrades = 0;
+  // A chain holds a few stages; the bound keeps a looped one from hanging.
+  for (size_t steps = LevelInstance.Objects.size(); steps > 0; --steps) {
+    const LevelObject* before = StageBefore(first);
+    if (!before) break;
+    first = before;
+    upgrades += 1;
+  }
+  return first->ObjID % 10 + upgrades + (RaisedFromPlot(first) ? 1 : 0);
+}
+
 Point GameLogic::HomePoint() const {
   if (state.HouseBuilding) return state.HouseBuilding->Centre();
   const RoadNode* home = LevelInstance.StartNodes[0];

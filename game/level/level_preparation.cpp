@@ -112,7 +112,7 @@ void GameLogic::ScanObjects(bool restored) {
     } else if (record->kind == BuildingRecord::KindWorkerType && record->value > 0 && record->value < kWorkerTypeCount) {
       level.WorkerTypes |= 1 << record->value;
     } else if (record->kind == BuildingRecord::KindStorage) {
-      state.YieldBonus = object->ObjID % 10;
+      state.YieldBonus = StorageYieldBonus(object);
     }
   }
   if (!state.HouseBuilding) return;

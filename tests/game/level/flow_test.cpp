@@ -664,6 +664,70 @@ TEST_F(FlowSaveTest, AContinuedLevelHasTheWorkersOfEveryWorkerBuilding) {
   EXPECT_EQ(LevelInstance.WorkersHired, 3);
 }
 
+// A store that a worker raises from its plot (a tree's record serves), and
+// the barn it grows into.
+const char* const kRaisedStore = R"(
+[Object]
+ID=41
+Class=1
+ObjID=2
+Pos=(350,-100)
+Size=(40,30)
+ObjLink=42
+
+[Object]
+ID=42
+Class=2
+ObjID=110
+Flags=i
+Pos=(350,-100)
+Size=(90,80)
+ObjLink=43
+
+[Object]
+ID=43
+Flags=i
+Pos=(350,-100)
+Size=(90,80)
+ObjLink=44
+
+[Object]
+ID=44
+Class=2
+ObjID=111
+Flags=i
+Pos=(350,-100)
+Size=(90,80)
+)";
+
+// The raise gives one more unit per delivery, the upgrade one more again;
+// a continued level keeps both, and the store's hint says what it gives.
+TEST_F(FlowSaveTest, AStoreRaisedByAWorkerKeepsItsYieldBonusWhenContinued) {
+  auto hintOf = [this](uint16_t id) {
+    hud.HideHint();
+    logic.UpdateHint(Find(id));
+    return hud.hint ? Narrow(*hud.hint) : std::string("-");
+  };
+  EnterAndStart(LevelText() + kRaisedStore);
+  ASSERT_EQ(logic.state.YieldBonus, 0);
+  logic.CompleteBuilding(Find(42));
+  ASSERT_EQ(logic.state.YieldBonus, 1);
+  EXPECT_NE(hintOf(42).find("^7+1 "), std::string::npos) << hintOf(42);
+  EXPECT_NE(hintOf(42).find(" +2 "), std::string::npos) << hintOf(42);
+  SaveAndContinue();
+  EXPECT_EQ(logic.state.YieldBonus, 1);
+  EXPECT_NE(hintOf(42).find("^7+1 "), std::string::npos) << hintOf(42);
+
+  logic.StartUpgrade(Find(42));
+  Frames(41);
+  ASSERT_TRUE(hud.FindUpgradeTimer(42)->finished);
+  ASSERT_EQ(logic.state.YieldBonus, 2);
+  EXPECT_NE(hintOf(44).find("^7+2 "), std::string::npos) << hintOf(44);
+  SaveAndContinue();
+  EXPECT_EQ(logic.state.YieldBonus, 2);
+  EXPECT_NE(hintOf(44).find("^7+2 "), std::string::npos) << hintOf(44);
+}
+
 TEST_F(FlowTest, ClosingTheBriefingShowsTheStartOverlayOnlyBeforePlay) {
   struct Row {
     int32_t state;
