@@ -21,6 +21,9 @@
 
 namespace {
 
+// A worked resource stands this pale while it waits to come back.
+constexpr uint32_t kRespawningAlpha = 90;
+
 bool NeverFades(const LevelObject& o) { return o.Respawn[0] == 1 && o.Respawn[1] == 1; }
 
 // A wait of base x unit ms plus a random part below range x unit ms; sums
@@ -416,7 +419,7 @@ void LevelObject::StartRespawn() {
   if (Class != ClassResource) return;
   SetVisible(true);
   Set(FlagRespawning);
-  SetAlpha(90);
+  SetAlpha(kRespawningAlpha);
 }
 
 void LevelObject::SetVisible(bool shown) {
@@ -484,6 +487,8 @@ void LevelObject::Start() {
   if (Class == ClassResource && Has(FlagHidden) && Respawn[1] > 0) {
     Set(FlagDone | FlagRespawning);
     StartRespawn();
+  } else if (Class == ClassResource && Has(FlagRespawning) && !NeverFades(*this)) {
+    SetAlpha(kRespawningAlpha);  // a saved one waiting to come back stands pale as it did
   }
   if (Class == ClassPlain && !Has(FlagHidden) && Anim && !Has(FlagDone) && Respawn[1] > 0) {
     Anim->Step = 0;

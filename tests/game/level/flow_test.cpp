@@ -728,6 +728,25 @@ TEST_F(FlowSaveTest, AStoreRaisedByAWorkerKeepsItsYieldBonusWhenContinued) {
   EXPECT_NE(hintOf(44).find("^7+2 "), std::string::npos) << hintOf(44);
 }
 
+// A worked tree that waits to grow again stands pale, in play and when
+// continued, until it is back.
+TEST_F(FlowSaveTest, AResourceWaitingToRespawnStaysPaleWhenContinued) {
+  std::string text = LevelText();
+  text.replace(text.find("Flags=o\n"), 8, "Flags=o\nRespawn=(20,30)\n");
+  EnterAndStart(text);
+  LevelObject* tree = Find(30);
+  tree->Set(FlagDone);
+  tree->StartRespawn();
+  Frames(2);
+  ASSERT_EQ(tree->GetAlpha(), 90);
+  SaveAndContinue();
+  tree = Find(30);
+  EXPECT_TRUE(tree->Has(FlagRespawning));
+  EXPECT_EQ(tree->GetAlpha(), 90);
+  Frames(2);
+  EXPECT_EQ(tree->GetAlpha(), 90);
+}
+
 TEST_F(FlowTest, ClosingTheBriefingShowsTheStartOverlayOnlyBeforePlay) {
   struct Row {
     int32_t state;
