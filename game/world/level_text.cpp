@@ -7,6 +7,7 @@
 
 #include "engine/data/format.h"
 #include "engine/data/ini_file.h"
+#include "engine/data/numbers.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/utf.h"
@@ -35,9 +36,9 @@ void WriteDialogLine(const DialogRecord& r, std::string& out) {
 
 namespace {
 
-// A shown collectible's StartTime is a time of the App clock: it is saved as
-// the time since then, so that a later run of the program can resume it.
-bool StartTimeIsAppClock(const LevelObject& object) {
+// A shown collectible's StartTime starts its ride: it is saved as the time
+// ridden so far, as saves have always held it.
+bool StartTimeIsARide(const LevelObject& object) {
   return object.Class == ClassCollectible && !object.Has(FlagHidden);
 }
 
@@ -98,9 +99,8 @@ void LevelObject::WriteText(std::string& out) const {
   if (ObjLink != 0) out += Format("ObjLink=%d\n", ObjLink);
   if (AlphaMode != 0) out += Format("AlphaState=(%d,%d)\n", AlphaMode, TruncateToInt(AlphaMs));
   if (StartTime != 0) {
-    const uint32_t appTime = GetWorldHost().AppTimeMs();
     const int32_t value =
-        StartTimeIsAppClock(*this) ? static_cast<int32_t>(appTime - static_cast<uint32_t>(StartTime)) : StartTime;
+        StartTimeIsARide(*this) ? SaturateToInt32(int64_t{LevelInstance.GameTime} - StartTime) : StartTime;
     out += Format("StartTime=%i\n", value);
   }
   if (RespTime != 0) out += Format("RespTime=%d\n", RespTime);
@@ -380,8 +380,8 @@ void LevelReader::ReadObject(int section, bool worker) {
     if (link < 0 || link > 0xFFFF) Refuse(Format("section %d: a link to %d", section, link));
   }
   object.StartTime = ini_.GetInt("StartTime", 0);
-  if (ini_.HasKey("StartTime") && StartTimeIsAppClock(object)) {
-    object.StartTime = static_cast<int32_t>(GetWorldHost().AppTimeMs() - static_cast<uint32_t>(object.StartTime));
+  if (ini_.HasKey("StartTime") && StartTimeIsARide(object)) {
+    object.StartTime = SaturateToInt32(int64_t{level_.GameTime} - object.StartTime);
   }
   object.RespTime = ini_.GetInt("RespTime", 0);
   ReadSprite(object, section);

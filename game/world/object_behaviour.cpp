@@ -102,16 +102,15 @@ void UpdateCollectedFading(LevelObject& o) {
   ParticleEffect::Release(o.ObjParEffect);
 }
 
-// Ms since a start time on the App clock, which is u32 and wraps.
-int32_t AppMsSince(int32_t start) {
-  return static_cast<int32_t>(GetWorldHost().AppTimeMs() - static_cast<uint32_t>(start));
-}
+// Ms of play since a start time: the game's own clock stands while the world
+// does (the menu, a dialog, a lost focus), so a ride does not jump on.
+int32_t PlayMsSince(int32_t start) { return SaturateToInt32(int64_t{LevelInstance.GameTime} - start); }
 
 // A collectible riding its chain; true once the ride is over. Without a
 // chain it stands where it is for the ride time: the bob is added to the
 // place on the chain, and added to its own last place it would drift away.
 bool UpdateRide(LevelObject& o, const CollectibleRecord& c) {
-  const int32_t elapsed = AppMsSince(o.StartTime);
+  const int32_t elapsed = PlayMsSince(o.StartTime);
   const bool over = c.rideMs <= 0 || elapsed >= c.rideMs;
   if (!o.Linked) return over;
   const float fraction = over ? 1.0f : std::max(0.0f, static_cast<float>(elapsed) / static_cast<float>(c.rideMs));
@@ -133,7 +132,7 @@ bool UpdateRide(LevelObject& o, const CollectibleRecord& c) {
 bool UpdateStill(LevelObject& o, const CollectibleRecord* c) {
   const int32_t standMs = c ? c->rideMs : 0;
   SpriteAnim* anim = o.Anim.get();
-  if (!anim) return AppMsSince(o.StartTime) >= standMs;
+  if (!anim) return PlayMsSince(o.StartTime) >= standMs;
   if (anim->Step > 0 && anim->Frame == anim->End() - 1) anim->Step = 0;
   if (anim->Elapsed > static_cast<float>(standMs)) {
     anim->Elapsed = 0;
@@ -203,7 +202,7 @@ void UpdateHiddenAppearance(LevelObject& o) {
   } else {
     o.Set(FlagDone);
   }
-  o.StartTime = static_cast<int32_t>(GetWorldHost().AppTimeMs());
+  o.StartTime = LevelInstance.GameTime;
   if (o.Anim) {
     o.Anim->Elapsed = 0;
     o.Anim->Frame = o.Anim->RestFrame;

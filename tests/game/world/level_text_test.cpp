@@ -473,19 +473,21 @@ TEST_F(LevelTextTest, InvalidSavedValuesAreRefused) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("12 workers instead of 13"), std::string::npos);
 }
 
+// A ride's start is a time of the game's clock, saved as the time ridden so
+// far; the App's clock of the run that saved it does not matter.
 TEST_F(LevelTextTest, AShownCollectibleResumesItsRideAfterARestart) {
-  host.appTime = 500000;
-  ASSERT_TRUE(LoadText(std::string(kHeader) + "[Object]\nID=1\nClass=4\n[Object]\nID=2\nClass=4\nFlags=i\n"));
+  ASSERT_TRUE(LoadText(std::string(kHeader) + "GameTime=50000\n[Object]\nID=1\nClass=4\n[Object]\nID=2\nClass=4\nFlags=i\n"));
   LevelObject& riding = *LevelInstance.FindObject(1);
   LevelObject& waiting = *LevelInstance.FindObject(2);
-  riding.StartTime = 497000;  // App clock: it set off 3 s ago
-  waiting.StartTime = 12000;  // GameTime of its respawn wait
+  riding.StartTime = 47000;   // it set off 3 s ago
+  waiting.StartTime = 12000;  // its respawn wait
+  host.appTime = 500000;
   const std::string saved = SaveText();
   EXPECT_NE(saved.find("StartTime=3000\n"), std::string::npos);
   EXPECT_NE(saved.find("StartTime=12000\n"), std::string::npos);
   host.appTime = 2000;  // the program was started again
   ASSERT_TRUE(LoadText(saved));
-  EXPECT_EQ(LevelInstance.FindObject(1)->StartTime, -1000);
+  EXPECT_EQ(LevelInstance.FindObject(1)->StartTime, 47000);
   EXPECT_EQ(LevelInstance.FindObject(2)->StartTime, 12000);
 }
 
