@@ -141,7 +141,27 @@ bool UpdateStill(LevelObject& o, const CollectibleRecord* c) {
   return anim->Frame < anim->FirstFrame;
 }
 
+// A ride or stand begins: at the chain's start, the animation from its rest
+// frame.
+void BeginRide(LevelObject& o) {
+  if (o.Linked) {
+    o.Box.x = o.Linked->Box.x;
+    o.Box.y = o.Linked->Box.y;
+  }
+  o.StartTime = LevelInstance.GameTime;
+  if (o.Anim) {
+    o.Anim->Elapsed = 0;
+    o.Anim->Frame = o.Anim->RestFrame;
+    o.Anim->Step = 1;
+  }
+}
+
 void HideAndReschedule(LevelObject& o) {
+  // One that never goes away rides again at once, keeping its effect.
+  if (o.Class == ClassCollectible && NeverFades(o)) {
+    BeginRide(o);
+    return;
+  }
   o.Set(FlagHidden);
   ParticleEffect::Release(o.ObjParEffect);
   o.StartRespawn();
@@ -185,10 +205,7 @@ void UpdateHiddenAppearance(LevelObject& o) {
   o.RespTime = -1;
   o.SetVisible(true);
   // The chain starts at the linked object; the announcement shows there.
-  if (o.Linked) {
-    o.Box.x = o.Linked->Box.x;
-    o.Box.y = o.Linked->Box.y;
-  }
+  BeginRide(o);
   if (o.Class == ClassCollectible) {
     const CollectibleRecord* c = CollectibleOf(o);
     if (AnnouncesHiddenObjects()) {
@@ -201,12 +218,6 @@ void UpdateHiddenAppearance(LevelObject& o) {
     }
   } else {
     o.Set(FlagDone);
-  }
-  o.StartTime = LevelInstance.GameTime;
-  if (o.Anim) {
-    o.Anim->Elapsed = 0;
-    o.Anim->Frame = o.Anim->RestFrame;
-    o.Anim->Step = 1;
   }
 }
 

@@ -256,6 +256,30 @@ TEST_F(PlayTest, ARideWaitsOutAPause) {
   EXPECT_NEAR(item->Box.x, 110, 1e-3);
 }
 
+// A rider that never goes away (Respawn 1, 1) rides its chain again from its
+// start as each ride ends, rather than hiding and showing on every tick.
+TEST_F(PlayTest, ARiderThatNeverGoesAwayRidesAgain) {
+  CollectibleTable.push_back({8, "feather", 1000, CollectibleRecord::Rides, 1});
+  AddObject(1, "", ClassPlain, 0, {0, 0})->ObjLink = 2;
+  AddObject(2, "", ClassPlain, 0, {1000, 0});
+  LevelObject* item = AddObject(60, "", ClassCollectible, 8, {0, 0});
+  item->ObjLink = 1;
+  item->Respawn[0] = item->Respawn[1] = 1;
+  FinishReading();
+  item->Start();
+  item->StartTime = LevelInstance.GameTime;
+  host.frameMs = 100;
+  Tick(10);  // the ride's end
+  EXPECT_FALSE(item->Has(FlagHidden));
+  EXPECT_EQ(item->StartTime, LevelInstance.GameTime);
+  EXPECT_NEAR(item->Box.x, 0, 1e-3);
+  for (int k = 1; k <= 5; ++k) {
+    Tick();
+    EXPECT_FALSE(item->Has(FlagHidden)) << k;
+    EXPECT_NEAR(item->Box.x, k * 100, 1e-3) << k;
+  }
+}
+
 // Without an ObjLink there is no chain to ride: a rider stays where it
 // stands for its ride time, and a bobbing one bobbed off the screen.
 TEST_F(PlayTest, ARiderWithoutAChainStaysWhereItStands) {
