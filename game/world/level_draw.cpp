@@ -274,7 +274,10 @@ void Level::Draw() {
       piece->Draw(0, view);
       continue;
     }
-    if (piece->AlphaMode != 0 && piece->AttachedEffect->Instance) piece->AttachedEffect->Instance->StopEmitting();
+    // Fog lifts as it fades, or once a work without a work phase hid it at
+    // once: its mist is no longer fed and drifts out.
+    const bool lifting = piece->AlphaMode != 0 || piece->Has(FlagHidden);
+    if (lifting && piece->AttachedEffect->Instance) piece->AttachedEffect->Instance->StopEmitting();
     FrameEffects.push_back(piece->AttachedEffect.get());
   }
   DrawFrameEffects(advance);

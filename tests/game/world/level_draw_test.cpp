@@ -379,6 +379,33 @@ TEST_F(DrawTest, ScrollingTexturesWrapForTheirDrawOnly) {
   EXPECT_EQ(host.calls.back(), "markers");
 }
 
+// A fog piece stops feeding its effect as it lifts: while it fades, and
+// once a work without a work phase hid it at once; the rest of its mist
+// drifts out as it does after a fade.
+TEST_F(DrawTest, FogLiftsWhenItFadesOrIsHidden) {
+  AddEffects({"fog01"});
+  struct Row {
+    const char* what;
+    bool hidden;
+    int32_t fade;
+    bool emitting;
+  } rows[] = {{"standing", false, 0, true}, {"fading", false, -1, false}, {"hidden", true, 0, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LevelInstance.Clear();
+    AddRoad(1, {}, {}, 1);
+    LevelObject* fog = AddObject(4, "", ClassFog, 1, {});
+    fog->AttachEffect("fog01");
+    FinishReading();
+    ASSERT_TRUE(LevelInstance.Start());
+    if (row.fade != 0) fog->SetAlphaState(row.fade, 0);
+    if (row.hidden) fog->SetVisible(false);
+    LevelInstance.Draw();
+    ASSERT_TRUE(fog->AttachedEffect && fog->AttachedEffect->Instance);
+    EXPECT_EQ(fog->AttachedEffect->Instance->emitting, row.emitting);
+  }
+}
+
 TEST_F(DrawTest, FogBandFadesDownFromTheTopEdge) {
   LevelInstance.FogHeight = 120;
   LevelInstance.FogColor = 0xC0203040;
