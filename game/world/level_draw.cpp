@@ -225,7 +225,9 @@ void LevelObject::Draw(int32_t pass, const Rect& view) {
   } else {
     DrawStill(*this, pass, view);
   }
-  CollectEffects(*this);
+  // A preview (pass 1) draws an object that the level draws as itself too;
+  // its effects are collected there, once a frame.
+  if (pass == 0) CollectEffects(*this);
   if (Has(FlagTexScroll)) std::copy(std::begin(uv), std::end(uv), UV);
 }
 

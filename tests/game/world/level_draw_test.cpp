@@ -337,6 +337,29 @@ TEST_F(DrawTest, APreviewDrawsNoPreviewOfItsOwn) {
   EXPECT_EQ(h.Quads().size(), 2u);
 }
 
+// The thing a site previews is drawn twice in a frame, as the preview and
+// as itself; its effect runs and shows once.
+TEST_F(DrawTest, APreviewedObjectsEffectRunsOnceAFrame) {
+  AddEffects({"fire", "smoke"});
+  h.MakeSprite("plot", 32, 32);
+  ObjectTable.push_back({});
+  ObjectTable.back().id = 1;
+  ObjectTable.back().highlight = 2;
+  LevelObject* plot = AddObject(1, "plot", ClassResource, 1, {0, 0});
+  plot->Set(FlagAvailable);
+  plot->ObjLink = 2;
+  LevelObject* hut = AddObject(3, "", ClassPlain, 0, {100, 0});  // drawn between the two
+  LevelObject* field = AddObject(2, "plot", ClassResource, 0, {0, 40});
+  field->Set(FlagHidden);
+  FinishReading();
+  hut->AttachEffect("smoke");
+  field->AttachEffect("fire");
+  host.frameMs = 16;
+  ASSERT_EQ(QuadsOf(h, Draw(), "plot").size(), 2u);  // the plot and its preview
+  ASSERT_TRUE(field->AttachedEffect && field->AttachedEffect->Instance);
+  EXPECT_FLOAT_EQ(field->AttachedEffect->Instance->time, 0.016f);
+}
+
 TEST_F(DrawTest, CulledObjectsAreNotDrawnNorTheirEffectsRun) {
   AddEffects({"fire"});
   h.MakeSprite("hut", 32, 32);
