@@ -45,15 +45,14 @@ const LevelObject* StageBefore(const LevelObject* stage) {
   return nullptr;
 }
 
-// A worker raises a building from the plot that leads to it.
-bool RaisedFromPlot(const LevelObject* building) {
-  for (const LevelObject* o : LevelInstance.Objects) {
-    if (o->Class == ClassResource && o->Linked == building) return true;
-  }
-  return false;
-}
-
 }  // namespace
+
+const LevelObject* FindPlotOf(const LevelObject* building) {
+  for (const LevelObject* o : LevelInstance.Objects) {
+    if (o->Class == ClassResource && o->Linked == building) return o;
+  }
+  return nullptr;
+}
 
 int32_t StorageYieldBonus(const LevelObject* stage) {
   const LevelObject* first = stage;
@@ -65,7 +64,7 @@ int32_t StorageYieldBonus(const LevelObject* stage) {
     first = before;
     upgrades += 1;
   }
-  return first->ObjID % 10 + upgrades + (RaisedFromPlot(first) ? 1 : 0);
+  return first->ObjID % 10 + upgrades + (FindPlotOf(first) ? 1 : 0);
 }
 
 Point GameLogic::HomePoint() const {

@@ -664,6 +664,28 @@ TEST_F(FlowSaveTest, AContinuedLevelHasTheWorkersOfEveryWorkerBuilding) {
   EXPECT_EQ(LevelInstance.WorkersHired, 3);
 }
 
+// The tree's site raises the lodge (two workers): saved while the lodge
+// already fades in over the work's last second, the continued level counts
+// its workers once, when the work completes.
+TEST_F(FlowSaveTest, ALodgeSavedAsItRisesBringsItsWorkersOnce) {
+  std::string text = LevelText() + kStoreAndLodge;
+  text.replace(text.find("Flags=o\n"), 8, "Flags=o\nObjLink=16\n");
+  EnterAndStart(text);
+  ASSERT_EQ(LevelInstance.WorkersHired, 1);
+  LevelObject* plot = Find(30);
+  logic.UpdateHint(Find(21));  // the pointer rests on the site, then clicks
+  logic.OnObjectClick(Find(21));
+  for (int k = 0; k < 200 && !plot->Has(FlagFinishing); ++k) Frames(1);
+  ASSERT_TRUE(plot->Has(FlagFinishing));
+  ASSERT_FALSE(Find(16)->Has(FlagHidden));
+  SaveAndContinue();
+  EXPECT_EQ(LevelInstance.WorkersHired, 1);
+  plot = Find(30);
+  for (int k = 0; k < 50 && !plot->Has(FlagDone); ++k) Frames(1);
+  ASSERT_TRUE(plot->Has(FlagDone));
+  EXPECT_EQ(LevelInstance.WorkersHired, 3);
+}
+
 // A store that a worker raises from its plot (a tree's record serves), and
 // the barn it grows into.
 const char* const kRaisedStore = R"(
