@@ -5,6 +5,7 @@
 
 #include "engine/data/constants.h"
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "game/level/controller_services.h"
 #include "game/level/game_logic.h"
 #include "game/world/game_data.h"
@@ -171,11 +172,12 @@ bool GameLogic::ScoreWork(LevelObject* object) {
   const ObjectRecord* record = WorkRecord(object);
   int32_t points = 0;
   if (record) {
-    for (int32_t cost : record->cost) points += cost;
-    points = 10 * (points + std::abs(record->workTime));
+    int64_t sum = std::abs(int64_t{record->workTime});
+    for (int32_t cost : record->cost) sum += cost;
+    points = SaturateToInt32(10 * sum);
   }
   if (points > 0) {
-    Score += points;
+    Score = SaturateToInt32(int64_t{Score} + points);
     Hud().ShowScorePopup(points, object->Centre());
   }
   if (object->Has(FlagQuestObject)) {

@@ -240,6 +240,8 @@ class LevelReader {
   void ReadObject(int section, bool worker);
   void ReadBox(LevelObject& object);
   void ReadSprite(LevelObject& object, int section);
+  static float HeldTexSpeed(float speed);
+  static int32_t FrameNumber(const char* which, int32_t frame);
   void ReadWorkerTask(LevelObject& worker);
   void ReadHudSection(const std::string& name);
 
@@ -263,7 +265,10 @@ void LevelReader::ReadLevelKeys() {
   l.FogColor = ini_.GetHex("FogColor", 0);
   l.FogHeight = ini_.GetInt("FogHeight", 0);
   l.Effect = ini_.GetInt("Effect", 0);
-  l.LevelTime = Seconds("LevelTime");
+  // No level runs for less than no time.
+  const int32_t levelTime = ini_.GetInt("LevelTime", 0);
+  if (levelTime < 0) Refuse(Format("LevelTime=%d s is below 0", levelTime));
+  l.LevelTime = levelTime < 0 ? 0 : Seconds("LevelTime");
   l.Deadline = Seconds("Deadline");
   l.Redline = Seconds("Redline");
   l.PeriodTime = ini_.GetInt("PeriodTime", 10);
@@ -322,8 +327,17 @@ void LevelReader::ReadHudSection(const std::string& name) {
 void LevelReader::ReadBox(LevelObject& object) {
   object.Box.Set(FloatPair("Pos"), FloatPair("Size"), Float("Rot"));
   const Point speed = FloatPair("TexSpeed");
-  object.TexSpeed[0] = speed.x;
-  object.TexSpeed[1] = speed.y;
+  object.TexSpeed[0] = HeldTexSpeed(speed.x);
+  object.TexSpeed[1] = HeldTexSpeed(speed.y);
+}
+
+// A scroll faster than a whole turn of the texture a millisecond shows
+// nothing more, and one far faster would overflow the scroll to no number.
+float LevelReader::HeldTexSpeed(float speed) {
+  constexpr float kMaxTexSpeed = 100000;
+  const float held = std::clamp(speed, -kMaxTexSpeed, kMaxTexSpeed);
+  if (held != speed) fprintf(stderr, "olvani: level text: TexSpeed %g is beyond %g; %g is used\n", speed, kMaxTexSpeed, held);
+  return held;
 }
 
 void LevelReader::ReadSprite(LevelObject& object, int section) {
@@ -338,10 +352,18 @@ void LevelReader::ReadSprite(LevelObject& object, int section) {
   anim->Columns = sheet[0];
   anim->Rows = sheet[1];
   anim->FrameMs = sheet[2];
-  anim->FirstFrame = sheet[3];
-  anim->EndFrame = sheet[4];
-  anim->RestFrame = sheet[5];
+  anim->FirstFrame = FrameNumber("first", sheet[3]);
+  anim->EndFrame = FrameNumber("end", sheet[4]);
+  anim->RestFrame = FrameNumber("rest", sheet[5]);
   object.Anim = std::move(anim);
+}
+
+// Frames count from 0 (an end frame of 0 is the whole sheet); one before
+// that would take the frame before the end below what 32 bits hold.
+int32_t LevelReader::FrameNumber(const char* which, int32_t frame) {
+  if (frame >= 0) return frame;
+  fprintf(stderr, "olvani: level text: Sprite %s frame %d is below 0; 0 is used\n", which, frame);
+  return 0;
 }
 
 void LevelReader::ReadWorkerTask(LevelObject& worker) {
