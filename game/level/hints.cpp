@@ -98,7 +98,9 @@ WString GameLogic::BuildingHintText(const LevelObject* building) const {
     const int colour = StockCovers(next.cost) ? 0 : 6;
     text += FormatW(u"\\%s: ^%d", GameText(k == 0 ? u"build" : u"upgrade"), colour) + costs;
     WString gains = IncomeList(next.income);
-    if (next.kind == BuildingRecord::KindStorage) gains += FormatW(u" +%d %c", StorageYieldBonus(stage.next), IconChar(u"%RES%"));
+    if (next.kind == BuildingRecord::KindStorage) {
+      gains += FormatW(u" +%d %c", StorageYieldBonus(stage.next), IconChar(u"%RES%"));
+    }
     if (next.kind == BuildingRecord::KindWorkers) gains += FormatW(u" %d %c", next.value, IconChar(u"%WORKER%"));
     if (!gains.empty()) text += FormatW(u"\\%s: ^7%s", GameText(u"income"), gains);
   }

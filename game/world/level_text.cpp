@@ -229,7 +229,10 @@ class LevelReader {
   int32_t Seconds(const char* key) {
     const int32_t v = ini_.GetInt(key, 0);
     const int32_t held = std::clamp(v, -kMaxSeconds, kMaxSeconds);
-    if (held != v) fprintf(stderr, "olvani: level text: %s=%d s is beyond %d s; %d is used\n", key, v, kMaxSeconds, held);
+    if (held != v) {
+      fprintf(stderr, "olvani: %s: %s=%d s is beyond %d s; %d is used\n", level_.Source.c_str(), key, v, kMaxSeconds,
+              held);
+    }
     return held;
   }
   std::vector<int32_t> IntList(const char* key) {
@@ -240,8 +243,8 @@ class LevelReader {
   void ReadObject(int section, bool worker);
   void ReadBox(LevelObject& object);
   void ReadSprite(LevelObject& object, int section);
-  static float HeldTexSpeed(float speed);
-  static int32_t FrameNumber(const char* which, int32_t frame);
+  float HeldTexSpeed(float speed) const;
+  int32_t FrameNumber(const char* which, int32_t frame) const;
   void ReadWorkerTask(LevelObject& worker);
   void ReadHudSection(const std::string& name);
 
@@ -333,10 +336,13 @@ void LevelReader::ReadBox(LevelObject& object) {
 
 // A scroll faster than a whole turn of the texture a millisecond shows
 // nothing more, and one far faster would overflow the scroll to no number.
-float LevelReader::HeldTexSpeed(float speed) {
+float LevelReader::HeldTexSpeed(float speed) const {
   constexpr float kMaxTexSpeed = 100000;
   const float held = std::clamp(speed, -kMaxTexSpeed, kMaxTexSpeed);
-  if (held != speed) fprintf(stderr, "olvani: level text: TexSpeed %g is beyond %g; %g is used\n", speed, kMaxTexSpeed, held);
+  if (held != speed) {
+    fprintf(stderr, "olvani: %s: TexSpeed %g is beyond %g; %g is used\n", level_.Source.c_str(), speed, kMaxTexSpeed,
+            held);
+  }
   return held;
 }
 
@@ -360,9 +366,9 @@ void LevelReader::ReadSprite(LevelObject& object, int section) {
 
 // Frames count from 0 (an end frame of 0 is the whole sheet); one before
 // that would take the frame before the end below what 32 bits hold.
-int32_t LevelReader::FrameNumber(const char* which, int32_t frame) {
+int32_t LevelReader::FrameNumber(const char* which, int32_t frame) const {
   if (frame >= 0) return frame;
-  fprintf(stderr, "olvani: level text: Sprite %s frame %d is below 0; 0 is used\n", which, frame);
+  fprintf(stderr, "olvani: %s: Sprite %s frame %d is below 0; 0 is used\n", level_.Source.c_str(), which, frame);
   return 0;
 }
 
