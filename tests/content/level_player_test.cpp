@@ -151,13 +151,7 @@ TEST_P(StorageChainTest, TheShedsYieldBonusHoldsOnContinue) {
     }
     if (logic.state.YieldBonus != bonus && !logic.ResultComputed && logic.EndTimer < 0) {
       bonus = logic.state.YieldBonus;
-      logic.SaveGame();
-      logic.Reset();
-      logic.ResumeSavedGame = true;
-      logic.Enter();
-      EXPECT_EQ(LevelInstance.GameState, GameStateRestored);
-      hud.startOverlay = false;
-      logic.BeginPlay();
+      EXPECT_TRUE(SaveAndContinue(hud));
       EXPECT_EQ(logic.state.YieldBonus, bonus) << "continued";
       ++continues;
     }

@@ -622,15 +622,7 @@ class FlowSaveTest : public FlowTest {
     AddBuildingRecord(111, u"Barn", BuildingRecord::KindStorage, 30).upgradeTime = 4;
   }
   // Saved as the screen saves it, and continued from the main menu.
-  void SaveAndContinue() {
-    logic.SaveGame();
-    logic.Reset();
-    logic.ResumeSavedGame = true;
-    logic.Enter();
-    ASSERT_EQ(LevelInstance.GameState, GameStateRestored);
-    hud.startOverlay = false;
-    logic.BeginPlay();
-  }
+  void SaveAndContinue() { ASSERT_TRUE(::SaveAndContinue(hud)); }
 };
 
 TEST_F(FlowSaveTest, ASaveInAnUpgradesLastTwoSecondsAppliesEachStageOnce) {

@@ -235,19 +235,29 @@ TEST_F(PlayTest, CollectiblesRideTheirChainAndComeBack) {
   EXPECT_EQ(item->RespTime, LevelInstance.GameTime + 2000);
 }
 
+// A rider of one ride time on a chain from (0, 0) to (length, 0), setting
+// off now, with both Respawn values; ticks of 100 ms.
+class RideTest : public PlayTest {
+ protected:
+  LevelObject* SetOffAlong(float length, int32_t rideMs, int32_t respawn) {
+    CollectibleTable.push_back({8, "feather", rideMs, CollectibleRecord::Rides, 1});
+    AddObject(1, "", ClassPlain, 0, {0, 0})->ObjLink = 2;
+    AddObject(2, "", ClassPlain, 0, {length, 0});
+    LevelObject* item = AddObject(60, "", ClassCollectible, 8, {0, 0});
+    item->ObjLink = 1;
+    item->Respawn[0] = item->Respawn[1] = respawn;
+    FinishReading();
+    item->Start();
+    item->StartTime = LevelInstance.GameTime;
+    host.frameMs = 100;
+    return item;
+  }
+};
+
 // A ride runs on the game's clock: while the world stands (the menu, a
 // dialog, a lost focus) the App's clock goes on, and the rider waits.
-TEST_F(PlayTest, ARideWaitsOutAPause) {
-  CollectibleTable.push_back({8, "feather", 9000, CollectibleRecord::Rides, 1});
-  AddObject(1, "", ClassPlain, 0, {0, 0})->ObjLink = 2;
-  AddObject(2, "", ClassPlain, 0, {900, 0});
-  LevelObject* item = AddObject(60, "", ClassCollectible, 8, {0, 0});
-  item->ObjLink = 1;
-  item->Respawn[0] = item->Respawn[1] = 2;
-  FinishReading();
-  item->Start();
-  item->StartTime = LevelInstance.GameTime;
-  host.frameMs = 100;
+TEST_F(RideTest, ARideWaitsOutAPause) {
+  LevelObject* item = SetOffAlong(900, 9000, 2);
   Tick(10);  // 1 s of the ride
   EXPECT_NEAR(item->Box.x, 100, 1e-3);
   host.appTime += 10000;  // a pause of 10 s, then one tick
@@ -258,17 +268,8 @@ TEST_F(PlayTest, ARideWaitsOutAPause) {
 
 // A rider that never goes away (Respawn 1, 1) rides its chain again from its
 // start as each ride ends, rather than hiding and showing on every tick.
-TEST_F(PlayTest, ARiderThatNeverGoesAwayRidesAgain) {
-  CollectibleTable.push_back({8, "feather", 1000, CollectibleRecord::Rides, 1});
-  AddObject(1, "", ClassPlain, 0, {0, 0})->ObjLink = 2;
-  AddObject(2, "", ClassPlain, 0, {1000, 0});
-  LevelObject* item = AddObject(60, "", ClassCollectible, 8, {0, 0});
-  item->ObjLink = 1;
-  item->Respawn[0] = item->Respawn[1] = 1;
-  FinishReading();
-  item->Start();
-  item->StartTime = LevelInstance.GameTime;
-  host.frameMs = 100;
+TEST_F(RideTest, ARiderThatNeverGoesAwayRidesAgain) {
+  LevelObject* item = SetOffAlong(1000, 1000, 1);
   Tick(10);  // the ride's end
   EXPECT_FALSE(item->Has(FlagHidden));
   EXPECT_EQ(item->StartTime, LevelInstance.GameTime);
