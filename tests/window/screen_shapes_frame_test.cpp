@@ -1,0 +1,168 @@
+// Screens whose layouts lean on the screen's width, each on the 4:3, 16:9
+// and 16:10 screens through the real OpenGL device in an Xvfb window of the
+// screen's size. Frames are left as <frame>_<shape>.png
+// (achievements_4x3.png, achievements_16x10.png).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/data/player_profiles.h"
+#include "engine/data/string_table.h"
+#include "engine/platform/graphics_device.h"
+#include "engine/render/font_manager.h"
+#include "engine/render/renderer.h"
+#include "gui/gui_control.h"
+#include "gui/gui_control_list.h"
+#include "gui/gui_text.h"
+#include "screens/mode_trophy.h"
+#include "screens/screen_state.h"
+#include "gl_fixture.h"
+#include "support/app_window_test.h"
+
+namespace {
+
+// A rect with its edges in order, in screen units (y up).
+struct Box {
+  float left, bottom, right, top;
+  bool Overlaps(const Box& o) const { return left < o.right && o.left < right && bottom < o.top && o.bottom < top; }
+};
+std::ostream& operator<<(std::ostream& out, const Box& b) {
+  return out << "(" << b.left << "," << b.bottom << ")-(" << b.right << "," << b.top << ")";
+}
+// As drawn: scaled about its centre.
+Box DrawnBox(const GUIControl& c) {
+  const Rect& r = c.rect;
+  const float cx = 0.5f * (r.x0 + r.x1), cy = 0.5f * (r.y0 + r.y1);
+  const float hw = 0.5f * std::fabs(r.x1 - r.x0) * c.scale, hh = 0.5f * std::fabs(r.y1 - r.y0) * c.scale;
+  return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+// The red of the achievements' title banner, and its lighter stripe.
+bool BannerRed(const Rgb& p) {
+  const auto near = [&](int r, int g, int b) {
+    return std::abs(p.r - r) <= 24 && std::abs(p.g - g) <= 24 && std::abs(p.b - b) <= 24;
+  };
+  return near(0xC8, 0x55, 0x3D) || near(0xE0, 0x73, 0x5A);
+}
+
+class ScreenShapesFrameTest : public AppWindowTest, public ::testing::WithParamInterface<ScreenShape> {
+ protected:
+  void SetUp() override {
+    BootOnMenu(GetParam());
+    if (IsSkipped() || HasFatalFailure()) return;
+    // A window as high as the desktop is made smaller, as for a player: the
+    // frame is what the device draws, its pixels scaled from units.
+    const GraphicsDevice* device = Renderer::instance->GetGraphicsDevice();
+    pixelWidth = device->backBufferWidth;
+    pixelHeight = device->backBufferHeight;
+    pixelsPerUnit = float(pixelWidth) / float(Shape().width);
+  }
+
+  const ScreenShape& Shape() const { return GetParam(); }
+  float HalfWidth() const { return 0.5f * float(Shape().width); }
+  float HalfHeight() const { return 0.5f * float(Shape().height); }
+  ProgressRecord& Progress() { return PlayerProfiles::instance->progress; }
+
+  // The screen entered from the menu and settled.
+  void Enter(Mode* screen, int ticks = 60) {
+    screen->next = ModeMenuInstance;
+    driver->app().SetMode(screen, true);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    ASSERT_EQ(driver->Current(), screen);
+    driver->Tick(ticks);
+  }
+  std::vector<uint8_t> Save(const std::string& frame) {
+    return driver->SaveFrame(frame + "_" + Shape().name, pixelWidth, pixelHeight);
+  }
+  // The pixel at the screen point (x, y) in units.
+  Rgb At(const std::vector<uint8_t>& frame, float x, float y) const {
+    const int column = std::clamp(int((x + HalfWidth()) * pixelsPerUnit), 0, pixelWidth - 1);
+    const int row = std::clamp(int((HalfHeight() - y) * pixelsPerUnit), 0, pixelHeight - 1);
+    const uint8_t* p = &frame[(size_t(row) * size_t(pixelWidth) + size_t(column)) * 4];
+    return Rgb{p[0], p[1], p[2]};
+  }
+  // The pixels of a box in units, one per pixel, that match.
+  template <typename Match>
+  int Count(const std::vector<uint8_t>& frame, const Box& b, Match match) const {
+    int n = 0;
+    const float step = 1 / pixelsPerUnit;
+    for (float y = b.bottom; y < b.top; y += step)
+      for (float x = b.left; x < b.right; x += step) n += match(At(frame, x, y));
+    return n;
+  }
+
+  int pixelWidth = 0, pixelHeight = 0;
+  float pixelsPerUnit = 1;
+};
+
+std::string ShapeName(const ::testing::TestParamInfo<ScreenShape>& info) { return info.param.name; }
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapesFrameTest, ::testing::Values(kShape4x3, kShape16x9, kShape16x10),
+                         ShapeName);
+
+// The title stands whole on the screen beside the column, on its red
+// banner, and nothing of that red shows between the rows however far they
+// scroll: the title stood on bare planks (off the 4:3 screen at the left),
+// while the background's banner lay behind the top rows and showed as red
+// lines between them once they moved. Left as achievements_<shape>.png and
+// achievements_scrolled_<shape>.png.
+TEST_P(ScreenShapesFrameTest, TheAchievementsTitleHangsOnItsBannerAndNoRedShowsBetweenTheRows) {
+  Progress().achievements = (1u << 0) | (1u << 2) | (1u << 3);
+  Enter(ModeTrophyInstance);
+  auto& trophy = *static_cast<ModeTrophy*>(ModeTrophyInstance);
+  const WString titleText = StringTable::instance->GetText(u"achiv_title");
+  ASSERT_FALSE(titleText.empty());
+  const GUIText* title = nullptr;
+  for (const GUIControl* c : trophy.controls.controls)
+    if (const auto* t = dynamic_cast<const GUIText*>(c); t && t->visible && t->text == titleText) title = t;
+  ASSERT_NE(title, nullptr);
+  const Box column = DrawnBox(*trophy.rowControls.front());  // a row's panel
+
+  // The title's letters: centred in its rect at their measured width.
+  FontManager* fonts = FontManager::instance;
+  fonts->SelectFont(uint32_t(title->font));
+  const float textW = fonts->GetTextWidth(title->text, title->fontSize, false);
+  const Box rect = DrawnBox(*title);
+  const float mid = 0.5f * (rect.left + rect.right), midY = 0.5f * (rect.bottom + rect.top);
+  const Box letters{mid - textW / 2, midY - title->fontSize / 2, mid + textW / 2, midY + title->fontSize / 2};
+  SCOPED_TRACE(testing::Message() << "the title's letters " << letters << ", the column " << column);
+  EXPECT_GE(letters.left, -HalfWidth() + 4) << "the title begins past the screen's left edge";
+  EXPECT_LE(letters.right, column.left - 4) << "the title reaches under the column";
+
+  std::vector<uint8_t> frame = Save("achievements");
+  // Red cloth on either side of the letters and above and below them.
+  const float pad = 3;
+  for (const Box& side : {Box{letters.left - pad - 3, midY - 2, letters.left - pad, midY + 2},
+                          Box{letters.right + pad, midY - 2, letters.right + pad + 3, midY + 2},
+                          Box{mid - 4, letters.top + pad, mid + 4, letters.top + pad + 3},
+                          Box{mid - 4, letters.bottom - pad - 3, mid + 4, letters.bottom - pad}}) {
+    const int all = Count(frame, side, [](const Rgb&) { return true; });
+    EXPECT_GT(Count(frame, side, BannerRed), all / 2) << "no banner by the title at " << side;
+  }
+
+  // The gaps between the rows, at rest, a little scrolled and at the end.
+  const auto redBetweenRows = [&](const std::vector<uint8_t>& f) {
+    int red = 0;
+    for (size_t i = 4; i < trophy.rowControls.size(); i += 4) {  // each panel but the first
+      const float gap = DrawnBox(*trophy.rowControls[i]).top;
+      red += Count(f, Box{column.left, gap - 5, column.right, gap + 5}, BannerRed);
+    }
+    return red;
+  };
+  EXPECT_EQ(redBetweenRows(frame), 0) << "at rest";
+  for (int steps : {3, 2, 40}) {
+    for (int i = 0; i < steps; ++i) {
+      driver->Wheel(-120);
+      driver->Tick(3);
+    }
+    driver->Tick(40);
+    frame = steps == 3 ? Save("achievements_scrolled") : driver->ReadFrame(pixelWidth, pixelHeight);
+    ASSERT_FALSE(frame.empty());
+    EXPECT_EQ(redBetweenRows(frame), 0) << "scrolled by " << steps << " more wheel steps";
+  }
+}
