@@ -14,9 +14,11 @@
 #include "engine/platform/graphics_device.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
+#include "engine/render/sprite_atlas.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_text.h"
+#include "screens/mode_stage.h"
 #include "screens/mode_trophy.h"
 #include "screens/screen_state.h"
 #include "gl_fixture.h"
@@ -38,6 +40,11 @@ Box DrawnBox(const GUIControl& c) {
   const float cx = 0.5f * (r.x0 + r.x1), cy = 0.5f * (r.y0 + r.y1);
   const float hw = 0.5f * std::fabs(r.x1 - r.x0) * c.scale, hh = 0.5f * std::fabs(r.y1 - r.y0) * c.scale;
   return {cx - hw, cy - hh, cx + hw, cy + hh};
+}
+
+bool Shown(const GUIControl& c) { return c.visible && c.GetAlpha() > 0; }
+bool HasSprite(const GUIControl& c, const char* name) {
+  return SpriteAtlas::instance && c.sprite == SpriteAtlas::instance->GetSprite(name);
 }
 
 // The red of the achievements' title banner, and its lighter stripe.
@@ -164,5 +171,54 @@ TEST_P(ScreenShapesFrameTest, TheAchievementsTitleHangsOnItsBannerAndNoRedShowsB
     frame = steps == 3 ? Save("achievements_scrolled") : driver->ReadFrame(pixelWidth, pixelHeight);
     ASSERT_FALSE(frame.empty());
     EXPECT_EQ(redBetweenRows(frame), 0) << "scrolled by " << steps << " more wheel steps";
+  }
+}
+
+// Either scroll arrow lies clear of every picture, lock, name board and
+// price ribbon of the panels and of the banner on the end wall, with the
+// first stage, the second (open, not bought: its price shows) and the third
+// (locked) in the middle: on the 4:3 screen the arrows at its sides lay on
+// the wall's banner and the next stages' pictures. Left as
+// stage_select_<shape>.png with the first stage in the middle and
+// stage_select_second_<shape>.png with the second.
+TEST_P(ScreenShapesFrameTest, TheStageSelectsArrowsKeepOffThePanelsPicturesAndBoards) {
+  Progress().flags |= ProgressStageStarted;  // stage 1 only: stage 2 is not bought
+  Progress().LevelRec(1, 10)->stars[0] = 1;  // stage 2 open
+  StageNum = 1;
+  Enter(ModeStageInstance, 80);
+  auto& stage = *static_cast<ModeStage*>(ModeStageInstance);
+  const GUIControl* left = stage.controls.FindControl(3);
+  const GUIControl* right = stage.controls.FindControl(4);
+  ASSERT_TRUE(left && right);
+  for (int middle = 1; middle <= 3; ++middle) {
+    SCOPED_TRACE(testing::Message() << "stage " << middle << " in the middle");
+    if (middle > 1) {
+      ASSERT_TRUE(driver->Click(4));
+      driver->Tick(90);  // the strip has snapped
+    }
+    ASSERT_EQ(stage.centredStage, middle);
+    if (middle <= 2) Save(middle == 1 ? "stage_select" : "stage_select_second");
+    for (const GUIControl* arrow : {left, right}) {
+      const Box a = DrawnBox(*arrow);
+      EXPECT_GE(a.left, -HalfWidth()) << "arrow " << arrow->id << " " << a << " leaves the screen";
+      EXPECT_LE(a.right, HalfWidth()) << "arrow " << arrow->id << " " << a << " leaves the screen";
+      for (const GUIControl* c : stage.movingControls) {
+        if (!Shown(*c)) continue;
+        const bool picture = std::find(stage.pictureControls.begin(), stage.pictureControls.end(), c) !=
+                             stage.pictureControls.end();
+        const bool board = HasSprite(*c, "stg_pnl") || HasSprite(*c, "stg_cost") || HasSprite(*c, "stglock");
+        Box b = DrawnBox(*c);
+        if (HasSprite(*c, "stg_wall")) {
+          // The banner that hangs on a plain wall: 148 to 292 across its
+          // picture, 110 to 420 down.
+          b = Box{b.left + 148, b.top - 420, b.left + 292, b.top - 110};
+        } else if (!(picture || board)) {
+          continue;
+        }
+        EXPECT_FALSE(a.Overlaps(b)) << "arrow " << arrow->id << " " << a << " lies on "
+                                    << (picture ? "the picture " : board ? "the board " : "the wall's banner ") << b
+                                    << " of panel " << -c->id;
+      }
+    }
   }
 }
