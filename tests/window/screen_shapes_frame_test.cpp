@@ -18,6 +18,7 @@
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_text.h"
+#include "screens/mode_market.h"
 #include "screens/mode_stage.h"
 #include "screens/mode_trophy.h"
 #include "screens/screen_state.h"
@@ -54,6 +55,8 @@ bool BannerRed(const Rgb& p) {
   };
   return near(0xC8, 0x55, 0x3D) || near(0xE0, 0x73, 0x5A);
 }
+// The fill of a golden star.
+bool StarGold(const Rgb& p) { return p.r > 235 && p.g > 195 && p.g < 230 && p.b < 110; }
 
 class ScreenShapesFrameTest : public AppWindowTest, public ::testing::WithParamInterface<ScreenShape> {
  protected:
@@ -221,4 +224,43 @@ TEST_P(ScreenShapesFrameTest, TheStageSelectsArrowsKeepOffThePanelsPicturesAndBo
       }
     }
   }
+}
+
+// The Keep's four golden stars stand inside the parchment of its card, clear
+// of the wooden rim, and the row is narrow enough to stay there whether it
+// is centred on the card or ends at the card's middle, as it does while
+// inline icons are measured at twice their drawn width: the first star lay
+// on the rim. Left as market_keep_<shape>.png.
+TEST_P(ScreenShapesFrameTest, TheKeepsStarsStandInsideItsCard) {
+  for (int i = 1; i <= 8; ++i) *Progress().MarketLevel(3, i) = i == 1 ? 4 : 0;
+  Progress().LevelRec(1, 10)->stars[0] = 1;
+  Enter(ModeMarketInstance, 10);
+  ASSERT_TRUE(driver->Click(1003));  // the castle's tab, the Keep first
+  driver->Tick(30);
+  auto& market = *static_cast<ModeMarket*>(ModeMarketInstance);
+  ASSERT_NE(market.firstFrame, nullptr);
+  const Box card = DrawnBox(*market.firstFrame);
+  const GUIControl* picture = nullptr;
+  for (const GUIControl* c : market.itemControls)
+    if (c->id == market.firstFrame->id && c->type == GUIControlType::Pic) picture = c;
+  ASSERT_NE(picture, nullptr);
+  const std::vector<uint8_t> frame = Save("market_keep");
+  // Between the card's top and its picture: the name and the stars.
+  const Box band{card.left - 40, DrawnBox(*picture).top, card.right + 40, card.top};
+  float goldLeft = band.right, goldRight = band.left;
+  const float step = 1 / pixelsPerUnit;
+  for (float y = band.bottom; y < band.top; y += step)
+    for (float x = band.left; x < band.right; x += step)
+      if (StarGold(At(frame, x, y))) {
+        goldLeft = std::min(goldLeft, x);
+        goldRight = std::max(goldRight, x);
+      }
+  ASSERT_LT(goldLeft, goldRight) << "no golden star shows";
+  // The rim is 14 units of the card's 32-unit corner; a star keeps 6 more.
+  const float rim = 14 + 6;
+  SCOPED_TRACE(testing::Message() << "the card " << card << ", its stars from " << goldLeft << " to " << goldRight);
+  EXPECT_GE(goldLeft, card.left + rim) << "the first star lies on the card's rim";
+  EXPECT_LE(goldRight, card.right - rim) << "the last star lies on the card's rim";
+  EXPECT_LE(goldRight - goldLeft, 0.5f * (card.right - card.left) - rim)
+      << "the row would reach the rim centred or ending at the card's middle";
 }
