@@ -173,6 +173,7 @@ void ModeMarket::AddItem(int i, float x, float w, float h, float base) {
   const int id = kItemAreaId + i;
   const MarketItem item = DescribeMarketItem(*PlayerProgress(), category, i);
   const float size = ScreenValue("fs_market_item", 14);
+  const float starSize = ScreenValue("fs_market_stars", size);
   auto* frame = new GUITilePic(id, x, base, w, h, 0, FindScreenSprite("market_item"));
   if (!firstFrame) firstFrame = frame;
   lastFrame = frame;
@@ -184,7 +185,7 @@ void ModeMarket::AddItem(int i, float x, float w, float h, float base) {
   const float labelW = w - 2 * kInset;
   const float nameY = base + 0.66f * h;
   AddToStrip(ItemLabel(id, x + kInset, nameY, labelW, 0.5f * h - kInset, size, GameText(ItemNameKey(category, i))));
-  AddToStrip(ItemLabel(id, x + kInset, nameY - 24, labelW, 0.5f * h - kInset, size, StarText(item.bought, item.levelCount)));
+  AddToStrip(ItemLabel(id, x + kInset, nameY - 24, labelW, 0.5f * h - kInset, starSize, StarText(item.bought, item.levelCount)));
   if (item.CanUpgrade()) {
     const WString price = FormatW(u"%d%c", TruncateToInt(item.nextPrice), IconChar(u"%CRYSTAL%"));
     AddToStrip(ItemLabel(id, x + kInset, base - 24, labelW, 0.5f * h, size, price));
