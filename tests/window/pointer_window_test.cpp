@@ -84,3 +84,22 @@ TEST_F(PointerAloneTest, EveryMoveOfAnInputToolIsWhereThePointerIsRead) {
     EXPECT_EQ(h, kWindowHeight);
   }
 }
+
+TEST_F(PointerAloneTest, APointerOutsideTheWindowIsReadWhereItIsWithNoButtonHeld) {
+  int left = 0, top = 0;
+  SDL_GetWindowPosition(GetMainWindow(), &left, &top);
+  // Beyond each edge, then back inside: outside there is no motion event of
+  // the window, and inside its own events count again.
+  const int points[][2] = {{-300, -60}, {700, 200}, {100, 80}, {200, kWindowHeight + 40}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << "move to (" << p[0] << ", " << p[1] << ") of the window");
+    WarpTo(left + p[0], top + p[1]);
+    Pump(150);
+    int x = -1, y = -1, w = 0, h = 0;
+    ASSERT_TRUE(ReadPointerInWindow(x, y, w, h));
+    EXPECT_EQ(x, p[0]);
+    EXPECT_EQ(y, p[1]);
+    EXPECT_EQ(w, kWindowWidth);
+    EXPECT_EQ(h, kWindowHeight);
+  }
+}

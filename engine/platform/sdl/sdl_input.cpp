@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/sdl_input.h"
 
+#include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/sdl/window_size.h"
 #include "engine/platform/utf.h"
 
@@ -182,17 +183,6 @@ void OnWindowEvent(const SDL_WindowEvent& window, WindowInputState& state, std::
   }
 }
 
-// A button held with the pointer outside the window (a drag that left it):
-// the pointer from the global position, relative to the window.
-bool HeldOutsideWindow(SDL_Window* window, int& x, int& y) {
-  int globalX = 0, globalY = 0, left = 0, top = 0;
-  if (SDL_GetGlobalMouseState(&globalX, &globalY) == 0) return false;
-  SDL_GetWindowPosition(window, &left, &top);
-  x = globalX - left;
-  y = globalY - top;
-  return true;
-}
-
 }  // namespace
 
 int VirtualKeyOfScancode(SDL_Scancode scancode) {
@@ -223,18 +213,29 @@ void TranslateSdlEvent(const SDL_Event& event, WindowInputState& state, std::vec
   }
 }
 
+namespace {
+
+// The window the pointer is read in: the one under it, else the one with
+// the keyboard, else the main window.
+SDL_Window* PointerWindow() {
+  if (SDL_Window* window = SDL_GetMouseFocus()) return window;
+  if (SDL_Window* window = SDL_GetKeyboardFocus()) return window;
+  return GetMainWindow();
+}
+
+}  // namespace
+
 bool ReadPointerInWindow(int& x, int& y, int& windowWidth, int& windowHeight) {
-  SDL_Window* window = SDL_GetMouseFocus();
-  if (window) {
-    // Where SDL's own motion events put the pointer. The global position is
-    // no substitute: under X, SDL refreshes it only on a button or a raw
-    // device motion, so a pointer warped by an input tool or a remote
-    // desktop would stay where it was until the next click.
+  SDL_Window* window = PointerWindow();
+  if (!window) return false;
+  // Inside, where SDL's own motion events put the pointer (see
+  // ReadPointerOutsideWindow for why the global position is no substitute);
+  // outside, where it is, held or not, so that the game's own cursor follows
+  // it and no control stays under it.
+  if (window == SDL_GetMouseFocus()) {
     SDL_GetMouseState(&x, &y);
-  } else {
-    // Outside the window the pointer counts only while a press dragged there.
-    window = SDL_GetKeyboardFocus();
-    if (!window || !HeldOutsideWindow(window, x, y)) return false;
+  } else if (!ReadPointerOutsideWindow(window, x, y)) {
+    return false;
   }
   ReadWindowPointerSize(window, windowWidth, windowHeight);
   return windowWidth > 0 && windowHeight > 0;

@@ -1,5 +1,5 @@
 #pragma once
-// The size a window really has. SDL takes a size it asked for as granted:
+// The size a window really has, and where the pointer is outside it. SDL takes a size it asked for as granted:
 // without a window manager a full-screen request leaves the window as it
 // was, and SDL still reports (and sends size changes for) the desktop. Under
 // X the window system itself is asked, once after each change (a question
@@ -14,3 +14,10 @@ void ForgetWindowSize();
 void ReadWindowPixelSize(SDL_Window* window, int& width, int& height);
 // In the units of SDL's pointer positions.
 void ReadWindowPointerSize(SDL_Window* window, int& width, int& height);
+
+// The pointer relative to the window while it is outside it. SDL's global
+// position is no answer under X: SDL refreshes it only on a button or a raw
+// device motion, so a pointer moved by an input tool or a remote desktop
+// would stay where it was; the X server is asked (a round trip, made only
+// while the pointer is outside).
+bool ReadPointerOutsideWindow(SDL_Window* window, int& x, int& y);
