@@ -335,7 +335,36 @@ bool App::IsSplashScreen(const Mode* mode) const {
   return !modes.empty() && modes.front() == mode;
 }
 
+namespace {
+
+bool IsPointerMessage(WindowMessage message) {
+  switch (message) {
+    case WindowMessage::LButtonDown:
+    case WindowMessage::LButtonDblClk:
+    case WindowMessage::LButtonUp:
+    case WindowMessage::RButtonDown:
+    case WindowMessage::RButtonUp:
+    case WindowMessage::MButtonDown:
+    case WindowMessage::MButtonUp:
+    case WindowMessage::MouseMove:
+    case WindowMessage::MouseWheel: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void App::FollowPointer(const WindowEvent& event) {
+  float pointer[2] = {mouseX, mouseY};
+  EventPointToVirtual(event, pointer);
+  mouseX = pointer[0];
+  mouseY = pointer[1];
+}
+
 void App::OnWindowEvent(const WindowEvent& event) {
+  // A press acts where it happened, and hover follows each move at once,
+  // though the tick reads the pointer only after the whole batch.
+  if (IsPointerMessage(event.message)) FollowPointer(event);
   switch (event.message) {
     case WindowMessage::Char: OnInput(InputChar, event.param); break;
     case WindowMessage::KeyDown: OnInput(InputKeyDown, KeyCodeOfVk(event.param)); break;
