@@ -108,6 +108,7 @@ void App::Shutdown() {
 bool App::Tick() {
   if (quit) return false;
   if (!active) {
+    if (redrawDue) RedrawLastFrame();
     SleepMs(kInactiveSleepMs);
     return !quit;
   }
@@ -164,6 +165,20 @@ void App::DrawFrame() {
     renderer->EndScene();
     renderer->Present();
   }
+}
+
+void App::RedrawLastFrame() {
+  redrawDue = false;
+  if (!current) return;
+  // The frame as it stood: no update, and the fade and the sign stay as they
+  // were for the frame that comes when the window is active again.
+  const float alpha = fadeAlpha;
+  const bool done = fadeDone;
+  const bool sign = showLoadingSign;
+  DrawFrame();
+  fadeAlpha = alpha;
+  fadeDone = done;
+  showLoadingSign = sign;
 }
 
 void App::DrawLoadingSign() {
@@ -384,6 +399,11 @@ void App::OnWindowEvent(const WindowEvent& event) {
     case WindowMessage::Deactivate:
       // Losing the focus during the splash screen changes nothing.
       if (current && !IsSplashScreen(current) && active) SetActive(false);
+      break;
+    case WindowMessage::Exposed:
+      // Nothing keeps the window's picture for it, and an inactive window
+      // draws no frames of its own.
+      if (!active) redrawDue = true;
       break;
     case WindowMessage::Close: quit = true; break;
   }

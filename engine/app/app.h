@@ -85,6 +85,7 @@ class App {
   bool fadeDone = false;  // reported at the start of the next tick
   bool showLoadingSign = false;
   bool cheatMode = false;
+  bool redrawDue = false;  // the inactive window was exposed and waits for its frame
   Sprite* cursorSprite = nullptr;   // "cursor", set by LoadResources
   Sprite* loadingSprite = nullptr;  // "loading_sign", set by LoadResources
   std::vector<Mode*> modes;  // every screen ever set, in order of first use; not owned
@@ -95,6 +96,9 @@ class App {
   void SwitchToPending();
   void ReportFadeDone();
   void DrawFrame();
+  // While inactive, after the window lost its picture: the last frame again,
+  // without updating anything.
+  void RedrawLastFrame();
   void DrawLoadingSign();
   void AddTyped(int character);
   // The string-table text of "plovik_on" or "plovik_off" on the current screen.

@@ -24,6 +24,7 @@ enum class WindowMessage {
   MouseWheel,     // param: signed delta, 120 per notch, positive away from the user
   Activate,       // the window got the focus and is not minimised
   Deactivate,     // the shown window lost the focus or was minimised
+  Exposed,        // the window's picture was lost (uncovered, mapped again)
   Close,          // the user or the system asked the program to end
 };
 

@@ -181,6 +181,9 @@ void OnWindowEvent(const SDL_WindowEvent& window, WindowInputState& state, std::
       // held at the window's edge, and no control may stay lit.
       PushWindowEvent(out, {WindowMessage::MouseMove});
       break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      PushWindowEvent(out, {WindowMessage::Exposed});
+      break;
     case SDL_WINDOWEVENT_CLOSE:
       PushWindowEvent(out, {WindowMessage::Close});
       break;

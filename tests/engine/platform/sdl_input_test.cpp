@@ -105,6 +105,8 @@ TEST(TranslateSdlEvent, TurnsSdlEventsIntoTheGamesWindowMessages) {
         Motion(7, 8)},
        {At(WindowMessage::MouseMove, 3, 4), At(WindowMessage::LButtonDown, 3, 4),
         At(WindowMessage::MouseMove, 7, 8)}},
+      {"an uncovered window asks for its picture", {Window(SDL_WINDOWEVENT_EXPOSED)},
+       {{WindowMessage::Exposed}}},
       {"text as UTF-16 units", {Text("a\xC3\xA9"), Text("\xF0\x9F\x98\x80")},
        {{kChar, 'a'}, {kChar, 0xE9}, {kChar, 0xD83D}, {kChar, 0xDE00}}},
       {"Backspace and Enter also type, on repeat too",
