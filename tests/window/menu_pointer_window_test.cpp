@@ -94,8 +94,8 @@ class MenuPointerAloneTest : public AppWindowTest {
 
   // Pumps until a batch with a move came; that batch's events are handled
   // and no tick follows it. False when none came in time.
-  bool PumpUntilMoved(Batch& batch) {
-    for (const uint32_t end = SDL_GetTicks() + kDeadlineMs; SDL_GetTicks() < end;) {
+  bool PumpUntilMoved(Batch& batch, uint32_t deadlineMs = kDeadlineMs) {
+    for (const uint32_t end = SDL_GetTicks() + deadlineMs; SDL_GetTicks() < end;) {
       batch = Pump();
       if (batch.moved) return true;
       SleepMs(5);
@@ -124,9 +124,16 @@ class MenuPointerAloneTest : public AppWindowTest {
 TEST_F(MenuPointerAloneTest, HoverFollowsEachMoveAsItIsHandled) {
   for (GUIControl* button : {buttons[0], buttons[1], buttons[0]}) {
     SCOPED_TRACE(testing::Message() << "to button " << button->id);
-    MoveTo(button->GetCenter());
+    // Sent again, a pixel to the side, while no move came: a busy X server
+    // may have merged it away, and a pointer already there makes none.
     Batch batch;
-    ASSERT_TRUE(PumpUntilMoved(batch)) << "no move reached the window";
+    for (int attempt = 0; attempt < 10 && !batch.moved; ++attempt) {
+      const Point centre = button->GetCenter();
+      MoveTo(Point{centre.x + float(attempt % 2), centre.y});
+      PumpUntilMoved(batch, 2000);
+    }
+    ASSERT_TRUE(batch.moved) << "no move reached the window; the pointer is "
+                             << (SDL_GetMouseFocus() ? "over" : "not over") << " it";
     EXPECT_EQ(list->hovered, button) << "hover is one move behind";
     driver->Tick();
   }

@@ -61,6 +61,16 @@ class PointerAloneTest : public ::testing::Test {
     XFlush(display);
   }
 
+  // The game reads the pointer at (x, y) of the window.
+  static void ExpectReadAt(int x, int y) {
+    int readX = -1, readY = -1, w = 0, h = 0;
+    ASSERT_TRUE(ReadPointerInWindow(readX, readY, w, h));
+    EXPECT_EQ(readX, x);
+    EXPECT_EQ(readY, y);
+    EXPECT_EQ(w, kWindowWidth);
+    EXPECT_EQ(h, kWindowHeight);
+  }
+
   Display* display = nullptr;
 };
 
@@ -76,12 +86,7 @@ TEST_F(PointerAloneTest, EveryMoveOfAnInputToolIsWhereThePointerIsRead) {
     SCOPED_TRACE(testing::Message() << "move to (" << p[0] << ", " << p[1] << ") of the window");
     WarpTo(left + p[0], top + p[1]);
     EXPECT_TRUE(Pump(150)) << "no move reached the game";
-    int x = -1, y = -1, w = 0, h = 0;
-    ASSERT_TRUE(ReadPointerInWindow(x, y, w, h));
-    EXPECT_EQ(x, p[0]);
-    EXPECT_EQ(y, p[1]);
-    EXPECT_EQ(w, kWindowWidth);
-    EXPECT_EQ(h, kWindowHeight);
+    ExpectReadAt(p[0], p[1]);
   }
 }
 
@@ -95,11 +100,6 @@ TEST_F(PointerAloneTest, APointerOutsideTheWindowIsReadWhereItIsWithNoButtonHeld
     SCOPED_TRACE(testing::Message() << "move to (" << p[0] << ", " << p[1] << ") of the window");
     WarpTo(left + p[0], top + p[1]);
     Pump(150);
-    int x = -1, y = -1, w = 0, h = 0;
-    ASSERT_TRUE(ReadPointerInWindow(x, y, w, h));
-    EXPECT_EQ(x, p[0]);
-    EXPECT_EQ(y, p[1]);
-    EXPECT_EQ(w, kWindowWidth);
-    EXPECT_EQ(h, kWindowHeight);
+    ExpectReadAt(p[0], p[1]);
   }
 }
