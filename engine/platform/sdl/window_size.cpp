@@ -15,6 +15,14 @@ struct KnownSize {
 };
 KnownSize knownSize;
 
+// After a change of ours, every read asks for a while: a window manager may grant
+// the asked size late, and SDL sends no event for a size it already took
+// as granted.
+constexpr uint32_t kAskAfterChangeMs = 3000;
+uint32_t askUntil = 0;
+
+bool AskingAfterChange() { return static_cast<int32_t>(askUntil - SDL_GetTicks()) > 0; }
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 // The X server's connection and window of an SDL window; false on other
 // window systems.
@@ -70,7 +78,7 @@ bool AskX11Pointer(SDL_Window* window, int& x, int& y) {
 
 bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
   const uint32_t id = SDL_GetWindowID(window);
-  if (id == 0 || id != knownSize.windowId) {
+  if (id == 0 || id != knownSize.windowId || AskingAfterChange()) {
     if (!AskX11WindowSize(window, width, height)) return false;
     knownSize = {id, width, height};
   }
@@ -82,6 +90,11 @@ bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
 }  // namespace
 
 void ForgetWindowSize() { knownSize = {}; }
+
+void WatchWindowSize() {
+  ForgetWindowSize();
+  askUntil = SDL_GetTicks() + kAskAfterChangeMs;
+}
 
 void ReadWindowPixelSize(SDL_Window* window, int& width, int& height) {
   if (!ReadX11WindowSize(window, width, height)) SDL_GL_GetDrawableSize(window, &width, &height);

@@ -2,13 +2,17 @@
 // The size a window really has, and where the pointer is outside it. SDL takes a size it asked for as granted:
 // without a window manager a full-screen request leaves the window as it
 // was, and SDL still reports (and sends size changes for) the desktop. Under
-// X the window system itself is asked, once after each change (a question
-// to the X server is a round trip, too slow for every frame); elsewhere
+// X the window system itself is asked, once after each change and at every
+// read for a few seconds after a request of ours (a question to the X
+// server is a round trip, too slow for every frame of the game); elsewhere
 // SDL's sizes are taken.
 struct SDL_Window;
 
-// The window may have changed: an event of the window, or a request of ours.
+// The window may have changed: an event of the window.
 void ForgetWindowSize();
+// A request of ours (a mode, a size, the window shown): the answer may come
+// late, so the X server is asked at every read for a few seconds.
+void WatchWindowSize();
 
 // In pixels of the drawable, for drawing.
 void ReadWindowPixelSize(SDL_Window* window, int& width, int& height);
