@@ -64,8 +64,8 @@ WindowInputState& MainWindowInput();
 void PushWindowEvent(std::vector<WindowEvent>& out, WindowEvent event);
 
 // The pointer relative to the client area of the window that has the mouse
-// (else the keyboard) focus, else of the main window, and that window's size
-// in screen coordinates (not drawable pixels). False when there is no window.
+// (else the keyboard) focus, and that window's size in screen coordinates
+// (not drawable pixels). False when no window of ours has either focus.
 bool ReadPointerInWindow(int& x, int& y, int& windowWidth, int& windowHeight);
 // The size of the window ReadPointerInWindow reads in, for a point an event
 // gave; false when there is no such window.

@@ -45,6 +45,10 @@ class MenuPointerAloneTest : public AppWindowTest {
     ASSERT_GE(buttons.size(), 2u) << driver->DumpControls();
     ASSERT_EQ(Renderer::instance->GetWidth(), float(kWidth));
     SDL_GetWindowPosition(GetMainWindow(), &left, &top);
+    // The keyboard, as a window manager gives it to the active window (Xvfb
+    // has none): outside the window the pointer is read for that window.
+    SDL_SetWindowInputFocus(GetMainWindow());
+    ASSERT_TRUE(WaitFor([] { return SDL_GetKeyboardFocus() == GetMainWindow(); }));
     // The pointer starts on none of the buttons, and the App has seen it there.
     MoveToScreen(left + 5, top + 5);
     ASSERT_TRUE(WaitFor([&] { return App::instance->mouseX < -Renderer::instance->GetWidth() * 0.5f + 20; }));

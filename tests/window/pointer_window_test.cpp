@@ -31,6 +31,11 @@ class PointerAloneTest : public ::testing::Test {
     ASSERT_TRUE(CreateMainWindow(kWindowWidth, kWindowHeight, false, false));
     ShowMainWindow();
     UseSystemCursor(false);  // as while the game draws its own cursor
+    // The keyboard, as a window manager gives it to the active window (Xvfb
+    // has none): outside the window the pointer is read for that window.
+    SDL_SetWindowInputFocus(GetMainWindow());
+    for (int i = 0; i < 400 && SDL_GetKeyboardFocus() != GetMainWindow(); ++i) Pump(5);
+    ASSERT_EQ(SDL_GetKeyboardFocus(), GetMainWindow()) << "the window did not get the keyboard";
     Pump(200);
   }
 

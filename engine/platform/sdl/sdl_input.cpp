@@ -1,6 +1,5 @@
 #include "engine/platform/sdl/sdl_input.h"
 
-#include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/sdl/window_size.h"
 #include "engine/platform/utf.h"
 
@@ -227,11 +226,11 @@ void TranslateSdlEvent(const SDL_Event& event, WindowInputState& state, std::vec
 namespace {
 
 // The window the pointer is read in: the one under it, else the one with
-// the keyboard, else the main window.
+// the keyboard (a window that is not the player's does not follow a pointer
+// outside it).
 SDL_Window* PointerWindow() {
   if (SDL_Window* window = SDL_GetMouseFocus()) return window;
-  if (SDL_Window* window = SDL_GetKeyboardFocus()) return window;
-  return GetMainWindow();
+  return SDL_GetKeyboardFocus();
 }
 
 }  // namespace
