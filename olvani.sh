@@ -13,7 +13,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libzip-dev zip libb64-dev
   libogg-dev libvorbis-dev libopenal-dev libsdl2-dev libx11-dev libfreetype-dev
   fonts-dejavu-core fonts-quicksand librsvg2-bin
-  xvfb xauth libgl1-mesa-dri xdotool
+  xvfb xauth libgl1-mesa-dri xdotool openbox
 )
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"

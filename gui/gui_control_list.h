@@ -59,7 +59,7 @@ class GUIControlList {
   // Bottom to top: every control, visible or not.
   void UpdateAll(float dtMs);
   // One input event; the id of the control that acted, or 0. The pointer
-  // position is the one App read at the start of the tick.
+  // position is the one App read for this event (or at the start of the tick).
   int HandleInput(int event, int arg);
   // Appends the controls of a layout file on top, in file order (after
   // deleting every control when clearFirst). A file that cannot be read

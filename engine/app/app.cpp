@@ -108,6 +108,7 @@ void App::Shutdown() {
 bool App::Tick() {
   if (quit) return false;
   if (!active) {
+    if (redrawDue) RedrawLastFrame();
     SleepMs(kInactiveSleepMs);
     return !quit;
   }
@@ -164,6 +165,20 @@ void App::DrawFrame() {
     renderer->EndScene();
     renderer->Present();
   }
+}
+
+void App::RedrawLastFrame() {
+  redrawDue = false;
+  if (!current) return;
+  // The frame as it stood: no update, and the fade and the sign stay as they
+  // were for the frame that comes when the window is active again.
+  const float alpha = fadeAlpha;
+  const bool done = fadeDone;
+  const bool sign = showLoadingSign;
+  DrawFrame();
+  fadeAlpha = alpha;
+  fadeDone = done;
+  showLoadingSign = sign;
 }
 
 void App::DrawLoadingSign() {
@@ -335,7 +350,36 @@ bool App::IsSplashScreen(const Mode* mode) const {
   return !modes.empty() && modes.front() == mode;
 }
 
+namespace {
+
+bool IsPointerMessage(WindowMessage message) {
+  switch (message) {
+    case WindowMessage::LButtonDown:
+    case WindowMessage::LButtonDblClk:
+    case WindowMessage::LButtonUp:
+    case WindowMessage::RButtonDown:
+    case WindowMessage::RButtonUp:
+    case WindowMessage::MButtonDown:
+    case WindowMessage::MButtonUp:
+    case WindowMessage::MouseMove:
+    case WindowMessage::MouseWheel: return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+void App::FollowPointer(const WindowEvent& event) {
+  float pointer[2] = {mouseX, mouseY};
+  EventPointToVirtual(event, pointer);
+  mouseX = pointer[0];
+  mouseY = pointer[1];
+}
+
 void App::OnWindowEvent(const WindowEvent& event) {
+  // A press acts where it happened, and hover follows each move at once,
+  // though the tick reads the pointer only after the whole batch.
+  if (IsPointerMessage(event.message)) FollowPointer(event);
   switch (event.message) {
     case WindowMessage::Char: OnInput(InputChar, event.param); break;
     case WindowMessage::KeyDown: OnInput(InputKeyDown, KeyCodeOfVk(event.param)); break;
@@ -355,6 +399,11 @@ void App::OnWindowEvent(const WindowEvent& event) {
     case WindowMessage::Deactivate:
       // Losing the focus during the splash screen changes nothing.
       if (current && !IsSplashScreen(current) && active) SetActive(false);
+      break;
+    case WindowMessage::Exposed:
+      // Nothing keeps the window's picture for it, and an inactive window
+      // draws no frames of its own.
+      if (!active) redrawDue = true;
       break;
     case WindowMessage::Close: quit = true; break;
   }

@@ -68,7 +68,8 @@ class App {
   bool deactivating = false;  // only during SetActive(false); the game pauses on it
   Mode* current = nullptr;
   Mode* pending = nullptr;
-  float mouseX = 0, mouseY = 0;  // screen coordinates, refreshed once per tick
+  // Screen coordinates, refreshed once per tick and by each pointer message.
+  float mouseX = 0, mouseY = 0;
   float timeScale = 1.0f;
   float frameMs = 0;  // within [1, 100] after the first UpdateTimer
   // Each tick gives the system this much time back; a test on a fake clock
@@ -84,6 +85,7 @@ class App {
   bool fadeDone = false;  // reported at the start of the next tick
   bool showLoadingSign = false;
   bool cheatMode = false;
+  bool redrawDue = false;  // the inactive window was exposed and waits for its frame
   Sprite* cursorSprite = nullptr;   // "cursor", set by LoadResources
   Sprite* loadingSprite = nullptr;  // "loading_sign", set by LoadResources
   std::vector<Mode*> modes;  // every screen ever set, in order of first use; not owned
@@ -94,10 +96,15 @@ class App {
   void SwitchToPending();
   void ReportFadeDone();
   void DrawFrame();
+  // While inactive, after the window lost its picture: the last frame again,
+  // without updating anything.
+  void RedrawLastFrame();
   void DrawLoadingSign();
   void AddTyped(int character);
   // The string-table text of "plovik_on" or "plovik_off" on the current screen.
   void ShowCheatModeText();
   void ToggleFullScreen();
+  // The pointer position of a pointer message, before the screen hears it.
+  void FollowPointer(const WindowEvent& event);
   bool IsSplashScreen(const Mode* mode) const;
 };

@@ -55,12 +55,31 @@ void PointerToVirtual(int cx, int cy, int ww, int wh, float w, float h, bool ful
   }
 }
 
-void MouseToVirtual(float out[2]) {
+namespace {
+
+void WindowPointToVirtual(int x, int y, int windowWidth, int windowHeight, float out[2]) {
   const Renderer* renderer = Renderer::instance;
-  int x = 0, y = 0, windowWidth = 0, windowHeight = 0;
-  if (!renderer || !ReadPointerInWindow(x, y, windowWidth, windowHeight)) return;
+  if (!renderer) return;
   const bool fullScreen =
       PlayerProfiles::instance && (PlayerProfiles::instance->settings.flags & SettingFullScreen) != 0;
   PointerToVirtual(x, y, windowWidth, windowHeight, renderer->GetWidth(), renderer->GetHeight(), fullScreen,
                    out);
+}
+
+}  // namespace
+
+void MouseToVirtual(float out[2]) {
+  int x = 0, y = 0, windowWidth = 0, windowHeight = 0;
+  if (ReadPointerInWindow(x, y, windowWidth, windowHeight)) WindowPointToVirtual(x, y, windowWidth, windowHeight, out);
+}
+
+void EventPointToVirtual(const WindowEvent& event, float out[2]) {
+  if (!event.hasPoint) {
+    MouseToVirtual(out);
+    return;
+  }
+  int windowWidth = 0, windowHeight = 0;
+  if (ReadPointerWindowSize(windowWidth, windowHeight)) {
+    WindowPointToVirtual(event.x, event.y, windowWidth, windowHeight, out);
+  }
 }

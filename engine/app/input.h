@@ -2,7 +2,10 @@
 // The game's input events and key numbers. The window layer reports window
 // messages (engine/platform/window_event.h); App::OnWindowEvent turns them into
 // these events and App::OnInput hands them to the current screen. The pointer
-// position is not carried by events: App::Tick stores it in App::mouseX/mouseY.
+// position is not carried by the game's events: App::Tick stores it in
+// App::mouseX/mouseY, and App::OnWindowEvent before each pointer message.
+
+struct WindowEvent;
 
 enum InputEvent {
   InputChar = 0,           // param: one UTF-16 code unit
@@ -69,3 +72,6 @@ void PointerToVirtual(int cx, int cy, int ww, int wh, float w, float h, bool ful
 // The main window's pointer in screen coordinates, into out; unchanged when
 // no window has the focus or there is no logical screen yet.
 void MouseToVirtual(float out[2]);
+// The same for a pointer message: at the point it came with, else where the
+// pointer is now.
+void EventPointToVirtual(const WindowEvent& event, float out[2]);

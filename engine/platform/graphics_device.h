@@ -134,6 +134,10 @@ class GraphicsDevice {
   virtual void SetDefaultStates() = 0;
   virtual void BeginScene() = 0;
   virtual void EndScene() = 0;
+  // Before a frame: true when the back buffer took the size the window has
+  // now (a window manager may grant a size late, without a window event);
+  // the caller re-applies every state. A device of fixed size says false.
+  virtual bool FollowWindowSize() { return false; }
   // Shows the frame, then performs a requested reset. True when it reset:
   // the caller re-applies every state (Renderer::ResetStates).
   virtual bool Present() = 0;

@@ -7,7 +7,9 @@ WindowInputState& MainWindowInput() {
 
 void PushWindowEvent(std::vector<WindowEvent>& out, WindowEvent event) {
   if (event.message == WindowMessage::MouseMove && !out.empty() &&
-      out.back().message == WindowMessage::MouseMove)
+      out.back().message == WindowMessage::MouseMove) {
+    out.back() = event;
     return;
+  }
   out.push_back(event);
 }

@@ -24,12 +24,20 @@ enum class WindowMessage {
   MouseWheel,     // param: signed delta, 120 per notch, positive away from the user
   Activate,       // the window got the focus and is not minimised
   Deactivate,     // the shown window lost the focus or was minimised
+  Exposed,        // the window's picture was lost (uncovered, mapped again)
   Close,          // the user or the system asked the program to end
 };
 
 struct WindowEvent {
   WindowMessage message;
   int param = 0;
+  // Pointer messages: where the pointer was when the window system sent it,
+  // in the units of ReadPointerInWindow. The messages of one pump are all
+  // taken before the first is handled, so the pointer of the moment is no
+  // answer for an earlier message of the batch.
+  bool hasPoint = false;
+  int x = 0;
+  int y = 0;
   bool operator==(const WindowEvent&) const = default;
 };
 
@@ -51,11 +59,14 @@ struct WindowInputState {
 // The state of the one main window, updated by the window layer's pump.
 WindowInputState& MainWindowInput();
 
-// Appends one event; a mouse move right after another replaces nothing and is
-// dropped, so the moves of one pump reach the game as one.
+// Appends one event; a mouse move right after another only moves that one
+// on, so the moves of one pump reach the game as one, at the last point.
 void PushWindowEvent(std::vector<WindowEvent>& out, WindowEvent event);
 
 // The pointer relative to the client area of the window that has the mouse
 // (else the keyboard) focus, and that window's size in screen coordinates
 // (not drawable pixels). False when no window of ours has either focus.
 bool ReadPointerInWindow(int& x, int& y, int& windowWidth, int& windowHeight);
+// The size of the window ReadPointerInWindow reads in, for a point an event
+// gave; false when there is no such window.
+bool ReadPointerWindowSize(int& windowWidth, int& windowHeight);

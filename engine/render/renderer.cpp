@@ -109,7 +109,10 @@ void Renderer::ReleaseDevice() {
 
 // ---- Frame ---------------------------------------------------------------
 
-void Renderer::BeginScene() { device->BeginScene(); }
+void Renderer::BeginScene() {
+  if (device->FollowWindowSize()) ResetStates();
+  device->BeginScene();
+}
 
 void Renderer::Clear(uint32_t argb) { device->Clear(argb); }
 

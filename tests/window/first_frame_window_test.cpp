@@ -4,18 +4,26 @@
 // gets an 800 x 600 window), and the first frame must fill that window.
 // The splash screen's first picture was drawn into the old, larger buffer
 // and showed as a strip at the bottom until the next frame, a second later.
+// And what it shows when another window uncovers it while it is inactive.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_window.h"
+#include "engine/platform/window_event.h"
 #include "engine/render/image_encode.h"
+#include "engine/render/renderer.h"
 #include "screens/screen_state.h"
 #include "support/app_window_test.h"
 
@@ -68,6 +76,100 @@ Shown ReadShownWindow(const std::string& name) {
 
 bool Black(const uint8_t* p) { return p[0] < 16 && p[1] < 16 && p[2] < 16; }
 
+bool Magenta(const uint8_t* p) { return p[0] > 240 && p[1] < 16 && p[2] > 240; }
+
+// Points over the whole window where the other window's picture may stay.
+int MagentaPoints(const Shown& shown) {
+  int count = 0;
+  for (int y = 10; y < shown.height; y += 100)
+    for (int x = 10; x < shown.width; x += 100) count += Magenta(shown.At(x, y)) ? 1 : 0;
+  return count;
+}
+
+// Another client's window of one colour over the whole of ours, mapped until
+// the X server has drawn it, then unmapped: ours is uncovered and keeps the
+// other's picture until it draws again (nothing keeps a window's picture).
+void CoverAndUncover(int left, int top, int width, int height) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XSetWindowAttributes attributes;
+  attributes.background_pixel = 0xFF00FF;
+  attributes.override_redirect = True;  // no window manager moves it
+  const Window cover = XCreateWindow(display, DefaultRootWindow(display), left, top, unsigned(width),
+                                     unsigned(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                     CWBackPixel | CWOverrideRedirect, &attributes);
+  XMapRaised(display, cover);
+  XSync(display, False);
+  SDL_Delay(100);
+  XUnmapWindow(display, cover);
+  XDestroyWindow(display, cover);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+// A window manager of the Debian archive on the test's X server, for as long
+// as the object lives; Running() is false when it is not installed or did
+// not take the screen in time.
+class WindowManager {
+ public:
+  WindowManager() {
+    pid = fork();
+    if (pid == 0) {
+      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    for (const uint32_t end = SDL_GetTicks() + 20000; pid > 0 && SDL_GetTicks() < end && !running;) {
+      Atom type = 0;
+      int format = 0;
+      unsigned long count = 0, left = 0;
+      unsigned char* data = nullptr;
+      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
+                         &count, &left, &data);
+      running = count == 1;
+      if (data) XFree(data);
+      int status = 0;
+      if (waitpid(pid, &status, WNOHANG) == pid) pid = -1;  // ended: not installed
+      SDL_Delay(50);
+    }
+    XCloseDisplay(display);
+  }
+  ~WindowManager() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return running; }
+
+ private:
+  pid_t pid = -1;
+  bool running = false;
+};
+
+// The main window's size as the X server has it.
+bool ShownSize(int& width, int& height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(GetMainWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+  width = attributes.width;
+  height = attributes.height;
+  return true;
+}
+
+// Window messages to the App, then one tick, as the program's loop runs.
+void PumpAndTick(AppDriver& driver) {
+  std::vector<WindowEvent> events;
+  PumpWindowEvents(events);
+  for (const WindowEvent& e : events) App::instance->OnWindowEvent(e);
+  driver.Tick();
+}
+
 // Named *AloneTest: ctest runs it with no other window over this one.
 class FirstFrameAloneTest : public AppWindowTest {};
 
@@ -89,4 +191,92 @@ TEST_F(FirstFrameAloneTest, TheSplashScreensFirstPictureFillsTheWindowTheDeviceS
   for (int y = 0; y < shown.height; ++y) blackRows += Black(shown.At(shown.width / 2, y)) ? 1 : 0;
   EXPECT_EQ(blackRows, 0);
   EXPECT_FALSE(Black(shown.At(20, 2)));
+}
+
+TEST_F(FirstFrameAloneTest, AnInactiveWindowThatIsUncoveredShowsItsLastFrameAgain) {
+  BootOnMenu();
+  if (IsSkipped() || HasFatalFailure()) return;
+  for (int i = 0; i < 10; ++i) PumpAndTick(*driver);
+  SDL_Delay(100);
+  const Shown before = ReadShownWindow("inactive_before");
+  ASSERT_EQ(before.width, kWidth);
+  ASSERT_EQ(before.height, kHeight);
+  // The menu is the first screen here, which a loss of the focus leaves
+  // active: the App is told at once.
+  App::instance->SetActive(false);
+  for (int i = 0; i < 3; ++i) PumpAndTick(*driver);
+  ASSERT_FALSE(App::instance->active);
+  const uint32_t lastTime = App::instance->lastTime;
+  const uint32_t frames = App::instance->countedFrames;
+
+  int left = 0, top = 0;
+  SDL_GetWindowPosition(GetMainWindow(), &left, &top);
+  CoverAndUncover(left, top, kWidth, kHeight);
+  // Time for the X server's word and one redraw, on a busy machine too.
+  Shown after;
+  for (const uint32_t end = SDL_GetTicks() + 10000; SDL_GetTicks() < end;) {
+    PumpAndTick(*driver);
+    SDL_Delay(100);
+    after = ReadShownWindow("inactive_uncovered");
+    if (after.width == kWidth && MagentaPoints(after) == 0) break;
+  }
+  ASSERT_EQ(after.width, kWidth);
+  EXPECT_EQ(MagentaPoints(after), 0) << "the window still shows the other window's picture";
+  EXPECT_EQ(MagentaPoints(before), 0);
+  // Drawn again, not played on: the world's clock stood still.
+  EXPECT_FALSE(App::instance->active);
+  EXPECT_EQ(App::instance->lastTime, lastTime);
+  EXPECT_EQ(App::instance->countedFrames, frames);
+}
+
+// As the program starts full screen: the window made at the logical size and
+// asked for the whole screen, the device made, then the window shown. A
+// window manager gives the window the screen's size as it maps it, and SDL,
+// which took the size as granted, sends no event for it: the first frame
+// was drawn into the top-left 1280 x 720 of the screen and stayed there
+// while the splash screen loaded.
+TEST_F(FirstFrameAloneTest, UnderAWindowManagerAFullScreenStartsFirstFrameFillsTheScreen) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  if (Renderer::instance || GetMainWindow()) GTEST_SKIP() << "another test holds the window; run this one alone";
+  WindowManager manager;
+  if (!manager.Running()) GTEST_SKIP() << "no window manager (openbox) to run";
+  // What the test makes goes at its end, however it ends.
+  struct Made {
+    ~Made() {
+      if (Renderer::instance) Renderer::instance->ReleaseDevice();
+      delete Renderer::instance;
+      DestroyMainWindow();
+      QuitVideo();
+    }
+  } made;
+  ASSERT_TRUE(InitVideo());
+  const PixelSize screen = GetDesktopSize();
+  ASSERT_TRUE(CreateMainWindow(kWidth, kHeight, true, false));
+  Renderer* renderer = Renderer::Create();
+  renderer->SetAspectMode(3);
+  renderer->fullScreen = true;
+  if (!renderer->Init(false)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  ShowMainWindow();
+  // The manager's grant, however late it comes on a busy machine.
+  int width = 0, height = 0;
+  for (const uint32_t end = SDL_GetTicks() + 20000; SDL_GetTicks() < end; SDL_Delay(20)) {
+    if (ShownSize(width, height) && width == screen.width && height == screen.height) break;
+  }
+  ASSERT_EQ(width, screen.width) << "the window manager did not give the window the screen";
+  ASSERT_EQ(height, screen.height);
+  renderer->BeginScene();
+  const GraphicsDevice* device = renderer->GetGraphicsDevice();
+  EXPECT_EQ(device->backBufferWidth, width) << "the frame is drawn for another size than the window's";
+  EXPECT_EQ(device->backBufferHeight, height);
+  renderer->Clear(0xFF3080C0);
+  renderer->EndScene();
+  renderer->Present();
+  SDL_Delay(200);  // the X server has the frame
+  const Shown shown = ReadShownWindow("full_screen_start_under_window_manager");
+  EXPECT_EQ(shown.width, screen.width);
+  EXPECT_EQ(shown.height, screen.height);
+  if (shown.width == width && shown.height == height) {
+    EXPECT_FALSE(Black(shown.At(width - 4, height - 4))) << "the bottom-right corner was not drawn";
+    EXPECT_FALSE(Black(shown.At(width / 2, height - 4)));
+  }
 }

@@ -31,6 +31,11 @@ class PointerAloneTest : public ::testing::Test {
     ASSERT_TRUE(CreateMainWindow(kWindowWidth, kWindowHeight, false, false));
     ShowMainWindow();
     UseSystemCursor(false);  // as while the game draws its own cursor
+    // The keyboard, as a window manager gives it to the active window (Xvfb
+    // has none): outside the window the pointer is read for that window.
+    SDL_SetWindowInputFocus(GetMainWindow());
+    for (int i = 0; i < 400 && SDL_GetKeyboardFocus() != GetMainWindow(); ++i) Pump(5);
+    ASSERT_EQ(SDL_GetKeyboardFocus(), GetMainWindow()) << "the window did not get the keyboard";
     Pump(200);
   }
 
@@ -61,6 +66,16 @@ class PointerAloneTest : public ::testing::Test {
     XFlush(display);
   }
 
+  // The game reads the pointer at (x, y) of the window.
+  static void ExpectReadAt(int x, int y) {
+    int readX = -1, readY = -1, w = 0, h = 0;
+    ASSERT_TRUE(ReadPointerInWindow(readX, readY, w, h));
+    EXPECT_EQ(readX, x);
+    EXPECT_EQ(readY, y);
+    EXPECT_EQ(w, kWindowWidth);
+    EXPECT_EQ(h, kWindowHeight);
+  }
+
   Display* display = nullptr;
 };
 
@@ -76,11 +91,20 @@ TEST_F(PointerAloneTest, EveryMoveOfAnInputToolIsWhereThePointerIsRead) {
     SCOPED_TRACE(testing::Message() << "move to (" << p[0] << ", " << p[1] << ") of the window");
     WarpTo(left + p[0], top + p[1]);
     EXPECT_TRUE(Pump(150)) << "no move reached the game";
-    int x = -1, y = -1, w = 0, h = 0;
-    ASSERT_TRUE(ReadPointerInWindow(x, y, w, h));
-    EXPECT_EQ(x, p[0]);
-    EXPECT_EQ(y, p[1]);
-    EXPECT_EQ(w, kWindowWidth);
-    EXPECT_EQ(h, kWindowHeight);
+    ExpectReadAt(p[0], p[1]);
+  }
+}
+
+TEST_F(PointerAloneTest, APointerOutsideTheWindowIsReadWhereItIsWithNoButtonHeld) {
+  int left = 0, top = 0;
+  SDL_GetWindowPosition(GetMainWindow(), &left, &top);
+  // Beyond each edge, then back inside: outside there is no motion event of
+  // the window, and inside its own events count again.
+  const int points[][2] = {{-300, -60}, {700, 200}, {100, 80}, {200, kWindowHeight + 40}};
+  for (const auto& p : points) {
+    SCOPED_TRACE(testing::Message() << "move to (" << p[0] << ", " << p[1] << ") of the window");
+    WarpTo(left + p[0], top + p[1]);
+    Pump(150);
+    ExpectReadAt(p[0], p[1]);
   }
 }

@@ -307,7 +307,7 @@ void GlDevice::SetWindowMode(int flags) {
     SDL_SetWindowSize(window, backBufferWidth, backBufferHeight);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
-  ForgetWindowSize();
+  WatchWindowSize();
   RefreshDrawableSize();
 }
 
@@ -323,6 +323,15 @@ bool GlDevice::RefreshDrawableSize() {
   // size the window really has.
   backBufferWidth = w;
   backBufferHeight = h;
+  return true;
+}
+
+bool GlDevice::FollowWindowSize() {
+  if (!RefreshDrawableSize()) return false;
+  // The driver takes a drawable's new size at a swap: without one the frame
+  // would be drawn for the new size into the old one.
+  Clear(0xFF000000);
+  SDL_GL_SwapWindow(GetMainWindow());
   return true;
 }
 

@@ -28,6 +28,7 @@ class GlDevice : public GraphicsDevice {
   void Release() override;
   void SetDefaultStates() override;
   void BeginScene() override {}
+  bool FollowWindowSize() override;
   void EndScene() override { FlushDraws(); }
   bool Present() override;
   void Clear(uint32_t argb) override;

@@ -99,29 +99,32 @@ void OnText(const char* text, const WindowInputState& state, std::vector<WindowE
   for (char16_t unit : Utf8ToUtf16(text)) PushWindowEvent(out, {WindowMessage::Char, unit});
 }
 
+WindowEvent AtPoint(WindowMessage message, int param, int x, int y) { return {message, param, true, x, y}; }
+
 void OnButton(const SDL_MouseButtonEvent& button, bool down, WindowInputState& state,
               std::vector<WindowEvent>& out) {
   if (button.which == SDL_TOUCH_MOUSEID) return;  // touches also arrive as mouse events
+  const auto push = [&](WindowMessage message) { PushWindowEvent(out, AtPoint(message, 0, button.x, button.y)); };
   switch (button.button) {
     case SDL_BUTTON_LEFT:
       if (down) {
         // Windows reports the second press of a double click as its own message.
         const bool doubleClick = button.clicks % 2 == 0;
-        PushWindowEvent(out, {doubleClick ? WindowMessage::LButtonDblClk : WindowMessage::LButtonDown});
+        push(doubleClick ? WindowMessage::LButtonDblClk : WindowMessage::LButtonDown);
         state.leftHeld = true;
         state.pressEndedByLeave = false;
       } else if (state.pressEndedByLeave) {
         state.pressEndedByLeave = false;  // already released when the pointer left
       } else {
-        PushWindowEvent(out, {WindowMessage::LButtonUp});
+        push(WindowMessage::LButtonUp);
         state.leftHeld = false;
       }
       break;
     case SDL_BUTTON_RIGHT:
-      PushWindowEvent(out, {down ? WindowMessage::RButtonDown : WindowMessage::RButtonUp});
+      push(down ? WindowMessage::RButtonDown : WindowMessage::RButtonUp);
       break;
     case SDL_BUTTON_MIDDLE:
-      PushWindowEvent(out, {down ? WindowMessage::MButtonDown : WindowMessage::MButtonUp});
+      push(down ? WindowMessage::MButtonDown : WindowMessage::MButtonUp);
       break;
     default:
       break;
@@ -132,7 +135,7 @@ void OnWheel(const SDL_MouseWheelEvent& wheel, std::vector<WindowEvent>& out) {
   if (wheel.y == 0) return;  // sideways scrolling means nothing to the game
   int delta = wheel.y * 120;
   if (wheel.direction == SDL_MOUSEWHEEL_FLIPPED) delta = -delta;
-  PushWindowEvent(out, {WindowMessage::MouseWheel, delta});
+  PushWindowEvent(out, AtPoint(WindowMessage::MouseWheel, delta, wheel.mouseX, wheel.mouseY));
 }
 
 void ActivateWhenUsable(const WindowInputState& state, std::vector<WindowEvent>& out) {
@@ -173,6 +176,12 @@ void OnWindowEvent(const SDL_WindowEvent& window, WindowInputState& state, std::
         state.leftHeld = false;
         state.pressEndedByLeave = true;
       }
+      // A move to where the pointer is now, outside: SDL's last motion was
+      // held at the window's edge, and no control may stay lit.
+      PushWindowEvent(out, {WindowMessage::MouseMove});
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      PushWindowEvent(out, {WindowMessage::Exposed});
       break;
     case SDL_WINDOWEVENT_CLOSE:
       PushWindowEvent(out, {WindowMessage::Close});
@@ -180,17 +189,6 @@ void OnWindowEvent(const SDL_WindowEvent& window, WindowInputState& state, std::
     default:
       break;
   }
-}
-
-// A button held with the pointer outside the window (a drag that left it):
-// the pointer from the global position, relative to the window.
-bool HeldOutsideWindow(SDL_Window* window, int& x, int& y) {
-  int globalX = 0, globalY = 0, left = 0, top = 0;
-  if (SDL_GetGlobalMouseState(&globalX, &globalY) == 0) return false;
-  SDL_GetWindowPosition(window, &left, &top);
-  x = globalX - left;
-  y = globalY - top;
-  return true;
 }
 
 }  // namespace
@@ -209,7 +207,9 @@ void TranslateSdlEvent(const SDL_Event& event, WindowInputState& state, std::vec
     case SDL_MOUSEBUTTONDOWN: OnButton(event.button, true, state, out); break;
     case SDL_MOUSEBUTTONUP: OnButton(event.button, false, state, out); break;
     case SDL_MOUSEMOTION:
-      if (event.motion.which != SDL_TOUCH_MOUSEID) PushWindowEvent(out, {WindowMessage::MouseMove});
+      if (event.motion.which != SDL_TOUCH_MOUSEID) {
+        PushWindowEvent(out, AtPoint(WindowMessage::MouseMove, 0, event.motion.x, event.motion.y));
+      }
       break;
     case SDL_MOUSEWHEEL:
       if (event.wheel.which != SDL_TOUCH_MOUSEID) OnWheel(event.wheel, out);
@@ -223,18 +223,36 @@ void TranslateSdlEvent(const SDL_Event& event, WindowInputState& state, std::vec
   }
 }
 
+namespace {
+
+// The window the pointer is read in: the one under it, else the one with
+// the keyboard (a window that is not the player's does not follow a pointer
+// outside it).
+SDL_Window* PointerWindow() {
+  if (SDL_Window* window = SDL_GetMouseFocus()) return window;
+  return SDL_GetKeyboardFocus();
+}
+
+}  // namespace
+
+bool ReadPointerWindowSize(int& windowWidth, int& windowHeight) {
+  SDL_Window* window = PointerWindow();
+  if (!window) return false;
+  ReadWindowPointerSize(window, windowWidth, windowHeight);
+  return windowWidth > 0 && windowHeight > 0;
+}
+
 bool ReadPointerInWindow(int& x, int& y, int& windowWidth, int& windowHeight) {
-  SDL_Window* window = SDL_GetMouseFocus();
-  if (window) {
-    // Where SDL's own motion events put the pointer. The global position is
-    // no substitute: under X, SDL refreshes it only on a button or a raw
-    // device motion, so a pointer warped by an input tool or a remote
-    // desktop would stay where it was until the next click.
+  SDL_Window* window = PointerWindow();
+  if (!window) return false;
+  // Inside, where SDL's own motion events put the pointer (see
+  // ReadPointerOutsideWindow for why the global position is no substitute);
+  // outside, where it is, held or not, so that the game's own cursor follows
+  // it and no control stays under it.
+  if (window == SDL_GetMouseFocus()) {
     SDL_GetMouseState(&x, &y);
-  } else {
-    // Outside the window the pointer counts only while a press dragged there.
-    window = SDL_GetKeyboardFocus();
-    if (!window || !HeldOutsideWindow(window, x, y)) return false;
+  } else if (!ReadPointerOutsideWindow(window, x, y)) {
+    return false;
   }
   ReadWindowPointerSize(window, windowWidth, windowHeight);
   return windowWidth > 0 && windowHeight > 0;

@@ -10,6 +10,7 @@
 #include "engine/platform/sdl/end_requests.h"
 #include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/sdl/window_icon.h"
+#include "engine/platform/sdl/window_size.h"
 #include "engine/platform/utf.h"
 
 namespace {
@@ -105,6 +106,7 @@ void ShowMainWindow() {
   if (!mainWindow) return;
   SDL_ShowWindow(mainWindow);
   SDL_RaiseWindow(mainWindow);
+  WatchWindowSize();  // a window manager sizes the window as it maps it
   windowShown = true;
 }
 

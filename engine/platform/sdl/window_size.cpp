@@ -15,16 +15,36 @@ struct KnownSize {
 };
 KnownSize knownSize;
 
-// The window's size as the X server has it; false on other window systems.
-bool AskX11WindowSize(SDL_Window* window, int& width, int& height) {
+// After a change of ours, every read asks for a while: a window manager may grant
+// the asked size late, and SDL sends no event for a size it already took
+// as granted.
+constexpr uint32_t kAskAfterChangeMs = 3000;
+uint32_t askUntil = 0;
+
+bool AskingAfterChange() { return static_cast<int32_t>(askUntil - SDL_GetTicks()) > 0; }
+
 #if defined(SDL_VIDEO_DRIVER_X11)
+// The X server's connection and window of an SDL window; false on other
+// window systems.
+bool X11WindowOf(SDL_Window* window, Display*& display, Window& xWindow) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
-  Window root = 0;
+  display = info.info.x11.display;
+  xWindow = info.info.x11.window;
+  return true;
+}
+#endif
+
+// The window's size as the X server has it; false on other window systems.
+bool AskX11WindowSize(SDL_Window* window, int& width, int& height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xWindow = 0, root = 0;
   int x = 0, y = 0;
   unsigned int w = 0, h = 0, border = 0, depth = 0;
-  if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border, &depth)) {
+  if (!X11WindowOf(window, display, xWindow) ||
+      !XGetGeometry(display, xWindow, &root, &x, &y, &w, &h, &border, &depth)) {
     return false;
   }
   width = static_cast<int>(w);
@@ -38,9 +58,27 @@ bool AskX11WindowSize(SDL_Window* window, int& width, int& height) {
 #endif
 }
 
+// The pointer relative to the window, wherever it is on the window's screen;
+// false on other window systems.
+bool AskX11Pointer(SDL_Window* window, int& x, int& y) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xWindow = 0, root = 0, child = 0;
+  int rootX = 0, rootY = 0;
+  unsigned int buttons = 0;
+  return X11WindowOf(window, display, xWindow) &&
+         XQueryPointer(display, xWindow, &root, &child, &rootX, &rootY, &x, &y, &buttons);
+#else
+  (void)window;
+  (void)x;
+  (void)y;
+  return false;
+#endif
+}
+
 bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
   const uint32_t id = SDL_GetWindowID(window);
-  if (id == 0 || id != knownSize.windowId) {
+  if (id == 0 || id != knownSize.windowId || AskingAfterChange()) {
     if (!AskX11WindowSize(window, width, height)) return false;
     knownSize = {id, width, height};
   }
@@ -53,8 +91,23 @@ bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
 
 void ForgetWindowSize() { knownSize = {}; }
 
+void WatchWindowSize() {
+  ForgetWindowSize();
+  askUntil = SDL_GetTicks() + kAskAfterChangeMs;
+}
+
 void ReadWindowPixelSize(SDL_Window* window, int& width, int& height) {
   if (!ReadX11WindowSize(window, width, height)) SDL_GL_GetDrawableSize(window, &width, &height);
+}
+
+bool ReadPointerOutsideWindow(SDL_Window* window, int& x, int& y) {
+  if (AskX11Pointer(window, x, y)) return true;
+  int globalX = 0, globalY = 0, left = 0, top = 0;
+  SDL_GetGlobalMouseState(&globalX, &globalY);
+  SDL_GetWindowPosition(window, &left, &top);
+  x = globalX - left;
+  y = globalY - top;
+  return true;
 }
 
 void ReadWindowPointerSize(SDL_Window* window, int& width, int& height) {

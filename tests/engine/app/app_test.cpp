@@ -309,6 +309,26 @@ TEST_F(AppTest, WindowMessagesBecomeInputActivationAndQuit) {
   EXPECT_FALSE(app().Tick());
 }
 
+TEST_F(AppTest, AnInactiveWindowThatLostItsPictureIsDrawnAgainWithoutAnUpdate) {
+  RecordingMode splash("splash", log), menu("menu", log);
+  app().SetMode(&splash);
+  app().SetMode(&menu);
+  app().Tick();
+  app().OnWindowEvent({WindowMessage::Deactivate});
+  ASSERT_FALSE(app().active);
+  const uint32_t lastTime = app().lastTime;
+  EXPECT_EQ(TickLog(app(), log), Log{});
+  app().OnWindowEvent({WindowMessage::Exposed});
+  EXPECT_EQ(TickLog(app(), log), (Log{"menu.Draw"}));
+  EXPECT_EQ(TickLog(app(), log), Log{});  // once for each loss
+  EXPECT_EQ(app().lastTime, lastTime);
+  // An active window draws its frames anyway.
+  app().OnWindowEvent({WindowMessage::Activate});
+  app().OnWindowEvent({WindowMessage::Exposed});
+  app().OnWindowEvent({WindowMessage::Deactivate});
+  EXPECT_EQ(TickLog(app(), log), Log{});
+}
+
 TEST_F(AppTest, AltEnterTogglesFullScreenAndStillPassesEnterOn) {
   PlayerProfiles profiles;
   RecordingMode a("a", log);

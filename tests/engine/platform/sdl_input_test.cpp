@@ -18,11 +18,13 @@ SDL_Event Key(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
 SDL_Event Down(SDL_Scancode s, bool repeat = false) { return Key(SDL_KEYDOWN, s, repeat); }
 SDL_Event Up(SDL_Scancode s) { return Key(SDL_KEYUP, s); }
 
-SDL_Event Button(Uint32 type, Uint8 button, Uint8 clicks = 1) {
+SDL_Event Button(Uint32 type, Uint8 button, Uint8 clicks = 1, int x = 0, int y = 0) {
   SDL_Event e{};
   e.type = type;
   e.button.button = button;
   e.button.clicks = clicks;
+  e.button.x = x;
+  e.button.y = y;
   return e;
 }
 SDL_Event Press(Uint8 clicks = 1) { return Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, clicks); }
@@ -50,11 +52,16 @@ SDL_Event Wheel(int y, bool flipped = false) {
   return e;
 }
 
-SDL_Event Motion() {
+SDL_Event Motion(int x = 0, int y = 0) {
   SDL_Event e{};
   e.type = SDL_MOUSEMOTION;
+  e.motion.x = x;
+  e.motion.y = y;
   return e;
 }
+
+// A pointer message with the point its event gave.
+WindowEvent At(WindowMessage message, int x = 0, int y = 0, int param = 0) { return {message, param, true, x, y}; }
 
 Events Translate(WindowInputState& state, std::initializer_list<SDL_Event> events) {
   Events out;
@@ -73,25 +80,33 @@ TEST(TranslateSdlEvent, TurnsSdlEventsIntoTheGamesWindowMessages) {
     std::vector<SDL_Event> events;
     Events expected;
   };
-  const WindowEvent lDown{WindowMessage::LButtonDown}, lDbl{WindowMessage::LButtonDblClk},
-      lUp{WindowMessage::LButtonUp};
+  const WindowEvent lDown = At(WindowMessage::LButtonDown), lDbl = At(WindowMessage::LButtonDblClk),
+      lUp = At(WindowMessage::LButtonUp), leaveUp{WindowMessage::LButtonUp}, leaveMove{WindowMessage::MouseMove};
   const Case cases[] = {
       {"second press of a double click", {Press(1), Release(), Press(2), Release(), Press(3)},
        {lDown, lUp, lDbl, lUp, lDown}},
       {"a leave while held ends the press once", {Press(), Window(SDL_WINDOWEVENT_LEAVE), Release()},
-       {lDown, lUp}},
-      {"a leave without a press is nothing", {Window(SDL_WINDOWEVENT_LEAVE)}, {}},
+       {lDown, leaveUp, leaveMove}},
+      {"a leave without a press is a move to where the pointer is", {Window(SDL_WINDOWEVENT_LEAVE)},
+       {leaveMove}},
+      {"the last move before a leave gives way to it", {Motion(5, 5), Window(SDL_WINDOWEVENT_LEAVE)},
+       {leaveMove}},
       {"right and middle buttons",
        {Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT),
         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE), Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_MIDDLE),
         Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X1)},
-       {{WindowMessage::RButtonDown}, {WindowMessage::RButtonUp}, {WindowMessage::MButtonDown},
-        {WindowMessage::MButtonUp}}},
+       {At(WindowMessage::RButtonDown), At(WindowMessage::RButtonUp), At(WindowMessage::MButtonDown),
+        At(WindowMessage::MButtonUp)}},
       {"wheel in 120ths", {Wheel(1), Wheel(-2), Wheel(1, true), Wheel(0)},
-       {{WindowMessage::MouseWheel, 120}, {WindowMessage::MouseWheel, -240},
-        {WindowMessage::MouseWheel, -120}}},
-      {"moves of one pump become one", {Motion(), Motion(), Press(), Motion(), Motion()},
-       {{WindowMessage::MouseMove}, lDown, {WindowMessage::MouseMove}}},
+       {At(WindowMessage::MouseWheel, 0, 0, 120), At(WindowMessage::MouseWheel, 0, 0, -240),
+        At(WindowMessage::MouseWheel, 0, 0, -120)}},
+      {"moves of one pump become one, at the last point",
+       {Motion(1, 2), Motion(3, 4), Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 3, 4), Motion(5, 6),
+        Motion(7, 8)},
+       {At(WindowMessage::MouseMove, 3, 4), At(WindowMessage::LButtonDown, 3, 4),
+        At(WindowMessage::MouseMove, 7, 8)}},
+      {"an uncovered window asks for its picture", {Window(SDL_WINDOWEVENT_EXPOSED)},
+       {{WindowMessage::Exposed}}},
       {"text as UTF-16 units", {Text("a\xC3\xA9"), Text("\xF0\x9F\x98\x80")},
        {{kChar, 'a'}, {kChar, 0xE9}, {kChar, 0xD83D}, {kChar, 0xDE00}}},
       {"Backspace and Enter also type, on repeat too",
