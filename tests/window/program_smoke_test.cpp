@@ -8,6 +8,7 @@
 // that locks and saves of other runs never meet.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -54,6 +55,11 @@ class ProgramTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
   }
 
+  // The environment of a background run on display.
+  std::string Environment(const std::string& display) const {
+    return "DISPLAY=" + display + " XDG_RUNTIME_DIR='" + runtime.path() + "' XDG_DATA_HOME='" + data.path() + "'";
+  }
+
   std::string ProfilesPath() const { return data.path() + "Kestrune/Olvani/Profiles.sav"; }
 
   std::string SettingsPath() const { return data.path() + "Kestrune/Olvani/Settings.sav"; }
@@ -96,19 +102,26 @@ TEST_F(ProgramTest, AHangUpEndsItAsTheTerminationSignalDoes) {
 }
 
 TEST_F(ProgramTest, ALostDisplayEndsItThroughItsShutDown) {
-  OwnXServer x(runtime.path());
+  {
+    OwnXServer x(runtime.path());
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(x.display()), "/wn");
+    ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // its loop runs
+    x.End();
+    EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
+    uint32_t flags = 0;
+    EXPECT_TRUE(SavedFlags(flags)) << "the settings were not saved";
+    EXPECT_EQ(program.Stderr(), "olvani: the connection to the display was lost; ending\n");
+  }
+  // The lock went with it: the next start gets as far as its window.
+  TempFolder files;
+  OwnXServer x(files.path());
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(),
-                     "DISPLAY=" + x.display() + " XDG_RUNTIME_DIR='" + runtime.path() + "' XDG_DATA_HOME='" +
-                         data.path() + "'",
-                     "/wn");
-  ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // its loop runs
-  x.End();
-  EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
-  uint32_t flags = 0;
-  EXPECT_TRUE(SavedFlags(flags)) << "the settings were not saved";
-  EXPECT_EQ(program.Stderr(), "olvani: the connection to the display was lost; ending\n");
+  ProgramRun next(OLVANI_RUN_DIR "/olvani", files.path(), Environment(x.display()), "/wn");
+  EXPECT_TRUE(next.WaitForWindow(x.display(), 60)) << "the next start did not run\n" << next.Stderr();
+  next.Signal(SIGTERM);
+  EXPECT_EQ(next.WaitForExit(60), 0) << next.Stderr();
 }
 
 TEST_F(ProgramTest, ASecondInstanceEndsAtOnceWhileTheFirstHoldsTheLock) {

@@ -93,8 +93,11 @@ bool CreateMainWindow(int width, int height, bool fullScreen, bool depthBuffer) 
   return true;
 }
 
+// SDL hides a window before it destroys it and waits for the server to say
+// it is hidden: on a lost display that wait never ends, and there is no
+// window left to destroy.
 void DestroyMainWindow() {
-  if (mainWindow) SDL_DestroyWindow(mainWindow);
+  if (mainWindow && !IsDisplayLost()) SDL_DestroyWindow(mainWindow);
   mainWindow = nullptr;
   windowShown = false;
 }
@@ -127,7 +130,7 @@ void PumpWindowEvents(std::vector<WindowEvent>& out) {
 // Without the video subsystem (a headless run, or after it was shut down)
 // there is no cursor, and SDL's mouse state may already be freed.
 void UseSystemCursor(bool system) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || IsDisplayLost()) return;
   SDL_ShowCursor(system ? SDL_ENABLE : SDL_DISABLE);
 }
 
