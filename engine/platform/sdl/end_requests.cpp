@@ -41,7 +41,11 @@ int OnXError(Display* display, XErrorEvent* error) {
 
 }  // namespace
 
+// A game started with the hang-up ignored (nohup, "trap '' HUP") keeps it
+// ignored, as SDL leaves SIGINT and SIGTERM to a handler it did not set.
 void WatchForHangUp() {
+  struct sigaction before {};
+  if (sigaction(SIGHUP, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) return;
   struct sigaction action {};
   action.sa_handler = OnHangUp;
   sigemptyset(&action.sa_mask);
