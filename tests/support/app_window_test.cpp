@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 #include "game/level/mode_game.h"
 #include "screens/screen_state.h"
+#include "support/back_buffer_check.h"
 
 void AppWindowTest::MakeDriver() {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -23,11 +24,13 @@ void AppWindowTest::BootOnSplash() {
   OpenWindow();
   if (IsSkipped() || HasFatalFailure()) return;
   if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  ASSERT_TRUE(BackBufferIs(kWidth, kHeight));
 }
 
 void AppWindowTest::BootOnMenu() {
   OpenWindow();
   if (IsSkipped() || HasFatalFailure()) return;
   if (!driver->BootOnMenu(3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  ASSERT_TRUE(BackBufferIs(kWidth, kHeight));
   ASSERT_TRUE(driver->RunUntilIdle());
 }
