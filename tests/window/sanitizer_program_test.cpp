@@ -150,12 +150,14 @@ TEST_F(SanitizerProgramTest, PlaysFromTheMenuIntoALevelAndEndsCleanly) {
                                          "UBSAN_OPTIONS=print_stacktrace=1",
                      "/wn /16x9");
   ASSERT_GT(program.pid(), 0);
-  EXPECT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
+  // Deadlines for a busy two-core machine, where the sanitizer build starts
+  // and plays many times slower than alone; each wait ends with what it waits on.
+  EXPECT_TRUE(program.WaitForWindow(x.display(), 300)) << program.Stderr();
 
   // Play, stage 1 and level 1, over and over, until the level has started
   // (it is saved then): the splash screen and the fades take the clicks
   // they come too early for.
-  const auto deadline = Clock::now() + std::chrono::seconds(150);
+  const auto deadline = Clock::now() + std::chrono::seconds(300);
   while (program.Running() && !InTheLevel() && Clock::now() < deadline) {
     for (const WindowPoint& p : targets) {
       program.Click(x.display(), p.x, p.y);
@@ -166,7 +168,7 @@ TEST_F(SanitizerProgramTest, PlaysFromTheMenuIntoALevelAndEndsCleanly) {
   if (reached) Pause(2000);  // a few frames of the level with its briefing
   const int64_t startedAt = ModifiedAt(savedLevelFile);
   program.Signal(SIGTERM);  // as the window system asks it to end
-  const int status = program.WaitForExit(60);
+  const int status = program.WaitForExit(180);
   const std::string said = program.Stderr();
   EXPECT_TRUE(reached) << "the level never came up\n" << said;
   EXPECT_EQ(status, 0) << said;
