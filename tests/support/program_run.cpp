@@ -23,7 +23,7 @@ ProgramRun::ProgramRun(const std::string& program, const std::string& folder, co
                               " \"" + program + "\" " + args + " 2>\"" + folder + "stderr.txt\"'; echo $? >'" +
                               folder + "status') &";
   std::system(command.c_str());
-  for (int i = 0; i < 200 && pid_ <= 0; ++i) {
+  for (int i = 0; i < 1200 && pid_ <= 0; ++i) {  // up to 30 s on a busy machine
     Pause(25);
     pid_ = std::atoi(ReadWholeFile(folder + "pid").c_str());
   }
