@@ -117,7 +117,7 @@ run_fuzzer() { # fuzzer, work folder
 
 run_fuzzers() { # build folder -> number of failed targets, on the last line
   local dir="$1" failed=0 pids=() pid
-  local work; work=$(mktemp -d)
+  local work; work=$(mktemp -d "$dir/fuzz-work.XXXXXX")
   # As many at once as there are cores, each waited for by its own id (a
   # plain "wait -n" misses a job that ended before it was called).
   for fuzzer in "$dir"/fuzz/fuzz_*; do
@@ -172,7 +172,10 @@ all_tests() { # log
 }
 
 run_tests() {
-  local logs; logs=$(mktemp -d)
+  # The logs the summary is read from stay in the build folder, where no
+  # cleaner of /tmp can take them in the middle of a run.
+  local logs="$BUILD/test-logs"
+  rm -rf "$logs"; mkdir -p "$logs"
   local status=0
   phase "gcc build" build_main
 
@@ -208,7 +211,6 @@ run_tests() {
 
   read -r ap af < <(count_from "$logs/asan.log")
   read -r mp mf < <(count_from "$logs/main.log")
-  rm -rf "$logs"
   echo
   print_phase_times
   say "sanitizer build: $ap passed, $af failed; thread sanitizer failed: $tsan_failed; fuzz targets failed: $fuzz_failed"

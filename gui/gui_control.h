@@ -86,6 +86,9 @@ class GUIControl {
   int font = 0;
   float fontSize = 0.0f;
   bool wantsChars = false;   // the list offers typed characters to it
+  // Takes a double click as one; to every other control it is a press, so
+  // that two fast clicks are two clicks.
+  bool wantsDoubleClicks = false;
   bool hasChangers = false;  // the changer list was not empty when the last Update began
   std::vector<GUIChanger*> changers;  // owned, run in order
 

@@ -42,6 +42,15 @@ void GUIControlList::BringToTop(GUIControl* c) {
   controls.push_back(c);
 }
 
+void GUIControlList::EndCapture() {
+  GUIControl* c = captured;
+  if (!c) return;
+  captured = nullptr;
+  c->ResetInput();
+  if (hovered == c) hovered = nullptr;
+  if (focused == c) Focus(nullptr);
+}
+
 GUIControl* GUIControlList::FindControl(int id) const {
   for (GUIControl* c : controls) {
     if (c->id == id) return c;
@@ -125,6 +134,7 @@ int GUIControlList::OfferCharacter(int arg) {
 
 int GUIControlList::HandleCaptured(int event, int arg) {
   GUIControl* c = captured;
+  event = EventFor(*c, event);
   if (event == InputLButtonUp) {
     captured = nullptr;
     // The press gave the focus; the release takes it back, so that no screen
@@ -158,6 +168,7 @@ int GUIControlList::HandleUncaptured(int event, int arg) {
     }
     return 0;
   }
+  event = EventFor(*c, event);
   if (c != hovered) {
     if (hovered) hovered->SetHover(false);
     c->SetHover(true);
@@ -168,6 +179,10 @@ int GUIControlList::HandleUncaptured(int event, int arg) {
     Focus(c);  // by pointer: controls share ids
   }
   return c->HandleEvent(event, arg) ? c->id : 0;
+}
+
+int GUIControlList::EventFor(const GUIControl& c, int event) {
+  return event == InputLButtonDblClk && !c.wantsDoubleClicks ? InputLButtonDown : event;
 }
 
 GUIControl* GUIControlList::ControlUnderCursor() const {

@@ -28,6 +28,9 @@ class GUIControlList {
   // Unlinks and deletes c; a control that is not in the list is left alone.
   void Remove(GUIControl* c);
   void BringToTop(GUIControl* c);
+  // The held control lets go without acting: a dialog or a dim opened over
+  // it takes the release (and every pointer event) from now on.
+  void EndCapture();
   // The lowest control with this id, or null.
   GUIControl* FindControl(int id) const;
   // The lowest control with this id when it is of class T, else null: a
@@ -89,6 +92,8 @@ class GUIControlList {
   int OfferCharacter(int arg);
   int HandleCaptured(int event, int arg);
   int HandleUncaptured(int event, int arg);
+  // A double click is a press to a control that does not ask for double clicks.
+  static int EventFor(const GUIControl& c, int event);
   // The topmost visible, enabled control whose rect holds the cursor.
   GUIControl* ControlUnderCursor() const;
 

@@ -62,6 +62,8 @@ void GUIDialog::Show(bool b) {
   controls.ResetAll();
 }
 
+void GUIDialog::ResetInput() { controls.ResetAll(); }
+
 void GUIDialog::Update(float dtMs) {
   GUIControl::Update(dtMs);
   controls.UpdateAll(dtMs);
@@ -112,6 +114,7 @@ void GUIDialog::Attach(GUIControl* c) {
 
 void ShowOnTop(GUIControlList& list, GUIDialog* dialog) {
   if (!dialog) return;
+  list.EndCapture();
   dialog->Show(true);
   list.BringToTop(dialog);
 }

@@ -26,6 +26,10 @@ class GUIDialog : public GUIControl {
   // result 0, visible and enabled as b, and every control of the dialog
   // forgets its pressed and hovered state.
   void Show(bool b);
+  // Every control of the dialog forgets its pressed and hovered state, and
+  // the dialog's list its capture: another dialog opened over a held button
+  // takes the release.
+  void ResetInput() override;
   // The dialog's changers, then its controls, shown or not.
   void Update(float dtMs) override;
   void Draw() override;

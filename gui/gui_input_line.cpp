@@ -4,11 +4,20 @@
 
 #include "engine/app/input.h"
 #include "engine/render/font_manager.h"
+#include "engine/render/glyph_table.h"
 
 namespace {
 
 constexpr int kEnter = 13, kBackspace = 8, kDelete = 127;
 constexpr float kBlinkMs = 500.0f;
+
+// What the rich text a name is drawn with would take for markup rather than
+// show: an icon character, or a digit or "s" after a caret.
+bool ReadAsMarkup(const WString& text, int ch) {
+  if (IsInlineIcon(static_cast<char16_t>(ch))) return true;
+  const bool afterCaret = !text.empty() && text.back() == u'^';
+  return afterCaret && (IsDigit16(static_cast<char16_t>(ch)) || ch == u's');
+}
 
 }  // namespace
 
@@ -23,6 +32,7 @@ GUIInputLine::GUIInputLine(int id, float x, float y, float w, float h, int mode,
 }
 
 void GUIInputLine::Update(float dtMs) {
+  GUITilePic::Update(dtMs);
   caretTimer -= dtMs;
   if (caretTimer < 0) {
     caretTimer = kBlinkMs;
@@ -37,7 +47,7 @@ bool GUIInputLine::HandleEvent(int event, int ch) {
     if (!text.empty()) text.pop_back();
     return false;
   }
-  if (ch < 32 || ch > 0xFFFF || ch == u'\\') return false;
+  if (ch < 32 || ch > 0xFFFF || ch == u'\\' || ReadAsMarkup(text, ch)) return false;
   if (static_cast<int>(text.size()) >= maxLength) return false;
   if (ch == u' ' && text.empty()) return false;
   FontManager* fonts = FontManager::instance;

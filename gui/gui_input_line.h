@@ -13,12 +13,15 @@ class GUIInputLine : public GUITilePic {
   // Not passive, visible, enabled, wants characters; font 1 at 12.
   GUIInputLine(int id, float x, float y, float w, float h, int tileMode, Sprite* frame, int maxLength);
 
-  // Blinks the caret every 500 ms. An input line runs no changers.
+  // The changers (a flicker from the layout), then the caret's blink every
+  // 500 ms.
   void Update(float dtMs) override;
   // Enter: true. Backspace and Delete take the last character away. A
   // character is taken when the line has room, it is not a leading space
   // and the line's own font can draw it; a backslash, which would break
-  // the name onto two lines wherever it is shown, is refused. Room is
+  // the name onto two lines wherever it is shown, is refused, and so is
+  // what the names' rich text would read as markup and not show (an icon
+  // character, a digit or "s" after a caret): a name shows as typed. Room is
   // counted in characters and in drawn width: the text and its caret stay
   // clear of the frame's ends (each as wide as the line is high), since a
   // name of wide letters would otherwise leave the frame, and the player

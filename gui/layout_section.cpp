@@ -50,9 +50,18 @@ LayoutSection::LayoutSection(const IniFile& ini, const GUIControl* parentControl
   h = ReadLayoutNumber(ini, "H");
 }
 
+namespace {
+
+float KeepLayoutNumber(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -kLayoutLimit, kLayoutLimit); }
+
+}  // namespace
+
 float ReadLayoutNumber(const IniFile& ini, std::string_view key, float fallback) {
-  const float v = ini.GetFloat(key, fallback);
-  return std::isnan(v) ? 0.0f : std::clamp(v, -kLayoutLimit, kLayoutLimit);
+  return KeepLayoutNumber(ini.GetFloat(key, fallback));
+}
+
+float ReadLayoutValue(std::string_view key, float fallback) {
+  return KeepLayoutNumber(ValueTable::instance ? ValueTable::instance->GetFloat(key, fallback) : fallback);
 }
 
 Sprite* LayoutSection::SpriteOf(std::string_view key) const {
@@ -70,7 +79,7 @@ WString LayoutSection::TextOf(std::string_view key) const {
 float LayoutSection::FontSize(float absent) const {
   const std::string& name = ini_.GetString("FS");
   if (name.empty()) return absent;
-  return ValueTable::instance ? ValueTable::instance->GetFloat(name, 12) : 12;
+  return ReadLayoutValue(name, 12);
 }
 
 Point LayoutSection::Anchor(bool useParent) const {

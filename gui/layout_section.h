@@ -21,6 +21,9 @@ constexpr float kLayoutLimit = 16384.0f;
 // A number key of a layout: the fallback when absent or empty, 0 for no
 // number, and never beyond +-kLayoutLimit.
 float ReadLayoutNumber(const IniFile& ini, std::string_view key, float fallback = 0);
+// A value-table number that a layout uses (a font size), read by the same
+// rule: the fallback when absent, 0 for no number, within +-kLayoutLimit.
+float ReadLayoutValue(std::string_view key, float fallback);
 
 // The letters of FLG. v means AppendVersion on texts and hints and Vertical
 // on progress bars.

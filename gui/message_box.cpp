@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/data/ini_file.h"
-#include "engine/data/value_table.h"
 #include "engine/render/font_manager.h"
 #include "gui/gui_text.h"
 #include "gui/layout_section.h"
@@ -28,7 +27,7 @@ Point MessageBoxSize(const char* layout, const WString& text, bool okBox) {
   const float minW = ReadLayoutNumber(ini, "MW", 408), minH = ReadLayoutNumber(ini, "MH", 204);
   const float addW = ReadLayoutNumber(ini, "BW", 100), addH = ReadLayoutNumber(ini, "BH", 174);
   const float stepW = ReadLayoutNumber(ini, "AW", 12), stepH = ReadLayoutNumber(ini, "AH", 12);
-  const float size = ValueTable::instance ? ValueTable::instance->GetFloat("fs_msgbox_text", 20) : 20;
+  const float size = ReadLayoutValue("fs_msgbox_text", 20);
   float textW = 0, textH = 0;
   if (FontManager* fonts = FontManager::instance) {
     fonts->SelectFont(kMessageFont);

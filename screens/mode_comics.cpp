@@ -12,8 +12,8 @@
 #include "gui/changers.h"
 #include "gui/gui_pic.h"
 #include "gui/gui_text.h"
+#include "game/level/comic_numbers.h"
 #include "gui/text_changer.h"
-#include "screens/comic_numbers.h"
 #include "screens/screen_common.h"
 #include "screens/screen_state.h"
 
@@ -140,9 +140,11 @@ void ModeComics::OnFadeDone(FadeKind kind) {
   if (target == ModeStageInstance) ReturnedFromComic = true;
 }
 
+bool ModeComics::TurnLocked() const { return TheApp().lastTime - lastFlipTime < kTurnLockMs; }
+
 void ModeComics::FlipPage(int n) {
   const uint32_t now = TheApp().lastTime;
-  if (now - lastFlipTime < kTurnLockMs) return;
+  if (TurnLocked()) return;
   for (GUIControl* c : pageControls) {
     const bool isPicture = c->id <= kLastPicture;
     const int k = c->id - (isPicture ? kFirstPagePicture : kFirstFrame);
@@ -192,7 +194,7 @@ void ModeComics::OnCommand(int id) {
   } else if (id == kNext) {
     if (currentPage < pageCount - 2) {
       FlipPage(currentPage + 1);
-    } else {
+    } else if (!TurnLocked()) {  // the second click of a double click does not skip the last page
       TheApp().StartFade(FadeOut);
     }
   }

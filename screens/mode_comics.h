@@ -28,6 +28,8 @@ class ModeComics : public GUIMode {
   // Slides page n (0-based) into the middle; ignored within 500 ms of the
   // last turn.
   void FlipPage(int n);
+  // Within 500 ms of the last turn: no turn, and no leaving by "next".
+  bool TurnLocked() const;
 
   bool dragging = false;
   bool pressed = false;

@@ -7,6 +7,7 @@
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/data/string_table.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
@@ -119,8 +120,8 @@ void ModeMarket::AddTabs(const Rect& area) {
   Sprite* frame = FindScreenSprite("market_outer");
   int tabs = 0;
   for (int n = 1; n <= kMarketNamesSearched && tabs < kMarketTabs; ++n) {
+    if (!CategoryExists(n)) continue;
     const WString& name = GameText(CategoryNameKey(n));
-    if (name.empty()) continue;
     auto* tab = new GUIHint(kTabArea + n, 0, 0, 0, 0, 0, size, kLabelColour, frame);
     tab->wrap = true;
     tab->ShowAt(area.x0 + tabW * static_cast<float>(tabs), area.y0 + kEdge, tabW, tabH, name, -1, static_cast<int>(kTabPad));
@@ -172,6 +173,7 @@ void ModeMarket::AddItem(int i, float x, float w, float h, float base) {
   const int id = kItemAreaId + i;
   const MarketItem item = DescribeMarketItem(*PlayerProgress(), category, i);
   const float size = ScreenValue("fs_market_item", 14);
+  const float starSize = ScreenValue("fs_market_stars", size);
   auto* frame = new GUITilePic(id, x, base, w, h, 0, FindScreenSprite("market_item"));
   if (!firstFrame) firstFrame = frame;
   lastFrame = frame;
@@ -183,7 +185,7 @@ void ModeMarket::AddItem(int i, float x, float w, float h, float base) {
   const float labelW = w - 2 * kInset;
   const float nameY = base + 0.66f * h;
   AddToStrip(ItemLabel(id, x + kInset, nameY, labelW, 0.5f * h - kInset, size, GameText(ItemNameKey(category, i))));
-  AddToStrip(ItemLabel(id, x + kInset, nameY - 24, labelW, 0.5f * h - kInset, size, StarText(item.bought, item.levelCount)));
+  AddToStrip(ItemLabel(id, x + kInset, nameY - 24, labelW, 0.5f * h - kInset, starSize, StarText(item.bought, item.levelCount)));
   if (item.CanUpgrade()) {
     const WString price = FormatW(u"%d%c", TruncateToInt(item.nextPrice), IconChar(u"%CRYSTAL%"));
     AddToStrip(ItemLabel(id, x + kInset, base - 24, labelW, 0.5f * h, size, price));
@@ -403,7 +405,7 @@ int ModeMarket::OnInput(int event, int param) {
 void ModeMarket::AddCrystals() {
   ProgressRecord* progress = PlayerProgress();
   if (!progress) return;
-  progress->crystals += kCheatCrystals;
+  progress->crystals = SaturateToInt32(int64_t{progress->crystals} + kCheatCrystals);
   SaveProgress();
   ShowCrystals();
 }

@@ -93,10 +93,7 @@ void ModeMenu::RefreshPlayer() {
   StageNum = last >= 2 ? std::min(last, 4) : 1;
 }
 
-void ModeMenu::SwitchTo(Mode* target) {
-  next = target;
-  App::instance->StartFade(FadeOut);
-}
+void ModeMenu::SwitchTo(Mode* target) { LeaveFor(this, target); }
 
 void ModeMenu::OnFadeDone(FadeKind kind) {
   if (kind != FadeOut) return;

@@ -26,7 +26,7 @@
 #include "gui/gui_scissor.h"
 #include "gui/gui_text.h"
 #include "gui/message_box.h"
-#include "screens/comic_numbers.h"
+#include "game/level/comic_numbers.h"
 #include "screens/required_sprite.h"
 #include "screens/screen_common.h"
 #include "screens/screen_state.h"
@@ -241,6 +241,9 @@ void ModeStage::Enter() {
   if (App::instance->quit) return;
   dialogBusy = dragging = pressed = false;
   if (ProgressRecord* progress = PlayerProgress(); progress && RepairStageFlags(*progress)) SaveProgress();
+  // After a stage's closing story page the strip scrolls on from that stage,
+  // wherever the player had left it.
+  if (ReturnedFromComic) CentreStripOn(StageNum);
   PlaceStrip();
   RefreshCrystals();
   ShowProgressLabels(controls);
@@ -561,14 +564,19 @@ void ModeStage::ScrollStages(bool towardsFirst) {
   controls.ResetAll();
 }
 
+// The strip's places at rest are those of anchorStage in the middle.
+void ModeStage::CentreStripOn(int32_t stage) {
+  const float shift = static_cast<float>(anchorStage - stage) * panelWidth;
+  for (GUIControl* c : movingControls) c->origRect.Offset(Point{shift, 0});
+  for (GUIControl* c : backgroundControls) c->origRect.Offset(Point{shift / 2, 0});
+  anchorStage = centredStage = stage;
+}
+
 void ModeStage::Snap() {
   if (centredStage == anchorStage) {
     lastScrollTime = Now();
   } else {
-    const float shift = static_cast<float>(anchorStage - centredStage) * panelWidth;
-    for (GUIControl* c : movingControls) c->origRect.Offset(Point{shift, 0});
-    for (GUIControl* c : backgroundControls) c->origRect.Offset(Point{shift / 2, 0});
-    anchorStage = centredStage;
+    CentreStripOn(centredStage);
   }
   for (std::vector<GUIControl*>* group : {&movingControls, &backgroundControls}) {
     for (GUIControl* c : *group) {

@@ -93,6 +93,8 @@ class ModeStage : public GUIMode {
   void OnPress();
   void OnDrag();
   void Snap();
+  // Moves the strip's places at rest so that stage stands in the middle.
+  void CentreStripOn(int32_t stage);
   // The endless flicker of the middle panel's arc, between 0.6 and full,
   // starting from alpha `from`.
   void Flicker(GUIControl* arc, float from = 0);

@@ -41,7 +41,7 @@ float MeasureTextWidth(const GlyphTable& table, const char16_t* text, float size
       ++p;
       s += 1;
     } else if (IsInlineIcon(c)) {
-      cur += 0.0625f * s;
+      cur += 2 * s / 64;  // as wide as the rich text draws it, square at twice the size
     } else if (const Glyph* g = table.Find(c)) {
       if (multiline && c == u'\\') {
         best = std::max(best, cur);

@@ -5,6 +5,7 @@
 
 #include "engine/data/constants.h"
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "game/level/controller_services.h"
 #include "game/level/game_logic.h"
 #include "game/world/game_data.h"
@@ -33,6 +34,38 @@ NextStage FindNextStage(const LevelObject* building) {
   if (stage.next && stage.next->Class == ClassBuilding) stage.record = stage.next->Record.Building();
   if (!stage.record) stage = NextStage();
   return stage;
+}
+
+namespace {
+
+// The stage whose construction leads to this one, or null for a chain's first.
+const LevelObject* StageBefore(const LevelObject* stage) {
+  for (const LevelObject* o : LevelInstance.Objects) {
+    if (o->Class == ClassBuilding && o != stage && FindNextStage(o).next == stage) return o;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const LevelObject* FindPlotOf(const LevelObject* building) {
+  for (const LevelObject* o : LevelInstance.Objects) {
+    if (o->Class == ClassResource && o->Linked == building) return o;
+  }
+  return nullptr;
+}
+
+int32_t StorageYieldBonus(const LevelObject* stage) {
+  const LevelObject* first = stage;
+  int32_t upgrades = 0;
+  // A chain holds a few stages; the bound keeps a looped one from hanging.
+  for (size_t steps = LevelInstance.Objects.size(); steps > 0; --steps) {
+    const LevelObject* before = StageBefore(first);
+    if (!before) break;
+    first = before;
+    upgrades += 1;
+  }
+  return first->ObjID % 10 + upgrades + (FindPlotOf(first) ? 1 : 0);
 }
 
 Point GameLogic::HomePoint() const {
@@ -139,11 +172,12 @@ bool GameLogic::ScoreWork(LevelObject* object) {
   const ObjectRecord* record = WorkRecord(object);
   int32_t points = 0;
   if (record) {
-    for (int32_t cost : record->cost) points += cost;
-    points = 10 * (points + std::abs(record->workTime));
+    int64_t sum = std::abs(int64_t{record->workTime});
+    for (int32_t cost : record->cost) sum += cost;
+    points = SaturateToInt32(10 * sum);
   }
   if (points > 0) {
-    Score += points;
+    Score = SaturateToInt32(int64_t{Score} + points);
     Hud().ShowScorePopup(points, object->Centre());
   }
   if (object->Has(FlagQuestObject)) {

@@ -82,6 +82,7 @@ QuestCounters GameLogic::GetQuestCounters() const {
   std::copy(std::begin(Collectibles), std::end(Collectibles), counters.Collectibles);
   std::copy(std::begin(QuestResCollect), std::end(QuestResCollect), counters.QuestResCollect);
   std::copy(std::begin(QuestObjects), std::end(QuestObjects), counters.QuestObjects);
+  counters.Score = Score;
   return counters;
 }
 
@@ -89,6 +90,7 @@ void GameLogic::SetQuestCounters(const QuestCounters& counters) {
   std::copy(std::begin(counters.Collectibles), std::end(counters.Collectibles), Collectibles);
   std::copy(std::begin(counters.QuestResCollect), std::end(counters.QuestResCollect), QuestResCollect);
   std::copy(std::begin(counters.QuestObjects), std::end(counters.QuestObjects), QuestObjects);
+  Score = counters.Score;
 }
 
 void GameLogic::ForgetObject(const LevelObject* object) {
@@ -150,6 +152,8 @@ void GameLogic::ResetPlayState() {
 
 bool GameLogic::StartLevel() {
   Level& level = LevelInstance;
+  // A continued level goes on from the score it was saved with.
+  const int32_t score = level.GameState == GameStateRestored ? Score : 0;
   ResetPlayState();
   if (!level.Start()) return false;
   if (SoundManager* sound = SoundManager::instance) {
@@ -157,7 +161,7 @@ bool GameLogic::StartLevel() {
   }
   Hud().PrepareHud();
   StartWeather();
-  Score = 0;
+  Score = score;
   Hud().ResetLevelHud();
   Hud().SetupLevelTimer(level.GetTimeLimit(0));
   PrepareLevel();
@@ -172,7 +176,9 @@ bool GameLogic::RestartLevel() {
 }
 
 void GameLogic::SaveGame() {
-  if (ResultComputed || LevelInstance.Objects.empty()) return;
+  // A level being left (the fade to the map or the next level) keeps the
+  // save made before: LevelNum no longer names it.
+  if (ResultComputed || ResultShown || LevelInstance.Objects.empty()) return;
   std::string text;
   LevelInstance.Save(text);
   WriteSavedGame(text.data(), static_cast<uint32_t>(text.size()));
@@ -258,6 +264,12 @@ bool GameLogic::PickObject(Point screen) {
 void GameLogic::OnMouseDown() {
   if (EndTimer > 0 && EndTimer < 3000) EndTimer = 2999;
   if (Hud().IsPaused() && !Hud().IsStartOverlayVisible()) return;
+  // The end phase picks nothing as the pointer moves: what it rested on when
+  // the level ended may be far from it now.
+  if (EndTimer >= 0) {
+    const App* app = App::instance;
+    PickObject(app ? Point{app->mouseX, app->mouseY} : Point());
+  }
   OnObjectClick(HoveredObject);
 }
 

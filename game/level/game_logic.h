@@ -57,6 +57,13 @@ struct NextStage {
   explicit operator bool() const { return record != nullptr; }
 };
 NextStage FindNextStage(const LevelObject* building);
+// The plot a worker raises the building from, or null.
+const LevelObject* FindPlotOf(const LevelObject* building);
+// The extra units per delivery that a storage stage gives while it stands,
+// as play adds them up: the chain's first stage gives its ObjID mod 10 when
+// the level starts with it standing, one more once a worker raised it from a
+// plot, and every upgrade since adds one.
+int32_t StorageYieldBonus(const LevelObject* stage);
 
 // The ObjectRecord a site's target is worked by, or null (a building linked
 // straight to a site has none).

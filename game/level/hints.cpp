@@ -81,7 +81,7 @@ WString GameLogic::BuildingHintText(const LevelObject* building) const {
     if (!income.empty()) {
       text += FormatW(u"\\%s: ^7%s", GameText(u"willbe"), income);
     } else if (record->kind == BuildingRecord::KindStorage) {
-      text += FormatW(u"\\^7+%d %c", k, IconChar(u"%RES%"));
+      text += FormatW(u"\\^7+%d %c", StorageYieldBonus(building), IconChar(u"%RES%"));
     } else if (record->kind == BuildingRecord::KindWorkers) {
       text += FormatW(u"\\^7%d %c", record->value, IconChar(u"%WORKER%"));
     }
@@ -98,7 +98,9 @@ WString GameLogic::BuildingHintText(const LevelObject* building) const {
     const int colour = StockCovers(next.cost) ? 0 : 6;
     text += FormatW(u"\\%s: ^%d", GameText(k == 0 ? u"build" : u"upgrade"), colour) + costs;
     WString gains = IncomeList(next.income);
-    if (next.kind == BuildingRecord::KindStorage) gains += FormatW(u" +%d %c", k + 1, IconChar(u"%RES%"));
+    if (next.kind == BuildingRecord::KindStorage) {
+      gains += FormatW(u" +%d %c", StorageYieldBonus(stage.next), IconChar(u"%RES%"));
+    }
     if (next.kind == BuildingRecord::KindWorkers) gains += FormatW(u" %d %c", next.value, IconChar(u"%WORKER%"));
     if (!gains.empty()) text += FormatW(u"\\%s: ^7%s", GameText(u"income"), gains);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/level/comic_numbers.h"
 #include "game/world/object_box.h"
 
 Rect BonusButtonRect(int i, bool wide, float bw, float bh, float halfW, float halfH) {
@@ -86,7 +87,7 @@ int32_t NextLevelNum(int32_t level) {
     case 11:
       return 6;
     case 10:
-      return 12;
+      return kStageOver;
     default:
       return level + 1;
   }
@@ -96,12 +97,16 @@ LevelFollower FollowerAfterFade(int32_t stage, int32_t levelNum) {
   LevelFollower follower;
   if (levelNum == 0) {
     follower.screen = AfterLevel::Map;
-  } else if (levelNum == 12 || (stage == 4 && levelNum == 10)) {
+    return follower;
+  }
+  // Past the stage's last level its closing page; before a level, the page
+  // that comes before it (if any), then the level.
+  const bool stageOver = levelNum == kStageOver;
+  const int comic = stageOver ? StageEndComic(stage) : ComicBeforeLevel(stage, levelNum);
+  if (comic != kNoComic) {
     follower.screen = AfterLevel::Comic;
-    // 2s - 1 closes stage s; stage 4 has a page before its last level (7)
-    // and one after it (8).
-    follower.comic = (levelNum - 10) / 2 + (stage == 4 ? 1 : 0) + 2 * stage - 2;
-    follower.comicThenGame = levelNum != 12;
+    follower.comic = comic;
+    follower.comicThenGame = !stageOver;
   }
   return follower;
 }

@@ -55,6 +55,7 @@ Point HintCentre(const ObjectBox& box, const Point& extent, float popupW, float 
 // "Next level": 5 leads to the bonus level 11, 11 back to 6, 10 to the end
 // of the stage (12); any other n to n + 1.
 int32_t NextLevelNum(int32_t level);
+constexpr int32_t kStageOver = 12;  // what NextLevelNum gives after the stage's last level
 
 enum class AfterLevel {
   Map,    // back to the level map

@@ -37,3 +37,5 @@ void AddFade(GUIControl* c, float seconds, float from, float to, bool blocking, 
 int32_t StageBonusFactor() { return HudInt(Format("ct_bonus_cost_%d", StageNum), StageNum); }
 
 int32_t BonusPrice(int bonus) { return HudInt(Format("ct_bonus_%d_cost", bonus + 1), 1); }
+
+int64_t BonusCrystalPrice(int bonus) { return int64_t{StageBonusFactor()} * BonusPrice(bonus); }

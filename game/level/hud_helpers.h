@@ -25,3 +25,6 @@ void AddFade(GUIControl* c, float seconds, float from, float to, bool blocking, 
 int32_t StageBonusFactor();
 // The price of bonus 0..5 in bonus units (ct_bonus_<i+1>_cost).
 int32_t BonusPrice(int bonus);
+// The price of bonus 0..5 in crystals, whole: a value table may make it more
+// than 32 bits hold.
+int64_t BonusCrystalPrice(int bonus);

@@ -74,8 +74,13 @@ void LoadWhatPlayCanShow() {
 // Whether the stage's kind is in force. In an upgrade's last two seconds the
 // next stage already shows, busy, and the stage before it is hidden; until
 // the upgrade completes and adds the difference, the old stage still holds.
+// A building raised by a worker shows as the work on its plot ends, and
+// counts once that work completes.
 bool IsStageInForce(const LevelObject& building) {
-  if (!building.Has(FlagHidden)) return !building.Has(FlagBusy);
+  if (!building.Has(FlagHidden)) {
+    const LevelObject* plot = FindPlotOf(&building);
+    return !building.Has(FlagBusy) && !(plot && plot->Has(FlagBusy));
+  }
   const NextStage stage = FindNextStage(&building);
   return stage && !stage.next->Has(FlagHidden) && stage.next->Has(FlagBusy);
 }
@@ -112,7 +117,7 @@ void GameLogic::ScanObjects(bool restored) {
     } else if (record->kind == BuildingRecord::KindWorkerType && record->value > 0 && record->value < kWorkerTypeCount) {
       level.WorkerTypes |= 1 << record->value;
     } else if (record->kind == BuildingRecord::KindStorage) {
-      state.YieldBonus = object->ObjID % 10;
+      state.YieldBonus = StorageYieldBonus(object);
     }
   }
   if (!state.HouseBuilding) return;
@@ -171,7 +176,7 @@ void GameLogic::PrepareLevel() {
   Hud().SetWorkerRowAnchor(HomePoint());
   Hud().ShowFreeWorkers(IsWorkerLevel() ? CountFreeWorkers() : 0);
   Hud().SetLevelTitle(StageNum, LevelNum);
-  Hud().SetScore(0);
+  Hud().SetScore(Score);
   ResetBonusState();
   if (level.GameMode == ModePopUp) QuestObjects[0] = TruncateToInt(level.WorkerSpeed);
   FillQuestPanel();

@@ -167,6 +167,8 @@ void ModeGame::Update() {
   WorldControls.UpdateAll(dt);
   HudControls.UpdateAll(dt);
   ShowIncomeCounters();
+  // Under the dialogs of the end phase nothing the fade took comes back.
+  if (GameLogicInstance.EndTimer >= 0 && endFadeAlpha_ < 255) FadeHud(endFadeAlpha_);
   const bool pause = app.pending || app.deactivating || IsStartOverlayVisible() || !worldRunning ||
                      IsMessageDimVisible();
   if (pause != paused) {
@@ -216,12 +218,18 @@ void ModeGame::RunWorld() {
   logic.Update();
   if (logic.EndTimer >= 0) {
     // The HUD fades out with the level's end.
-    const uint8_t alpha = TruncateToByte(255.0f - static_cast<float>(TruncateToInt(logic.EndTimer)));
-    controls.SetAlpha(alpha);
-    WorldControls.SetAlpha(alpha);
-  } else if (IsWorkerLevel()) {
+    endFadeAlpha_ = TruncateToByte(255.0f - static_cast<float>(TruncateToInt(logic.EndTimer)));
+    FadeHud(endFadeAlpha_);
+  } else if (IsWorkerLevel() && !IsMessageDimVisible()) {
+    // The hover stands until the next pointer event: under a character
+    // dialog's dim the hint would come back over it.
     ShowBonusHint();
   }
+}
+
+void ModeGame::FadeHud(uint8_t alpha) {
+  controls.SetAlpha(alpha);
+  WorldControls.SetAlpha(alpha);
 }
 
 void ModeGame::AdvanceLevelTimers(float dtMs) {
@@ -265,7 +273,8 @@ int ModeGame::OnInput(int event, int param) {
   if (event != InputKeyDown) {
     const bool blocked = controls.HasInteractiveHover() || HudControls.HasInteractiveHover() ||
                          IsShown(briefingDlg) || IsShown(mainMenu) || IsShown(winDlg) ||
-                         IsShown(looseDlg) || IsShown(trophyDlg) || IsMessageDimVisible();
+                         IsShown(looseDlg) || IsShown(trophyDlg) || IsMessageDimVisible() ||
+                         PointerOnBonusBand();
     if (blocked) return 0;
   }
   GameLogic& logic = GameLogicInstance;
@@ -346,7 +355,7 @@ void ModeGame::OnCommand(int id) {
     }
     ActivateBonus(bonus);
     if (bonusButtons[bonus]) logic.AddTopEffect("bonus_on", bonusButtons[bonus]->GetCenter());
-    UpdateBonusButtons(-BonusPrice(bonus));
+    UpdateBonusButtons(-int64_t{BonusPrice(bonus)});
     return;
   }
   if (id >= CmdSoundVolume && id <= CmdSettingsClosed) {

@@ -130,7 +130,7 @@ class ModeGame : public GUIMode, public GameHud {
   void FlashResourceIcon(int kind) override;
   void SetScore(int32_t score) override;
   // units: the crystals paid, in bonus units (0 pays nothing).
-  void UpdateBonusButtons(int32_t units);
+  void UpdateBonusButtons(int64_t units);
   void ActivateBonus(int bonus) override;
   GUIProgressBar* FindBonusTimer(int bonus) override;
   void AddQuest(int32_t what, int32_t target, int32_t current) override;
@@ -138,7 +138,7 @@ class ModeGame : public GUIMode, public GameHud {
   void CollectObjectives() override;
   void SetObjectives(const std::vector<int32_t>& ids) override;
   void SetLevelTitle(int32_t stage, int32_t level) override;
-  void AddTrophy(int32_t achievement) override { TrophyQueue.push_back(achievement); }
+  void AddTrophy(int32_t achievement) override;
 
   // ---- World-attached controls (mode_game_world_controls.cpp) ----
   void AddUpgradeControls(const LevelObject& building) override;
@@ -239,6 +239,8 @@ class ModeGame : public GUIMode, public GameHud {
   // mode_game.cpp
   void PollDialogs();
   void RunWorld();
+  // The alpha of every HUD and world-attached control.
+  void FadeHud(uint8_t alpha);
   void AdvanceLevelTimers(float dtMs);
   void AdvanceWorldControls(float dtMs);
   bool AnyDialogVisible() const;
@@ -258,6 +260,8 @@ class ModeGame : public GUIMode, public GameHud {
   void UpdateCrowns(bool withEffect);
   void AdvanceBonusTimers(float dtMs);
   void ShowBonusHint();
+  // The pointer is on a bonus button, enabled or not, or on its shelf.
+  bool PointerOnBonusBand() const;
   void SetScoreText(int32_t score);
   // Income counters show only where there is income.
   void ShowIncomeCounters();
@@ -269,6 +273,7 @@ class ModeGame : public GUIMode, public GameHud {
   // Counts the messages shown, so that "continue" knows whether it showed one.
   uint32_t messagesShown_ = 0;
   bool wideLayout_ = false;  // the HUD was built from the wide layout
+  uint8_t endFadeAlpha_ = 255;  // how far the level's end has faded the HUD
   // The end of this run of the bonus was announced: once its bar's fade has
   // ended (under a pause, say), the bar has no changer left to tell.
   bool bonusEndAnnounced_[kHudBonusCount] = {};

@@ -2,11 +2,14 @@
 // adds, the resets between levels, the level and income timers with the
 // crowns, the counters and the score, the bonus buttons with their timers
 // and hint, the quest entries and the briefing's objectives.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/app/app.h"
 #include "engine/data/constants.h"
 #include "engine/data/format.h"
+#include "engine/data/numbers.h"
 #include "engine/data/value_table.h"
 #include "engine/platform/platform.h"
 #include "engine/render/font_manager.h"
@@ -56,6 +59,13 @@ void AddColourFlash(GUIControl* c, uint32_t from, float seconds) {
   auto* colour = new ColorChanger(ChangerTiming::ByDuration, seconds);
   colour->SetColors(from, kCounterColour);
   c->AddChanger(colour);
+}
+
+// The area a rect covers on screen, whichever way up it was made (a picture
+// drawn top down is one that cannot be hit).
+bool Covers(const Rect& r, const Point& p) {
+  const Point c = r.GetCenter(), size = r.GetSize();
+  return std::abs(p.x - c.x) <= size.x / 2 && std::abs(p.y - c.y) <= size.y / 2;
 }
 
 // Elapsed whole milliseconds of a count-down bar.
@@ -218,8 +228,8 @@ void ModeGame::PrepareHud() {
   if (menuButton) menuButton->visible = true;
   if (startOverlay) startOverlay->SetText(GameText(u"click_to_start"));
   UpdateBonusButtons(0);
-  controls.SetAlpha(255);
-  WorldControls.SetAlpha(255);
+  endFadeAlpha_ = 255;
+  FadeHud(255);
   if (messageDim) messageDim->SetAlpha(127);
   // A message that shows stays, so that the next save writes it again.
   if (message.text <= 0) message.text = -1;
@@ -283,9 +293,17 @@ void ModeGame::ResetHud() {
   ClearWorldControls();
   StopTimers();
   ObjectiveIds.clear();
-  // Announcements of a level that was left or restarted are not carried into
-  // the next one.
-  TrophyQueue.clear();
+  // What was earned and not yet announced is announced at the end of the
+  // next level played; an announcement without its earning goes.
+  const ProgressRecord* progress = PlayerProgress();
+  std::erase_if(TrophyQueue, [progress](int32_t id) { return !progress || !progress->HasAchievement(id); });
+}
+
+void ModeGame::AddTrophy(int32_t achievement) {
+  // A continued level brings back what it saved, which may be waiting still.
+  if (std::find(TrophyQueue.begin(), TrophyQueue.end(), achievement) == TrophyQueue.end()) {
+    TrophyQueue.push_back(achievement);
+  }
 }
 
 void ModeGame::ResetLevelHud() {
@@ -422,13 +440,13 @@ void ModeGame::SetScore(int32_t score) {
 
 // ---- Bonuses ----
 
-void ModeGame::UpdateBonusButtons(int32_t units) {
+void ModeGame::UpdateBonusButtons(int64_t units) {
   const int32_t factor = StageBonusFactor();
   ProgressRecord* progress = PlayerProgress();
   if (GUIText* crystals = controls.FindControlAs<GUIText>(70)) {
     if (units != 0 && progress) {
       GameLogicInstance.AddTopEffect("crystal_dec", crystals->GetCenter());
-      progress->crystals += factor * units;
+      progress->crystals = SaturateToInt32(progress->crystals + factor * units);
       progress->Save();
     }
     crystals->SetText(FormatW(u"%d", progress ? progress->crystals : 0));
@@ -437,7 +455,7 @@ void ModeGame::UpdateBonusButtons(int32_t units) {
   for (int i = 0; i < kHudBonusCount; ++i) {
     GUIButton* b = bonusButtons[i];
     if (!b) continue;
-    b->enabled = IsBonusAvailable(i) >= 0 && have >= BonusPrice(i) * factor;
+    b->enabled = IsBonusAvailable(i) >= 0 && have >= BonusCrystalPrice(i);
     b->SetOverlayAlpha(b->enabled ? 255 : 127);
   }
 }
@@ -495,11 +513,25 @@ void ModeGame::AdvanceBonusTimers(float dtMs) {
   }
 }
 
+// A button too dear to buy is disabled, and no control takes the pointer
+// there; the band is the HUD's all the same.
+bool ModeGame::PointerOnBonusBand() const {
+  const Point at = App::instance ? Point{App::instance->mouseX, App::instance->mouseY} : Point();
+  for (const GUIButton* button : bonusButtons) {
+    if (IsShown(button) && Covers(button->rect, at)) return true;
+  }
+  for (int shelf : {72, 73}) {
+    const GUIControl* back = controls.FindControl(shelf);
+    if (IsShown(back) && Covers(back->rect, at)) return true;
+  }
+  return false;
+}
+
 void ModeGame::ShowBonusHint() {
   const GUIControl* hovered = controls.GetHovered();
   if (!hovered || hovered->id < CmdBonusFirst || hovered->id > CmdBonusLast || !hintPopup) return;
   const int bonus = hovered->id - CmdBonusFirst;
-  const int32_t price = StageBonusFactor() * BonusPrice(bonus);
+  const int32_t price = SaturateToInt32(BonusCrystalPrice(bonus));
   const int crystal = FontManager::instance ? FontManager::instance->GetIconChar(u"%CRYSTAL%") : ' ';
   const WString text = FormatW(u"%s\\%d %c", GameText(kBonusLooks[bonus].hint), price, crystal);
   // A made-up anchor 40 across and 160 high on the button's centre.

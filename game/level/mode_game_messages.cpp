@@ -135,6 +135,7 @@ void ModeGame::ShowCharacterDialog(const DialogRecord& r, const WString& text) {
     hintPopup->fadeTimer = 0;
   }
   if (messageDim) {
+    controls.EndCapture();  // a bonus button held under the dim does not act
     controls.BringToTop(messageDim);
     messageDim->visible = true;
   }

@@ -40,21 +40,48 @@ void SettingsDlg::Sync() {
   const uint32_t flags = profiles ? profiles->settings.flags : 0;
   if (cursorCheck) cursorCheck->checked = (flags & SettingCustomCursor) != 0;
   if (fullScreenCheck) fullScreenCheck->checked = (flags & SettingFullScreen) != 0;
+  fullScreenShown = (flags & SettingFullScreen) != 0;
 }
 
 void SettingsDlg::Update(float dtMs) {
   GUIDialog::Update(dtMs);
-  ShowFullScreenMode();
+  FollowFullScreenMode();
 }
 
-void SettingsDlg::ShowFullScreenMode() {
+// Only a change of the mode moves the box: a click on the box earlier in
+// this frame is acted on after this update, and must still be there.
+void SettingsDlg::FollowFullScreenMode() {
   const PlayerProfiles* profiles = PlayerProfiles::instance;
-  if (fullScreenCheck && profiles) fullScreenCheck->checked = (profiles->settings.flags & SettingFullScreen) != 0;
+  if (!profiles) return;
+  const bool fullScreen = (profiles->settings.flags & SettingFullScreen) != 0;
+  if (fullScreen == fullScreenShown) return;
+  fullScreenShown = fullScreen;
+  if (fullScreenCheck) fullScreenCheck->checked = fullScreen;
+}
+
+// Each flag from its box: two clicks on one box in a frame toggle the box
+// twice and report once, and a click on the second box in the same frame
+// reports nothing, so a blind toggle per report would leave box and flag apart.
+void SettingsDlg::ApplyCheckBoxes() {
+  PlayerProfiles* profiles = PlayerProfiles::instance;
+  if (!profiles) return;
+  uint32_t& flags = profiles->settings.flags;
+  if (cursorCheck && cursorCheck->checked != ((flags & SettingCustomCursor) != 0)) {
+    flags ^= SettingCustomCursor;
+    UseSystemCursor(!cursorCheck->checked);
+  }
+  if (fullScreenCheck && fullScreenCheck->checked != ((flags & SettingFullScreen) != 0)) {
+    flags ^= SettingFullScreen;
+    if (Renderer::instance) Renderer::instance->SetFullscreen(fullScreenCheck->checked);
+  }
+  fullScreenShown = (flags & SettingFullScreen) != 0;
 }
 
 bool SettingsDlg::Act(int id) {
   SoundManager* sound = SoundManager::instance;
   PlayerProfiles* profiles = PlayerProfiles::instance;
+  // Whatever was reported, the boxes may have changed in the same frame.
+  ApplyCheckBoxes();
   switch (id) {
     case kSoundSlider:
       if (sound) sound->SetSoundVolume(GetSoundVolume());
@@ -63,16 +90,8 @@ bool SettingsDlg::Act(int id) {
       if (sound) sound->SetMusicVolume(GetMusicVolume());
       break;
     case kCursorCheck:
-      if (!profiles) break;
-      profiles->settings.flags ^= SettingCustomCursor;
-      UseSystemCursor((profiles->settings.flags & SettingCustomCursor) == 0);
-      break;
     case kFullScreenCheck:
-      if (!profiles) break;
-      profiles->settings.flags ^= SettingFullScreen;
-      if (Renderer::instance) Renderer::instance->SetFullscreen((profiles->settings.flags & SettingFullScreen) != 0);
-      ShowFullScreenMode();  // the box's own click came before this frame's update
-      break;
+      break;  // applied above
     case kClose:
       PlayClick();
       Show(false);

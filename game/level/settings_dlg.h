@@ -28,8 +28,8 @@ class SettingsDlg : public GUIDialog {
   // The full-screen box keeps to the mode the game is in: Alt+Enter switches
   // it while the dialog is open, and a click then asks for the other one.
   void Update(float dtMs) override;
-  // What a result does: the volumes follow their sliders, the check boxes
-  // toggle their settings flags and apply them, and close (1035) hides the
+  // What a result does: the volumes follow their sliders, each settings
+  // flag is set from its check box and applied, and close (1035) hides the
   // dialog with a click and stores both volumes in whole percent, rounded
   // so that an opening and closing keeps them, then saves the settings. The
   // result is cleared; the dialog stays open until closed. False for a
@@ -42,5 +42,8 @@ class SettingsDlg : public GUIDialog {
   GUICheckBox* fullScreenCheck = nullptr;
 
  private:
-  void ShowFullScreenMode();
+  void FollowFullScreenMode();
+  void ApplyCheckBoxes();
+
+  bool fullScreenShown = false;  // the mode the full-screen box last showed
 };

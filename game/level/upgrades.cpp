@@ -80,7 +80,9 @@ void GameLogic::StartUpgrade(LevelObject* building) {
 
 void GameLogic::UpdateUpgradeArrows() {
   for (const LevelObject* b : LevelInstance.Objects) {
-    if (b->Has(FlagHidden) || b->Has(FlagBusy) || b->AlphaMode != 0) continue;
+    // A stage fading out is going; one fading in (raised by a worker, its
+    // fade outlasting the work bar) already stands.
+    if (b->Has(FlagHidden) || b->Has(FlagBusy) || b->AlphaMode < 0) continue;
     const NextStage stage = FindNextStage(b);
     if (!stage) continue;
     const GUIProgressBar* timer = Hud().FindUpgradeTimer(b->ID);

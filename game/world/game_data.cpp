@@ -98,7 +98,8 @@ const WString& NameOf(const char* pattern, int32_t id) {
 void ReadBuilding(const TableTokens& tokens, size_t& index) {
   BuildingRecord r;
   r.id = NextTokenInt(tokens, index);
-  r.upgradeTime = NextTokenInt(tokens, index);
+  // The upgrade runs on a timer of milliseconds.
+  r.upgradeTime = Checked("buildings.txt", r.id, "upgrade time", NextTokenInt(tokens, index), 0, kMaxSeconds);
   r.indicatorOffset = NextTokenInt(tokens, index);
   r.kind = NextTokenInt(tokens, index);
   r.value = NextTokenInt(tokens, index);
@@ -118,7 +119,8 @@ void ReadObject(const TableTokens& tokens, size_t& index) {
   ObjectRecord r;
   r.id = NextTokenInt(tokens, index);
   r.indicatorOffset = NextTokenInt(tokens, index);
-  r.workTime = NextTokenInt(tokens, index);
+  // The work bar counts milliseconds; a negative time scores its size.
+  r.workTime = Checked(file, r.id, "work time", NextTokenInt(tokens, index), -kMaxSeconds, kMaxSeconds);
   r.workAnim = Checked(file, r.id, "work animation", NextTokenInt(tokens, index), 0, 3);
   r.carry = NextTokenInt(tokens, index);
   r.kind = NextTokenInt(tokens, index);

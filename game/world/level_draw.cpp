@@ -225,7 +225,9 @@ void LevelObject::Draw(int32_t pass, const Rect& view) {
   } else {
     DrawStill(*this, pass, view);
   }
-  CollectEffects(*this);
+  // A preview (pass 1) draws an object that the level draws as itself too;
+  // its effects are collected there, once a frame.
+  if (pass == 0) CollectEffects(*this);
   if (Has(FlagTexScroll)) std::copy(std::begin(uv), std::end(uv), UV);
 }
 
@@ -274,7 +276,10 @@ void Level::Draw() {
       piece->Draw(0, view);
       continue;
     }
-    if (piece->AlphaMode != 0 && piece->AttachedEffect->Instance) piece->AttachedEffect->Instance->StopEmitting();
+    // Fog lifts as it fades, or once a work without a work phase hid it at
+    // once: its mist is no longer fed and drifts out.
+    const bool lifting = piece->AlphaMode != 0 || piece->Has(FlagHidden);
+    if (lifting && piece->AttachedEffect->Instance) piece->AttachedEffect->Instance->StopEmitting();
     FrameEffects.push_back(piece->AttachedEffect.get());
   }
   DrawFrameEffects(advance);

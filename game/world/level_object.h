@@ -193,7 +193,7 @@ class LevelObject {
   int32_t AlphaMode = 0;  // fade direction and speed: +1/+2 in, -1/-2 out
   float AlphaMs = 0;      // fade clock
   int32_t RespTime = 0;   // GameTime a respawn is due; -1 none, 0 not scheduled
-  int32_t StartTime = 0;  // start of a respawn wait (GameTime) or a ride (App clock)
+  int32_t StartTime = 0;  // start of a respawn wait or a ride (GameTime)
   std::unique_ptr<SpriteAnim> Anim;
   std::unique_ptr<ParticleEffect> AttachedEffect;
   std::unique_ptr<ParticleEffect> ObjParEffect;

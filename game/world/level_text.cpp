@@ -7,6 +7,7 @@
 
 #include "engine/data/format.h"
 #include "engine/data/ini_file.h"
+#include "engine/data/numbers.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
 #include "engine/platform/utf.h"
@@ -35,9 +36,9 @@ void WriteDialogLine(const DialogRecord& r, std::string& out) {
 
 namespace {
 
-// A shown collectible's StartTime is a time of the App clock: it is saved as
-// the time since then, so that a later run of the program can resume it.
-bool StartTimeIsAppClock(const LevelObject& object) {
+// A shown collectible's StartTime starts its ride: it is saved as the time
+// ridden so far, as saves have always held it.
+bool StartTimeIsARide(const LevelObject& object) {
   return object.Class == ClassCollectible && !object.Has(FlagHidden);
 }
 
@@ -98,9 +99,8 @@ void LevelObject::WriteText(std::string& out) const {
   if (ObjLink != 0) out += Format("ObjLink=%d\n", ObjLink);
   if (AlphaMode != 0) out += Format("AlphaState=(%d,%d)\n", AlphaMode, TruncateToInt(AlphaMs));
   if (StartTime != 0) {
-    const uint32_t appTime = GetWorldHost().AppTimeMs();
     const int32_t value =
-        StartTimeIsAppClock(*this) ? static_cast<int32_t>(appTime - static_cast<uint32_t>(StartTime)) : StartTime;
+        StartTimeIsARide(*this) ? SaturateToInt32(int64_t{LevelInstance.GameTime} - StartTime) : StartTime;
     out += Format("StartTime=%i\n", value);
   }
   if (RespTime != 0) out += Format("RespTime=%d\n", RespTime);
@@ -142,6 +142,7 @@ bool Level::Save(std::string& out) {
   out += Format("QuestResCollect=(%d,%d,%d,%d)\n", c.QuestResCollect[0], c.QuestResCollect[1], c.QuestResCollect[2],
                 c.QuestResCollect[3]);
   if (c.QuestObjects[0] != 0) out += Format("QuestObjects=(%d,%d)\n", c.QuestObjects[0], c.QuestObjects[1]);
+  if (c.Score != 0) out += Format("Score=%d\n", c.Score);
   if (const DialogRecord* message = host.CurrentMessage(); message && message->text > 0) {
     WriteDialogLine(*message, out);
   }
@@ -229,7 +230,10 @@ class LevelReader {
   int32_t Seconds(const char* key) {
     const int32_t v = ini_.GetInt(key, 0);
     const int32_t held = std::clamp(v, -kMaxSeconds, kMaxSeconds);
-    if (held != v) fprintf(stderr, "olvani: level text: %s=%d s is beyond %d s; %d is used\n", key, v, kMaxSeconds, held);
+    if (held != v) {
+      fprintf(stderr, "olvani: %s: %s=%d s is beyond %d s; %d is used\n", level_.Source.c_str(), key, v, kMaxSeconds,
+              held);
+    }
     return held;
   }
   std::vector<int32_t> IntList(const char* key) {
@@ -240,6 +244,8 @@ class LevelReader {
   void ReadObject(int section, bool worker);
   void ReadBox(LevelObject& object);
   void ReadSprite(LevelObject& object, int section);
+  float HeldTexSpeed(float speed) const;
+  int32_t FrameNumber(const char* which, int32_t frame) const;
   void ReadWorkerTask(LevelObject& worker);
   void ReadHudSection(const std::string& name);
 
@@ -263,7 +269,10 @@ void LevelReader::ReadLevelKeys() {
   l.FogColor = ini_.GetHex("FogColor", 0);
   l.FogHeight = ini_.GetInt("FogHeight", 0);
   l.Effect = ini_.GetInt("Effect", 0);
-  l.LevelTime = Seconds("LevelTime");
+  // No level runs for less than no time.
+  const int32_t levelTime = ini_.GetInt("LevelTime", 0);
+  if (levelTime < 0) Refuse(Format("LevelTime=%d s is below 0", levelTime));
+  l.LevelTime = levelTime < 0 ? 0 : Seconds("LevelTime");
   l.Deadline = Seconds("Deadline");
   l.Redline = Seconds("Redline");
   l.PeriodTime = ini_.GetInt("PeriodTime", 10);
@@ -278,6 +287,7 @@ void LevelReader::ReadLevelKeys() {
   ini_.GetIntList("Collectibles", extras.counters.Collectibles, 3);
   ini_.GetIntList("QuestResCollect", extras.counters.QuestResCollect, 4);
   ini_.GetIntList("QuestObjects", extras.counters.QuestObjects, 2);
+  extras.counters.Score = std::max(ini_.GetInt("Score", 0), 0);
   int32_t dialog[7] = {};
   ini_.GetIntList("Dialog", dialog, 7);
   if (dialog[0] > 0) l.RestoredMessage = {dialog[0], dialog[1], dialog[2], dialog[3], dialog[4], dialog[5], dialog[6]};
@@ -322,8 +332,20 @@ void LevelReader::ReadHudSection(const std::string& name) {
 void LevelReader::ReadBox(LevelObject& object) {
   object.Box.Set(FloatPair("Pos"), FloatPair("Size"), Float("Rot"));
   const Point speed = FloatPair("TexSpeed");
-  object.TexSpeed[0] = speed.x;
-  object.TexSpeed[1] = speed.y;
+  object.TexSpeed[0] = HeldTexSpeed(speed.x);
+  object.TexSpeed[1] = HeldTexSpeed(speed.y);
+}
+
+// A scroll faster than a whole turn of the texture a millisecond shows
+// nothing more, and one far faster would overflow the scroll to no number.
+float LevelReader::HeldTexSpeed(float speed) const {
+  constexpr float kMaxTexSpeed = 100000;
+  const float held = std::clamp(speed, -kMaxTexSpeed, kMaxTexSpeed);
+  if (held != speed) {
+    fprintf(stderr, "olvani: %s: TexSpeed %g is beyond %g; %g is used\n", level_.Source.c_str(), speed, kMaxTexSpeed,
+            held);
+  }
+  return held;
 }
 
 void LevelReader::ReadSprite(LevelObject& object, int section) {
@@ -338,10 +360,18 @@ void LevelReader::ReadSprite(LevelObject& object, int section) {
   anim->Columns = sheet[0];
   anim->Rows = sheet[1];
   anim->FrameMs = sheet[2];
-  anim->FirstFrame = sheet[3];
-  anim->EndFrame = sheet[4];
-  anim->RestFrame = sheet[5];
+  anim->FirstFrame = FrameNumber("first", sheet[3]);
+  anim->EndFrame = FrameNumber("end", sheet[4]);
+  anim->RestFrame = FrameNumber("rest", sheet[5]);
   object.Anim = std::move(anim);
+}
+
+// Frames count from 0 (an end frame of 0 is the whole sheet); one before
+// that would take the frame before the end below what 32 bits hold.
+int32_t LevelReader::FrameNumber(const char* which, int32_t frame) const {
+  if (frame >= 0) return frame;
+  fprintf(stderr, "olvani: %s: Sprite %s frame %d is below 0; 0 is used\n", level_.Source.c_str(), which, frame);
+  return 0;
 }
 
 void LevelReader::ReadWorkerTask(LevelObject& worker) {
@@ -380,8 +410,8 @@ void LevelReader::ReadObject(int section, bool worker) {
     if (link < 0 || link > 0xFFFF) Refuse(Format("section %d: a link to %d", section, link));
   }
   object.StartTime = ini_.GetInt("StartTime", 0);
-  if (ini_.HasKey("StartTime") && StartTimeIsAppClock(object)) {
-    object.StartTime = static_cast<int32_t>(GetWorldHost().AppTimeMs() - static_cast<uint32_t>(object.StartTime));
+  if (ini_.HasKey("StartTime") && StartTimeIsARide(object)) {
+    object.StartTime = SaturateToInt32(int64_t{level_.GameTime} - object.StartTime);
   }
   object.RespTime = ini_.GetInt("RespTime", 0);
   ReadSprite(object, section);

@@ -21,6 +21,9 @@
 
 namespace {
 
+// A worked resource stands this pale while it waits to come back.
+constexpr uint32_t kRespawningAlpha = 90;
+
 bool NeverFades(const LevelObject& o) { return o.Respawn[0] == 1 && o.Respawn[1] == 1; }
 
 // A wait of base x unit ms plus a random part below range x unit ms; sums
@@ -99,16 +102,15 @@ void UpdateCollectedFading(LevelObject& o) {
   ParticleEffect::Release(o.ObjParEffect);
 }
 
-// Ms since a start time on the App clock, which is u32 and wraps.
-int32_t AppMsSince(int32_t start) {
-  return static_cast<int32_t>(GetWorldHost().AppTimeMs() - static_cast<uint32_t>(start));
-}
+// Ms of play since a start time: the game's own clock stands while the world
+// does (the menu, a dialog, a lost focus), so a ride does not jump on.
+int32_t PlayMsSince(int32_t start) { return SaturateToInt32(int64_t{LevelInstance.GameTime} - start); }
 
 // A collectible riding its chain; true once the ride is over. Without a
 // chain it stands where it is for the ride time: the bob is added to the
 // place on the chain, and added to its own last place it would drift away.
 bool UpdateRide(LevelObject& o, const CollectibleRecord& c) {
-  const int32_t elapsed = AppMsSince(o.StartTime);
+  const int32_t elapsed = PlayMsSince(o.StartTime);
   const bool over = c.rideMs <= 0 || elapsed >= c.rideMs;
   if (!o.Linked) return over;
   const float fraction = over ? 1.0f : std::max(0.0f, static_cast<float>(elapsed) / static_cast<float>(c.rideMs));
@@ -130,7 +132,7 @@ bool UpdateRide(LevelObject& o, const CollectibleRecord& c) {
 bool UpdateStill(LevelObject& o, const CollectibleRecord* c) {
   const int32_t standMs = c ? c->rideMs : 0;
   SpriteAnim* anim = o.Anim.get();
-  if (!anim) return AppMsSince(o.StartTime) >= standMs;
+  if (!anim) return PlayMsSince(o.StartTime) >= standMs;
   if (anim->Step > 0 && anim->Frame == anim->End() - 1) anim->Step = 0;
   if (anim->Elapsed > static_cast<float>(standMs)) {
     anim->Elapsed = 0;
@@ -139,7 +141,27 @@ bool UpdateStill(LevelObject& o, const CollectibleRecord* c) {
   return anim->Frame < anim->FirstFrame;
 }
 
+// A ride or stand begins: at the chain's start, the animation from its rest
+// frame.
+void BeginRide(LevelObject& o) {
+  if (o.Linked) {
+    o.Box.x = o.Linked->Box.x;
+    o.Box.y = o.Linked->Box.y;
+  }
+  o.StartTime = LevelInstance.GameTime;
+  if (o.Anim) {
+    o.Anim->Elapsed = 0;
+    o.Anim->Frame = o.Anim->RestFrame;
+    o.Anim->Step = 1;
+  }
+}
+
 void HideAndReschedule(LevelObject& o) {
+  // One that never goes away rides again at once, keeping its effect.
+  if (o.Class == ClassCollectible && NeverFades(o)) {
+    BeginRide(o);
+    return;
+  }
   o.Set(FlagHidden);
   ParticleEffect::Release(o.ObjParEffect);
   o.StartRespawn();
@@ -183,10 +205,7 @@ void UpdateHiddenAppearance(LevelObject& o) {
   o.RespTime = -1;
   o.SetVisible(true);
   // The chain starts at the linked object; the announcement shows there.
-  if (o.Linked) {
-    o.Box.x = o.Linked->Box.x;
-    o.Box.y = o.Linked->Box.y;
-  }
+  BeginRide(o);
   if (o.Class == ClassCollectible) {
     const CollectibleRecord* c = CollectibleOf(o);
     if (AnnouncesHiddenObjects()) {
@@ -199,12 +218,6 @@ void UpdateHiddenAppearance(LevelObject& o) {
     }
   } else {
     o.Set(FlagDone);
-  }
-  o.StartTime = static_cast<int32_t>(GetWorldHost().AppTimeMs());
-  if (o.Anim) {
-    o.Anim->Elapsed = 0;
-    o.Anim->Frame = o.Anim->RestFrame;
-    o.Anim->Step = 1;
   }
 }
 
@@ -416,7 +429,7 @@ void LevelObject::StartRespawn() {
   if (Class != ClassResource) return;
   SetVisible(true);
   Set(FlagRespawning);
-  SetAlpha(90);
+  SetAlpha(kRespawningAlpha);
 }
 
 void LevelObject::SetVisible(bool shown) {
@@ -484,6 +497,8 @@ void LevelObject::Start() {
   if (Class == ClassResource && Has(FlagHidden) && Respawn[1] > 0) {
     Set(FlagDone | FlagRespawning);
     StartRespawn();
+  } else if (Class == ClassResource && Has(FlagRespawning) && !NeverFades(*this)) {
+    SetAlpha(kRespawningAlpha);  // a saved one waiting to come back stands pale as it did
   }
   if (Class == ClassPlain && !Has(FlagHidden) && Anim && !Has(FlagDone) && Respawn[1] > 0) {
     Anim->Step = 0;

@@ -12,11 +12,13 @@
 struct DialogRecord;
 class LevelObject;
 
-// The controller's counters of the level's secondary quest, saved with it.
+// The controller's counters saved with the level: those of its secondary
+// quest, and the running score.
 struct QuestCounters {
   int32_t Collectibles[3] = {};     // kind (its ObjID), total, collected
   int32_t QuestResCollect[4] = {};  // gathered towards QuestRes, by resource
   int32_t QuestObjects[2] = {};     // total, done
+  int32_t Score = 0;                // points of the work done so far
 
   bool operator==(const QuestCounters&) const = default;
 };

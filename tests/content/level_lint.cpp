@@ -25,8 +25,8 @@ namespace {
 
 const std::set<std::string> kSaveOnlyKeys = {"StageNum",      "LevelNum",        "Difficulty",   "GameState",
                                              "GameTime",      "LevelTimeCur",    "PeriodTimeCur", "Collectibles",
-                                             "QuestResCollect", "QuestObjects",  "Dialog",       "CommandQueue",
-                                             "WorkersFree"};
+                                             "QuestResCollect", "QuestObjects",  "Score",        "Dialog",
+                                             "CommandQueue",  "WorkersFree"};
 const std::string kAuthoredFlags = "bioknhsxymg";
 
 class Lint {

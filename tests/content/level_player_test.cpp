@@ -127,6 +127,45 @@ TEST_P(LevelPlayerTest, LoadsWhatPlayCanShowBehindTheBriefing) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerTest, ::testing::ValuesIn(kShipped), LevelName);
 
+// Every shipped level with a storage shed, played by the rule: the bonus a
+// delivery gets from the shed that stands is, in every frame, what a
+// continue works out from it; and continued just after the bonus rose (the
+// shed raised by a worker, or upgraded), the level keeps it.
+class StorageChainTest : public LevelPlayerTest {};
+
+TEST_P(StorageChainTest, TheShedsYieldBonusHoldsOnContinue) {
+  GameLogic& logic = GameLogicInstance;
+  StageNum = GetParam() / 100;
+  LevelNum = GetParam() % 100;
+  logic.Enter();
+  ASSERT_FALSE(LevelInstance.Objects.empty()) << "the level did not load";
+  int32_t bonus = logic.state.YieldBonus;
+  int continues = 0;
+  const LevelRun run = PlayLevel(hud, [&] {
+    for (const LevelObject* b : LevelInstance.Objects) {
+      const BuildingRecord* record = b->Record.Building();
+      if (b->Class != ClassBuilding || !record || record->kind != BuildingRecord::KindStorage) continue;
+      const LevelObject* plot = FindPlotOf(b);
+      if (b->Has(FlagHidden) || b->Has(FlagBusy) || (plot && plot->Has(FlagBusy))) continue;
+      EXPECT_EQ(StorageYieldBonus(b), logic.state.YieldBonus) << "shed " << b->ObjID;
+    }
+    if (logic.state.YieldBonus != bonus && !logic.ResultComputed && logic.EndTimer < 0) {
+      bonus = logic.state.YieldBonus;
+      EXPECT_TRUE(SaveAndContinue(hud));
+      EXPECT_EQ(logic.state.YieldBonus, bonus) << "continued";
+      ++continues;
+    }
+    return !HasFailure();
+  });
+  std::printf("%s, %d continues\n", run.Summary().c_str(), continues);
+  EXPECT_TRUE(run.finished) << run.Summary() << "\n" << run.trouble;
+}
+
+// The levels whose chains hold a storage shed: standing from the start
+// (1-5, 3-5, 4-9, 4-10) or raised from its plot (1-8, 2-3, 3-4, 3-9, 4-7).
+constexpr int kStorageLevels[] = {105, 108, 203, 304, 305, 309, 407, 409, 410};
+INSTANTIATE_TEST_SUITE_P(Shipped, StorageChainTest, ::testing::ValuesIn(kStorageLevels), LevelName);
+
 // Levels through the in-game screen itself, on the 4:3 screen, where the
 // HUD leaves the least room: the program booted to its menu, the level
 // entered as the map enters it, its briefing closed by its button and its

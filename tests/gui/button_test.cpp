@@ -41,7 +41,7 @@ class ButtonTest : public HarnessTest {
 constexpr Act Down(float x, int id = 0) { return {InputLButtonDown, x, 20, id}; }
 constexpr Act Up(float x, int id = 0) { return {InputLButtonUp, x, 20, id}; }
 constexpr Act MoveTo(float x) { return {InputMouseMove, x, 20, 0}; }
-constexpr Act DoubleClick(float x) { return {InputLButtonDblClk, x, 20, 0}; }
+constexpr Act DoubleClick(float x, int id = 0) { return {InputLButtonDblClk, x, 20, id}; }
 
 }  // namespace
 
@@ -60,8 +60,9 @@ TEST_F(ButtonTest, PressAndReleaseScripts) {
       {"act on press, released outside", true, true, {Down(50, 7), MoveTo(200), Up(200)}},
       {"disabled: never hit", false, false, {Down(50), Up(50)}},
       // The second click of a double click arrives as a double-click event,
-      // which presses nothing: one report.
-      {"double click", false, true, {Down(50), Up(50, 7), DoubleClick(50), Up(50)}},
+      // which is a press to a button: two clicks, two reports.
+      {"double click", false, true, {Down(50), Up(50, 7), DoubleClick(50), Up(50, 7)}},
+      {"double click, act on press", true, true, {Down(50, 7), Up(50, 7), DoubleClick(50, 7), Up(50, 7)}},
   };
   for (const Case& c : cases) {
     list.DeleteAll();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/app/input.h"
+#include "engine/data/value_table.h"
 #include "gui/gui_button.h"
 #include "gui/gui_check_box.h"
 #include "gui/gui_control_list.h"
@@ -130,6 +131,35 @@ TEST_F(DialogTest, AShownDialogTakesThePointerAndKeepsTheFirstResult) {
   EXPECT_FALSE(dlg->HandleEvent(InputLButtonDown, 0));  // hidden: no pointer input
 }
 
+// A dialog opened while a control of the screen, or of a dialog below, is
+// held takes the release: the held control does not act.
+TEST_F(DialogTest, AControlHeldAsADialogOpensOverItDoesNotActOnTheRelease) {
+  Layout("two.ini", "[button]\nID=1\nBND=lb\nX=10\nY=10\nW=40\nH=40\n");
+  auto* below = new GUIButton(5, -50, -20, 100, 40, nullptr);
+  screen.Add(below);
+  auto* first = new GUIDialog(0, -100, -100, 200, 200, "two.ini");
+  auto* second = new GUIDialog(0, -100, -100, 200, 200, "two.ini");
+  screen.Add(first);
+  screen.Add(second);
+
+  EXPECT_EQ(h.Send(screen, InputLButtonDown, 0, 0), 0);
+  ShowOnTop(screen, first);
+  EXPECT_EQ(h.Send(screen, InputLButtonUp, 0, 0), 0) << "the screen's button is let go";
+  EXPECT_FALSE(below->pressed);
+  EXPECT_EQ(first->result, 0);
+  EXPECT_TRUE(first->visible);
+
+  h.Send(screen, InputLButtonDown, -70, -70);  // button 1 of the first dialog
+  ShowOnTop(screen, second);
+  h.Send(screen, InputLButtonUp, -70, -70);
+  EXPECT_EQ(first->result, 0) << "the first dialog's button is let go";
+  EXPECT_EQ(second->result, 0) << "its release was no click on the second";
+  second->Show(false);
+  h.Send(screen, InputLButtonDown, 0, 0);  // elsewhere on the first dialog
+  h.Send(screen, InputLButtonUp, -70, -70);
+  EXPECT_EQ(first->result, 0) << "no press of button 1 is left over";
+}
+
 // Escape hides a dialog while the button is still held, and a hidden dialog
 // takes no input: the release never reaches its slider or check box.
 TEST_F(DialogTest, APressHeldAsItsDialogHidesIsForgottenWhenItShowsAgain) {
@@ -237,6 +267,17 @@ TEST_F(DialogTest, MessageBoxSizeTable) {
     EXPECT_FLOAT_EQ(yesNo.x, c.yesNo.x) << c.what;
     EXPECT_FLOAT_EQ(yesNo.y, c.yesNo.y) << c.what;
   }
+  // A text size that is no number reads as 0: the box has its least size,
+  // where a NaN gave it a rectangle none of its buttons could be hit in.
+  delete ValueTable::instance;  // a table of its own: a key read once keeps its value
+  h.UseValues("fs_msgbox_text = nan\n");
+  for (bool okBox : {true, false}) {
+    const Point least = MessageBoxSize(okBox ? "ok_dlg.ini" : "yesno_dlg.ini", u"AB", okBox);
+    EXPECT_FLOAT_EQ(least.x, 408);
+    EXPECT_FLOAT_EQ(least.y, 204);
+  }
+  delete ValueTable::instance;
+  h.UseValues("fs_msgbox_text = 20\n");
   Layout("ok_dlg.ini", "[dialog]\nAW=0\nAH=-1\n[text]\nID=10\n");  // no steps: no rounding
   const Point unrounded = MessageBoxSize("ok_dlg.ini", u"ABBB", true);
   EXPECT_FLOAT_EQ(unrounded.x, 500);

@@ -8,6 +8,8 @@
 #include "engine/app/input.h"
 #include "engine/render/bmf_file.h"
 #include "engine/render/font_manager.h"
+#include "gui/endless_changers.h"
+#include "gui/gui_check_box.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_input_line.h"
 #include "gui/gui_listbox.h"
@@ -187,6 +189,10 @@ TEST_F(InputControlsTest, InputLineEditingTable) {
       {"control characters and icons refused", u"", u"\x01\t\x1B", 20, u"", 0},
       {"a backslash would break the name", u"A", u"\\B", 20, u"AB", 0},
       {"a full line still deletes", u"AB", u"\bA", 2, u"AA", 0},
+      // A name shows as typed: nothing the rich text would read as markup.
+      {"a digit after a caret refused", u"", u"^8A", 20, u"^A", 0},
+      {"a digit elsewhere kept, a caret after a caret kept", u"A8", u"^^8B", 20, u"A8^^B", 0},
+      {"icon characters refused", u"A", u"\x9C\x9D\x9E\x9F", 20, u"A", 0},
   };
   for (const Case& c : cases) {
     GUIInputLine line(25, 0, 0, 200, 40, 0, nullptr, c.maxLength);
@@ -258,4 +264,57 @@ TEST_F(InputControlsTest, InputLineCaretBlinksWithoutMovingTheText) {
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_FLOAT_EQ(shown[0].pos.x0, 20);
   EXPECT_EQ(shown[0].colour, 0xFFFFFFFFu);
+}
+
+// A second press within the double-click time arrives as a double click: to
+// each of these controls it is a press, as the first one was.
+TEST_F(InputControlsTest, ADoubleClickIsAPressToEveryControlThatAsksForNone) {
+  Sprite* bar = h.MakeSprite("list_bar", 300, 30);
+  auto* box = new GUICheckBox(1, 0, 0, 40, 40, nullptr);
+  auto* slider = new GUISlider(2, 0, 100, 200, 40, nullptr, false);
+  auto* rows = new GUIListbox(3, 0, 200, 300, 200, 0, nullptr, bar);
+  for (const char16_t* row : {u"A", u"B", u"H"}) rows->AddItem(row);
+  for (GUIControl* c : {static_cast<GUIControl*>(box), static_cast<GUIControl*>(slider),
+                        static_cast<GUIControl*>(rows)})
+    list.Add(c);
+
+  for (int event : {InputLButtonDown, InputLButtonDblClk}) {
+    EXPECT_EQ(h.Send(list, event, 20, 20), 0);
+    EXPECT_EQ(h.Send(list, InputLButtonUp, 20, 20), 1);
+  }
+  EXPECT_FALSE(box->checked) << "toggled twice";
+
+  h.Send(list, InputLButtonDown, 20, 120);
+  h.Send(list, InputLButtonUp, 20, 120);
+  EXPECT_EQ(h.Send(list, InputLButtonDblClk, 180, 120), 2);
+  EXPECT_FLOAT_EQ(slider->value, 100) << "the second press sets the value";
+  EXPECT_EQ(h.Send(list, InputMouseMove, 100, 120), 2) << "and drags";
+  h.Send(list, InputLButtonUp, 100, 120);
+
+  h.Send(list, InputLButtonDown, 150, 390);
+  h.Send(list, InputLButtonUp, 150, 390);
+  h.Send(list, InputLButtonDblClk, 150, 350);
+  h.Send(list, InputLButtonUp, 150, 350);
+  EXPECT_EQ(rows->selected, 1) << "the second press selects";
+
+  box->wantsDoubleClicks = true;  // a control that asks for them gets them as such
+  h.Send(list, InputLButtonDown, 20, 20);
+  h.Send(list, InputLButtonUp, 20, 20);
+  h.Send(list, InputLButtonDblClk, 20, 20);
+  h.Send(list, InputLButtonUp, 20, 20);
+  EXPECT_TRUE(box->checked) << "one toggle: the double click is none";
+}
+
+// A flicker from the layout (FLG c) runs on an input line as on any control:
+// it starts at alpha 0 and the line shows as it runs.
+TEST_F(InputControlsTest, AnInputLineRunsItsChangers) {
+  GUIInputLine line(25, 0, 0, 200, 40, 0, nullptr, 20);
+  auto* flicker = new AlphaInfChanger(ChangerTiming::BySpeed, 1.5f);
+  flicker->amplitude = 0.3f;
+  flicker->from = 0;
+  flicker->target = 1;
+  line.AddChanger(flicker);
+  ASSERT_EQ(line.GetAlpha(), 0);
+  for (int i = 0; i < 60; ++i) line.Update(16);
+  EXPECT_GT(line.GetAlpha(), 100);
 }

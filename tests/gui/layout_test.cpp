@@ -22,6 +22,7 @@
 #include "gui/gui_slider.h"
 #include "gui/gui_text.h"
 #include "gui/gui_tile_pic.h"
+#include "gui/layout_section.h"
 #include "gui/overlay_alpha_inf_changer.h"
 #include "support/harness.h"
 
@@ -260,12 +261,14 @@ TEST_F(LayoutTest, PictureChangers) {
 }
 
 TEST_F(LayoutTest, FontSizesAreValueKeys) {
-  h.UseValues("fs_big = 30\n");
+  h.UseValues("fs_big = 30\nfs_nan = nan\nfs_huge = 1e30\nfs_low = -1e30\n");
   struct Case {
     const char* text;
     float size;
   };
   const Case cases[] = {
+      // Read as a layout's numbers are: no number is 0, and within the limit.
+      {"[text]\nFS=fs_nan\n", 0}, {"[button]\nFS=fs_huge\n", kLayoutLimit}, {"[text]\nFS=fs_low\n", -kLayoutLimit},
       {"[text]\n", 8},          {"[hint]\n", 8},          {"[button]\n", 12},           {"[listbox]\n", 12},
       {"[input]\n", 12},        {"[text]\nFS=fs_big\n", 30}, {"[text]\nFS=missing\n", 12}, {"[button]\nFS=fs_big\n", 30},
       {"[text]\nFS=\n", 8},

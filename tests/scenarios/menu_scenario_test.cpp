@@ -264,6 +264,29 @@ TEST_F(MenuScenario, EscapeAnswersTheFirstOpenDialogInTheMenusOrder) {
   }
 }
 
+// Escape opens the exit question while a button is held: the question takes
+// the release, and the button does nothing.
+TEST_F(MenuScenario, AButtonHeldAsEscapeOpensTheExitQuestionDoesNotActOnTheRelease) {
+  for (int held : {ModeMenu::kCredits, ModeMenu::kPlay}) {
+    SCOPED_TRACE(held);
+    BootToMenu();
+    const GUIControl* button = driver->Find(held);
+    ASSERT_NE(button, nullptr);
+    const Point centre = button->GetCenter();
+    driver->WaitForInput();
+    driver->MoveTo(centre.x, centre.y);
+    driver->Send(InputLButtonDown);
+    driver->Tick();
+    driver->Key(KeyEscape);
+    ASSERT_EQ(Top(), static_cast<GUIDialog*>(menu().exitBox));
+    driver->Send(InputLButtonUp);
+    driver->Tick(3);
+    EXPECT_EQ(AfterSwitch(), ModeMenuInstance);
+    EXPECT_EQ(Top(), static_cast<GUIDialog*>(menu().exitBox)) << "no other dialog over it";
+    EXPECT_EQ(menu().exitBox->result, 0);
+  }
+}
+
 TEST_F(MenuScenario, TheBackKeyAnswersYesToTheExitQuestionAndTheProgramEndsOnTheMenu) {
   BootToMenu();
   driver->Key(KeyEscape);
@@ -459,6 +482,40 @@ TEST_F(MenuScenario, TheCheckBoxesToggleTheDrawnCursorAndFullScreen) {
   SettingsRecord onDisk;
   onDisk.Load();
   EXPECT_EQ(onDisk.flags, profiles().settings.flags);
+}
+
+// Two clicks within one frame: the dialog keeps one result a frame, and each
+// box toggles on every click; each flag follows its box all the same.
+TEST_F(MenuScenario, TwoClicksInOneFrameOnTheCheckBoxesLeaveEveryFlagAsItsBox) {
+  struct Case {
+    const char* what;
+    std::vector<int> boxes;  // clicked in turn, all within one frame
+  } cases[] = {
+      {"the cursor box twice", {SettingsDlg::kCursorCheck, SettingsDlg::kCursorCheck}},
+      {"the cursor box, then the full-screen box", {SettingsDlg::kCursorCheck, SettingsDlg::kFullScreenCheck}},
+      {"the full-screen box twice", {SettingsDlg::kFullScreenCheck, SettingsDlg::kFullScreenCheck}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BootToMenu();
+    OpenSettings();
+    SettingsDlg* dlg = menu().settingsDlg;
+    const uint32_t before = profiles().settings.flags;
+    uint32_t expected = before;
+    for (int id : c.boxes) {
+      const Point centre = driver->Find(id)->GetCenter();
+      driver->MoveTo(centre.x, centre.y);
+      driver->Send(InputLButtonDown);
+      driver->Send(InputLButtonUp);
+      expected ^= id == SettingsDlg::kCursorCheck ? SettingCustomCursor : SettingFullScreen;
+    }
+    driver->Tick(2);
+    const uint32_t flags = profiles().settings.flags;
+    EXPECT_EQ(flags, expected);
+    EXPECT_EQ(dlg->cursorCheck->checked, (flags & SettingCustomCursor) != 0);
+    EXPECT_EQ(dlg->fullScreenCheck->checked, (flags & SettingFullScreen) != 0);
+    EXPECT_EQ(Renderer::instance->fullScreen, (flags & SettingFullScreen) != 0);
+  }
 }
 
 // Alt+Enter switches the mode while the dialog is open: the box shows the

@@ -365,6 +365,25 @@ TEST_F(StageSelectScenario, AfterAClosingStoryPageTheStripMovesOnOrTheEndIsShown
   }
 }
 
+// The player browsed the strip to another stage, then went on playing and
+// finished stage 1: its closing story page leads here, and the strip moves
+// on from stage 1 to stage 2, wherever it was left.
+TEST_F(StageSelectScenario, AfterAClosingStoryPageTheStripMovesOnFromTheStageJustFinished) {
+  Open([this] { BeginGame(), Win(1, 10), Win(2, 10); });
+  CentrePanel(4);
+  driver->Key(KeyEscape);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  ASSERT_EQ(Current(), ModeMenuInstance);
+  StageNum = 1;
+  ReturnedFromComic = true;
+  SwitchTo(ModeStageInstance);
+  driver->Tick(70);
+  EXPECT_FALSE(ReturnedFromComic);
+  EXPECT_EQ(screen().centredStage, 2);
+  ASSERT_NE(Picture(2), nullptr);
+  EXPECT_NEAR(Picture(2)->GetCenter().x, 0, 1) << "stage 2 stands in the middle";
+}
+
 TEST_F(StageSelectScenario, TheCentredPanelStaysWhereThePlayerLeftIt) {
   Open([this] { BeginGame(), Win(1, 10), Win(2, 10); });
   CentrePanel(3);

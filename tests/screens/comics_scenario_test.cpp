@@ -79,6 +79,25 @@ TEST_F(ComicsScenario, ASecondTurnWithinHalfASecondIsIgnored) {
   EXPECT_EQ(comics().currentPage, 2);
 }
 
+// A double click on "next" at the second-last page: the first click turns
+// to the last page, the second comes within the pause and leaves nothing.
+TEST_F(ComicsScenario, ADoubleClickOnNextDoesNotSkipTheLastPage) {
+  Show(1, &map);
+  ASSERT_TRUE(driver->Click(kNext));
+  Pause();
+  ASSERT_EQ(comics().currentPage, 1);
+  const Point next = driver->Find(kNext)->GetCenter();
+  driver->ClickAt(next.x, next.y);
+  driver->Send(InputLButtonDblClk);
+  driver->Send(InputLButtonUp);
+  EXPECT_EQ(comics().currentPage, 2);
+  Pause();
+  EXPECT_EQ(driver->Current(), ModeComicsInstance) << "the last page is shown, not skipped";
+  ASSERT_TRUE(driver->Click(kNext));
+  ASSERT_TRUE(driver->RunUntilIdle());
+  EXPECT_EQ(driver->Current(), &map);
+}
+
 TEST_F(ComicsScenario, ADragBeyondAHundredUnitsTurnsOnePagePerPress) {
   Show(1, &map);
   driver->WaitForInput();

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include <string>
 
 #include "engine/app/input.h"
@@ -262,4 +264,9 @@ TEST_F(MarketScenario, TheCrystalsWordAddsAThousandInCheatMode) {
   driver->Type(u"glint");
   EXPECT_EQ(Progress().crystals, kStartCrystals + 1000);
   EXPECT_EQ(Saved().crystals, kStartCrystals + 1000);
+  // Near the top of the count the sum stops there; it never wraps negative.
+  Progress().crystals = INT32_MAX - 10;
+  driver->Type(u"glint");
+  EXPECT_EQ(Progress().crystals, INT32_MAX);
+  EXPECT_EQ(Saved().crystals, INT32_MAX);
 }

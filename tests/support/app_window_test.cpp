@@ -14,23 +14,25 @@ void AppWindowTest::MakeDriver() {
   driver->gameDataLoader = &LoadGameData;
 }
 
-void AppWindowTest::OpenWindow() {
+void AppWindowTest::OpenWindow(const ScreenShape& shape) {
   MakeDriver();
   if (IsSkipped()) return;
-  ASSERT_TRUE(driver->OpenWindow(kWidth, kHeight));
+  ASSERT_TRUE(driver->OpenWindow(shape.width, shape.height));
 }
 
 void AppWindowTest::BootOnSplash() {
-  OpenWindow();
+  OpenWindow(kShape16x9);
   if (IsSkipped() || HasFatalFailure()) return;
   if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
   ASSERT_TRUE(BackBufferIs(kWidth, kHeight));
 }
 
-void AppWindowTest::BootOnMenu() {
-  OpenWindow();
+void AppWindowTest::BootOnMenu(const ScreenShape& shape) {
+  OpenWindow(shape);
   if (IsSkipped() || HasFatalFailure()) return;
-  if (!driver->BootOnMenu(3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
-  ASSERT_TRUE(BackBufferIs(kWidth, kHeight));
+  if (!driver->BootOnMenu(shape.aspect)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  if (unitIsPixel) {
+    ASSERT_TRUE(BackBufferIs(shape.width, shape.height));
+  }
   ASSERT_TRUE(driver->RunUntilIdle());
 }

@@ -7,13 +7,26 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 #include "support/app_driver.h"
 
+// A screen shape: the aspect mode the App runs in and the window of its
+// logical size, so that one pixel is one unit.
+struct ScreenShape {
+  const char* name;  // for test and frame names: "4x3", "16x9", "16x10"
+  AspectMode aspect;
+  int width, height;
+};
+inline constexpr ScreenShape kShape4x3{"4x3", 0, 1024, 768};
+inline constexpr ScreenShape kShape16x9{"16x9", 3, 1280, 720};
+inline constexpr ScreenShape kShape16x10{"16x10", 4, 1280, 800};
+inline std::ostream& operator<<(std::ostream& out, const ScreenShape& shape) { return out << shape.name; }
+
 class AppWindowTest : public ::testing::Test {
  public:
-  static constexpr int kWidth = 1280;
-  static constexpr int kHeight = 720;
+  static constexpr int kWidth = kShape16x9.width;
+  static constexpr int kHeight = kShape16x9.height;
 
  protected:
   void TearDown() override { driver.reset(); }
@@ -21,15 +34,20 @@ class AppWindowTest : public ::testing::Test {
   // For a fixture's SetUp (check IsSkipped() after them). On the splash
   // screen, as the program starts.
   void BootOnSplash();
-  // Straight on the main menu (AppDriver::BootOnMenu), settled.
-  void BootOnMenu();
+  // Straight on the main menu (AppDriver::BootOnMenu), settled; on the
+  // 16:9 screen unless a shape is given.
+  void BootOnMenu(const ScreenShape& shape = kShape16x9);
 
   // The skips of a window test and a driver on the built content, without a
   // window yet; for a fixture that opens its window itself (or none).
   void MakeDriver();
 
   std::unique_ptr<AppDriver> driver;
+  // The back buffer must be the window's size, one pixel per unit; a fixture
+  // that scales its frame from units to the back buffer's pixels sets this
+  // false before it boots.
+  bool unitIsPixel = true;
 
  private:
-  void OpenWindow();
+  void OpenWindow(const ScreenShape& shape);
 };

@@ -294,3 +294,15 @@ void FakeHud::WriteHudState(std::string& out) {
   state.objectives = objectives;
   state.Write(out);
 }
+
+bool SaveAndContinue(FakeHud& hud) {
+  GameLogic& logic = GameLogicInstance;
+  logic.SaveGame();
+  logic.Reset();
+  logic.ResumeSavedGame = true;
+  logic.Enter();
+  if (LevelInstance.GameState != GameStateRestored) return false;
+  hud.startOverlay = false;
+  logic.BeginPlay();
+  return true;
+}

@@ -150,6 +150,11 @@ class FakeHud : public GameHud {
   void Note(const std::string& line) { log.push_back(line); }
 };
 
+// Saves the level in play as the screen saves it and continues it as the
+// main menu does, past the start overlay; false when it did not come back
+// as a restored level.
+bool SaveAndContinue(FakeHud& hud);
+
 // "(x,y)" with whole numbers, for log lines.
 std::string PointText(Point p);
 // UTF-16 to 8-bit for log lines and assertions (code units above 127 as

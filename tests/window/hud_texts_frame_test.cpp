@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/app/input.h"
+#include "game/level/game_dialogs.h"
 #include "game/level/game_logic.h"
 #include "game/level/mode_game.h"
 #include "game/world/level.h"
@@ -211,4 +212,42 @@ TEST_F(HudTextsFrameTest, ClickToStartShowsWholeOverAContinuedLevelsMessage) {
   const size_t whole = PixelsOf(screen.startOverlay, driver->ReadFrame(kWidth, kHeight)).size();
   ASSERT_GT(whole, 1000u) << "the line shows";
   EXPECT_GE(shown * 100, whole * 98) << shown << " of its " << whole << " pixels show";
+}
+
+// The win dialog of level 1-4 over the HUD that the level's end faded: the
+// income counters ("+2", "+1" at the top left) and a resource counter that
+// flashed in the level's last second came back at full alpha over it. Each
+// counter's pixels are those inside it that go when it is not drawn (the
+// dialog's sparkles move from one draw to the next).
+TEST_F(HudTextsFrameTest, TheWinDialogShowsOverAHudThatStaysFaded) {
+  Enter(1, 4);
+  for (int i = 0; i < 6 && Shown(screen.dialogBubble); ++i) screen.OnCommand(CmdContinue);
+  screen.DismissStartOverlay();
+  driver->Tick(30);
+  auto pixelsIn = [this](GUIControl* c, const std::vector<uint8_t>& frame) {
+    const PixelBox box = ToPixels(c->rect);
+    size_t n = 0;
+    for (const Pixel& p : PixelsOf(c, frame)) n += box.Holds(p);
+    return n;
+  };
+  // The field and the woodcutter's hut raised: food and wood come in.
+  LevelInstance.Income[0] = 2;
+  LevelInstance.Income[1] = 1;
+  screen.SetIncomeCounter(0, 2);
+  screen.SetIncomeCounter(1, 1);
+  driver->Tick(2);
+  const std::vector<uint8_t> play = driver->ReadFrame(kWidth, kHeight);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_GT(pixelsIn(screen.incomeCounters[i], play), 40u) << "income counter " << i << " shows in play";
+  }
+  GameLogicInstance.SetResult(LevelWon);
+  ASSERT_TRUE(driver->TickUntil([&] { return Shown(screen.trophyDlg) || Shown(screen.winDlg); }, 600));
+  // Wood gained as the dialog opens: its flash runs on under the dialog.
+  screen.FlashResourceCounter(1, false);
+  driver->Tick(40);  // the flash over, the score counted and the texts shown
+  const std::vector<uint8_t> frame = driver->SaveFrame("hud_win_01_04", kWidth, kHeight);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pixelsIn(screen.incomeCounters[i], frame), 0u) << "income counter " << i;
+    EXPECT_EQ(pixelsIn(screen.resourceCounters[i], frame), 0u) << "resource counter " << i;
+  }
 }

@@ -170,6 +170,56 @@ TEST_F(ScreenFrameTest, ALongNameOfWideLettersStaysInsideEveryBoxThatShowsIt) {
       << "the name is wider than the name board's line";
 }
 
+// A name typed with what rich text reads as markup shows as typed: the
+// digit and the "s"s after a caret are refused, the carets stay, and nothing
+// of it turns red or grows. Left as menu_markup_name.png (typing) and
+// menu_markup_name_board.png.
+TEST_F(ScreenFrameTest, ANameWithCaretsShowsAsTypedAndInOneColour) {
+  ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+  ASSERT_TRUE(driver->Click(20));
+  driver->Tick(30);
+  ASSERT_TRUE(driver->Click(21));
+  driver->Type(u"^6Ann^s^s^sBo");
+  driver->Tick(30);
+  auto* line = dynamic_cast<GUIInputLine*>(driver->Find(25));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text, u"^Ann^^^Bo");
+  const std::vector<uint8_t> typing = driver->SaveFrame("menu_markup_name", kWidth, kHeight);
+  // The line's rows, in window pixels (the 16:9 screen is 1280 x 720 units).
+  auto noRed = [&](const std::vector<uint8_t>& frame, const Rect& r, const char* where) {
+    int red = 0;
+    for (int y = std::max(0, int(360 - r.y1)); y < std::min(kHeight, int(360 - r.y0)); ++y)
+      for (int x = std::max(0, int(640 + r.x0)); x < std::min(kWidth, int(640 + r.x1)); ++x) {
+        const Rgb p = At(frame, x, y);
+        if (p.r > 170 && p.g < 90 && p.b < 80) ++red;
+      }
+    EXPECT_EQ(red, 0) << where;
+  };
+  noRed(typing, line->rect, "the entry line");
+  driver->Send(InputChar, 13);
+  driver->Tick(30);
+  driver->Key(KeyEscape);
+  driver->Tick(30);
+  auto* board = dynamic_cast<GUIText*>(driver->Find(ModeMenu::kPlayerName));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->text, u"^Ann^^^Bo");
+  noRed(driver->SaveFrame("menu_markup_name_board", kWidth, kHeight), board->rect, "the name board");
+}
+
+// A name saved before such names were refused still loads, and shows in the
+// list and on the board as the rich text draws it; left as
+// menu_saved_markup_name.png.
+TEST_F(ScreenFrameTest, ANameSavedWithMarkupStillShows) {
+  ASSERT_TRUE(driver->TickUntil([&] { return driver->Current() == ModeMenuInstance; }));
+  PlayerProfiles::instance->CreateProfile(u"^6Ann^s\x9C");
+  ASSERT_TRUE(driver->Click(20));
+  driver->Tick(30);
+  auto* list = dynamic_cast<GUIListbox*>(driver->Find(23));
+  ASSERT_NE(list, nullptr);
+  EXPECT_NE(std::find(list->items.begin(), list->items.end(), WString(u"^6Ann^s\x9C")), list->items.end());
+  driver->SaveFrame("menu_saved_markup_name", kWidth, kHeight);
+}
+
 // The market, the castle, the achievements and the story pages, each opened
 // from the main menu once the splash screen has loaded the shared resources
 // and the game's data tables; left as market.png, castle.png, achievements.png
@@ -258,10 +308,9 @@ TEST_F(ProgressionFrameTest, TheMarketShowsItsTabsTheStripOfItemsAndTheirPrices)
 
 // Each item in turn with all its levels bought (golden stars), the others
 // with none (grey ones): its row of golden stars shows whole inside its own
-// frame. Inline icons are measured twice as wide as they are drawn, so a
-// centred row sits left of the middle, and the first star of a four-star
-// item was cut off at the left. Each tab is left as market_stars_<tab>.png
-// with its first item's stars golden.
+// frame, in its middle. Inline icons were measured twice as wide as they
+// were drawn, and a centred row sat left of the middle. Each tab is left as
+// market_stars_<tab>.png with its first item's stars golden.
 TEST_F(ProgressionFrameTest, EveryItemsRowOfStarsShowsWholeInsideItsFrame) {
   Show(ModeMarketInstance, "market_workshop", 10);
   auto& market = *static_cast<ModeMarket*>(ModeMarketInstance);
@@ -300,6 +349,8 @@ TEST_F(ProgressionFrameTest, EveryItemsRowOfStarsShowsWholeInsideItsFrame) {
       ASSERT_LE(goldLeft, goldRight) << "no golden star shows";
       EXPECT_GE(goldLeft, left + 6) << "the first star reaches past the frame's left edge";
       EXPECT_LE(goldRight, right - 6) << "the last star reaches past the frame's right edge";
+      // Icons are measured as they are drawn: the row stands in the middle.
+      EXPECT_NEAR((goldLeft + goldRight) / 2.0, (left + right) / 2.0, 4) << "the row is off its frame's middle";
       checked += 1;
     }
   }

@@ -69,8 +69,9 @@ TEST(GlyphTable, MeasuresText) {
       {u"^s^sA", 1, false, 24},       // size grows twice
       {u"^xA", 1, false, 2 + 4 + 8},  // caret without escape is a glyph
       {u"A^", 1, false, 10},          // trailing caret measured
-      {u"A\x9C" "B", 1, false, 8 + 4 + 4},  // icon 156 is 4 x size
-      {u"\x01", 10, false, 40},
+      {u"A\x9C" "B", 1, false, 8 + 2 + 4},  // icon 156 is 2 x size, as drawn
+      {u"\x01", 10, false, 20},
+      {u"^s\x01", 10, false, 22},    // at the size it is drawn
       {u"AZZB", 1, false, 12},        // no glyph for Z: no room
       {u"A\\BB", 1, false, 8 + 2 + 8},      // single line: backslash is a glyph
       {u"A\\BBB", 1, true, 12},       // wider of A and BBB

@@ -452,6 +452,27 @@ TEST_F(ClicksTest, CollectiblesCountInTheEndPhaseToo) {
   EXPECT_TRUE(Contains(names, "effect collectible"));
 }
 
+// In the end phase nothing is picked as the pointer moves: a click acts on
+// the collectible under the pointer when it is made, not on the one the
+// pointer was on when the level ended.
+TEST_F(ClicksTest, AClickInTheEndPhaseCollectsOnlyWhatIsUnderThePointerNow) {
+  LevelObject* item = Add(40, ClassCollectible, 6, Point{0, 0});
+  App& app = *App::instance;
+  app.mouseX = app.mouseY = 0;
+  ASSERT_TRUE(logic.PickObject(Point{0, 0}));
+  ASSERT_EQ(logic.HoveredObject, item);
+  logic.EndTimer = 0;
+  app.mouseX = 400;
+  app.mouseY = 300;
+  logic.OnMouseDown();
+  EXPECT_EQ(logic.Collectibles[2], 0);
+  EXPECT_FALSE(item->Has(FlagOrdered));
+  app.mouseX = app.mouseY = 0;
+  logic.OnMouseDown();
+  EXPECT_EQ(logic.Collectibles[2], 1);
+  EXPECT_TRUE(item->Has(FlagOrdered));
+}
+
 TEST_F(ClicksTest, ClickGamesCatchTargetsAndWalkers) {
   LevelInstance.GameMode = ModePopUp;
   logic.OnObjectClick(Find(3));

@@ -131,6 +131,18 @@ TEST_F(EconomyTest, WorkScoresItsCostAndTimeAndCountsQuestObjects) {
   EXPECT_EQ(logic.QuestObjects[1], 1);
 }
 
+// Four costs at the top of their range, and the longest work a table
+// holds, score as much as 32 bits hold; the level's score stays there.
+TEST_F(EconomyTest, AScoreOfHugeCostsIsHeldAtItsLimit) {
+  ObjectRecord& gold = ObjectTable[1];  // the chest
+  for (int32_t& cost : gold.cost) cost = INT32_MAX;
+  gold.workTime = -kMaxSeconds;
+  logic.ScoreWork(Find(11));
+  EXPECT_EQ(logic.Score, INT32_MAX);
+  logic.ScoreWork(Find(11));
+  EXPECT_EQ(logic.Score, INT32_MAX);
+}
+
 TEST_F(EconomyTest, PaymentsNeverGoBelowZero) {
   LevelInstance.Resources[0] = 2;
   LevelInstance.Resources[3] = 0;

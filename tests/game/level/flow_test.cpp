@@ -622,15 +622,7 @@ class FlowSaveTest : public FlowTest {
     AddBuildingRecord(111, u"Barn", BuildingRecord::KindStorage, 30).upgradeTime = 4;
   }
   // Saved as the screen saves it, and continued from the main menu.
-  void SaveAndContinue() {
-    logic.SaveGame();
-    logic.Reset();
-    logic.ResumeSavedGame = true;
-    logic.Enter();
-    ASSERT_EQ(LevelInstance.GameState, GameStateRestored);
-    hud.startOverlay = false;
-    logic.BeginPlay();
-  }
+  void SaveAndContinue() { ASSERT_TRUE(::SaveAndContinue(hud)); }
 };
 
 TEST_F(FlowSaveTest, ASaveInAnUpgradesLastTwoSecondsAppliesEachStageOnce) {
@@ -662,6 +654,111 @@ TEST_F(FlowSaveTest, AContinuedLevelHasTheWorkersOfEveryWorkerBuilding) {
   ASSERT_EQ(LevelInstance.WorkersHired, 3);
   SaveAndContinue();
   EXPECT_EQ(LevelInstance.WorkersHired, 3);
+}
+
+// The tree's site raises the lodge (two workers): saved while the lodge
+// already fades in over the work's last second, the continued level counts
+// its workers once, when the work completes.
+TEST_F(FlowSaveTest, ALodgeSavedAsItRisesBringsItsWorkersOnce) {
+  std::string text = LevelText() + kStoreAndLodge;
+  text.replace(text.find("Flags=o\n"), 8, "Flags=o\nObjLink=16\n");
+  EnterAndStart(text);
+  ASSERT_EQ(LevelInstance.WorkersHired, 1);
+  LevelObject* plot = Find(30);
+  logic.UpdateHint(Find(21));  // the pointer rests on the site, then clicks
+  logic.OnObjectClick(Find(21));
+  for (int k = 0; k < 200 && !plot->Has(FlagFinishing); ++k) Frames(1);
+  ASSERT_TRUE(plot->Has(FlagFinishing));
+  ASSERT_FALSE(Find(16)->Has(FlagHidden));
+  SaveAndContinue();
+  EXPECT_EQ(LevelInstance.WorkersHired, 1);
+  plot = Find(30);
+  for (int k = 0; k < 50 && !plot->Has(FlagDone); ++k) Frames(1);
+  ASSERT_TRUE(plot->Has(FlagDone));
+  EXPECT_EQ(LevelInstance.WorkersHired, 3);
+}
+
+// A store that a worker raises from its plot (a tree's record serves), and
+// the barn it grows into.
+const char* const kRaisedStore = R"(
+[Object]
+ID=41
+Class=1
+ObjID=2
+Pos=(350,-100)
+Size=(40,30)
+ObjLink=42
+
+[Object]
+ID=42
+Class=2
+ObjID=110
+Flags=i
+Pos=(350,-100)
+Size=(90,80)
+ObjLink=43
+
+[Object]
+ID=43
+Flags=i
+Pos=(350,-100)
+Size=(90,80)
+ObjLink=44
+
+[Object]
+ID=44
+Class=2
+ObjID=111
+Flags=i
+Pos=(350,-100)
+Size=(90,80)
+)";
+
+// The raise gives one more unit per delivery, the upgrade one more again;
+// a continued level keeps both, and the store's hint says what it gives.
+TEST_F(FlowSaveTest, AStoreRaisedByAWorkerKeepsItsYieldBonusWhenContinued) {
+  auto hintOf = [this](uint16_t id) {
+    hud.HideHint();
+    logic.UpdateHint(Find(id));
+    return hud.hint ? Narrow(*hud.hint) : std::string("-");
+  };
+  EnterAndStart(LevelText() + kRaisedStore);
+  ASSERT_EQ(logic.state.YieldBonus, 0);
+  logic.CompleteBuilding(Find(42));
+  ASSERT_EQ(logic.state.YieldBonus, 1);
+  EXPECT_NE(hintOf(42).find("^7+1 "), std::string::npos) << hintOf(42);
+  EXPECT_NE(hintOf(42).find(" +2 "), std::string::npos) << hintOf(42);
+  SaveAndContinue();
+  EXPECT_EQ(logic.state.YieldBonus, 1);
+  EXPECT_NE(hintOf(42).find("^7+1 "), std::string::npos) << hintOf(42);
+
+  logic.StartUpgrade(Find(42));
+  Frames(41);
+  ASSERT_TRUE(hud.FindUpgradeTimer(42)->finished);
+  ASSERT_EQ(logic.state.YieldBonus, 2);
+  EXPECT_NE(hintOf(44).find("^7+2 "), std::string::npos) << hintOf(44);
+  SaveAndContinue();
+  EXPECT_EQ(logic.state.YieldBonus, 2);
+  EXPECT_NE(hintOf(44).find("^7+2 "), std::string::npos) << hintOf(44);
+}
+
+// A worked tree that waits to grow again stands pale, in play and when
+// continued, until it is back.
+TEST_F(FlowSaveTest, AResourceWaitingToRespawnStaysPaleWhenContinued) {
+  std::string text = LevelText();
+  text.replace(text.find("Flags=o\n"), 8, "Flags=o\nRespawn=(20,30)\n");
+  EnterAndStart(text);
+  LevelObject* tree = Find(30);
+  tree->Set(FlagDone);
+  tree->StartRespawn();
+  Frames(2);
+  ASSERT_EQ(tree->GetAlpha(), 90);
+  SaveAndContinue();
+  tree = Find(30);
+  EXPECT_TRUE(tree->Has(FlagRespawning));
+  EXPECT_EQ(tree->GetAlpha(), 90);
+  Frames(2);
+  EXPECT_EQ(tree->GetAlpha(), 90);
 }
 
 TEST_F(FlowTest, ClosingTheBriefingShowsTheStartOverlayOnlyBeforePlay) {

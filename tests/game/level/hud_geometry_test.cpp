@@ -181,7 +181,7 @@ TEST(HudGeometryTest, LevelAfterAWin) {
       {1, 5, 11, AfterLevel::Level, 0, false},   {1, 11, 6, AfterLevel::Level, 0, false},
       {2, 3, 4, AfterLevel::Level, 0, false},    {1, 10, 12, AfterLevel::Comic, 1, false},
       {3, 10, 12, AfterLevel::Comic, 5, false},  {4, 9, 10, AfterLevel::Comic, 7, true},
-      {4, 10, 12, AfterLevel::Comic, 8, false},
+      {4, 10, 12, AfterLevel::Comic, 8, false},  {2, 10, 12, AfterLevel::Comic, 3, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "stage " << c.stage << " level " << c.level);

@@ -59,6 +59,67 @@ TEST_F(DialogsTest, QueuedAchievementsComeFirstOldestFirstThenTheWin) {
   EXPECT_EQ(StarSounds(), 1);
 }
 
+// An achievement earned in a level that is then restarted is still
+// announced, once, at the end of the level played after; a continued level
+// does not announce its saved one twice.
+TEST_F(DialogsTest, AnAchievementEarnedBeforeARestartIsStillAnnouncedOnce) {
+  Play();
+  logic.AwardAchievement(12);
+  ASSERT_TRUE(Progress().HasAchievement(12));
+  screen.OpenMenu();
+  screen.OnCommand(CmdRestart);
+  EXPECT_EQ(screen.TrophyQueue, (std::deque<int32_t>{12}));
+  StartPlaying();
+  screen.OpenMenu();  // saves the level with its announcement
+  logic.ResumeSavedGame = true;
+  EnterLevel();
+  EXPECT_EQ(screen.TrophyQueue, (std::deque<int32_t>{12}));
+  StartPlaying();
+  FinishWith(CmdDebugWon);
+  ASSERT_TRUE(Shown(screen.trophyDlg));
+  EXPECT_EQ(screen.trophyDlg->trophyId, 12);
+  Key(KeyEscape);
+  EXPECT_TRUE(Shown(screen.winDlg));
+}
+
+// Whatever the end phase faded stays faded under the dialogs that follow:
+// the income counters (their rule runs every frame) and a resource counter
+// flashed in the level's last second (its colour flash ends opaque).
+TEST_F(DialogsTest, TheFadedHudStaysFadedUnderTheEndDialogs) {
+  Play();
+  LevelInstance.Income[0] = 2;
+  LevelInstance.Income[1] = 1;
+  Frames(2);
+  ASSERT_EQ(screen.incomeCounters[0]->GetAlpha(), 255);
+  ASSERT_EQ(screen.incomeCounters[2]->GetAlpha(), 0);
+  auto expectFaded = [this](const char* under) {
+    for (int frame = 0; frame < 25; ++frame) {
+      Frames(1, 50);
+      for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(screen.incomeCounters[i]->GetAlpha(), 0) << under << ": income counter " << i << ", frame " << frame;
+        ASSERT_EQ(screen.resourceCounters[i]->GetAlpha(), 0) << under << ": resource counter " << i << ", frame " << frame;
+      }
+    }
+  };
+  screen.OpenMenu();
+  screen.OnCommand(CmdDebugWon);
+  Frames(4, 100);
+  ASSERT_GT(logic.EndTimer, 255);
+  screen.FlashResourceCounter(1, false);
+  screen.OpenMenu();
+  expectFaded("the menu");
+  screen.OnCommand(CmdResume);
+  for (int i = 0; i < 100 && !Shown(screen.winDlg); ++i) Frames(1, 100);
+  ASSERT_TRUE(Shown(screen.winDlg));
+  screen.FlashResourceCounter(0, true);
+  expectFaded("the win dialog");
+  // The next level shows them again.
+  screen.OnCommand(CmdPlayAgain);
+  Frames(2);
+  EXPECT_EQ(screen.incomeCounters[0]->GetAlpha(), LevelInstance.Income[0] != 0 ? 255 : 0);
+  EXPECT_EQ(screen.resourceCounters[0]->GetAlpha(), 255);
+}
+
 TEST_F(DialogsTest, ALostLevelEndsWithTheLossDialogOnTopAndSpendsNothingBelowIt) {
   for (int32_t& level : BonusLevels) level = 101;
   Progress().crystals = 50;

@@ -193,6 +193,57 @@ TEST_F(ScreenFlowTest, LosingTheFocusInPlayOpensTheMenuPausesAndSaves) {
   EXPECT_FALSE(SavedGameExists());
 }
 
+std::string SavedLevelText() {
+  std::vector<uint8_t> text;
+  if (!ReadSavedGame(text)) return std::string();
+  return std::string(text.begin(), text.end());
+}
+
+// Once the level is being left for the map, the save made before it stands:
+// neither a focus loss nor the shut-down during the fade writes the level
+// again, under a level number that is none.
+TEST_F(ScreenFlowTest, NothingIsSavedOnceTheLevelIsBeingLeft) {
+  struct Row {
+    const char* what;
+    void (*leave)(ScreenFlowTest&);
+    void (*interrupt)(ScreenFlowTest&);
+  };
+  const Row rows[] = {
+      {"the menu's leave, then the focus lost",
+       [](ScreenFlowTest& t) {
+         t.screen.OpenMenu();
+         t.screen.OnCommand(CmdLeaveToMap);
+       },
+       [](ScreenFlowTest& t) { t.screen.OnAppActivate(false); }},
+      {"Escape and back, then the shut-down",
+       [](ScreenFlowTest& t) {
+         t.Key(KeyEscape);
+         t.Frames(1);
+         t.Key(KeyBack);
+       },
+       [](ScreenFlowTest& t) { t.screen.Release(); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LevelNum = 1;
+    ASSERT_TRUE(screen.Load());
+    WriteLevel(FixtureLevel());
+    EnterLevel();
+    StartPlaying();
+    Frames(2);
+    row.leave(*this);
+    ASSERT_EQ(LevelNum, 0);
+    ASSERT_NE(SavedLevelText().find("\nLevelNum=1\n"), std::string::npos);
+    Frames(2);
+    row.interrupt(*this);
+    const std::string saved = SavedLevelText();
+    EXPECT_NE(saved.find("\nLevelNum=1\n"), std::string::npos);
+    EXPECT_EQ(saved.find("\nLevelNum=0\n"), std::string::npos);
+    App::instance->current = nullptr;
+    screen.Release();
+  }
+}
+
 TEST_F(ScreenFlowTest, ADoubleClickIsTwoClicksAndTheFirstAlsoDismissesTheOverlay) {
   WriteLevel(FixtureLevel());
   EnterLevel();

@@ -4,13 +4,18 @@
 // achievements, the quest entries and the briefing's objectives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "engine/data/format.h"
 #include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
 #include "game/level/hud_geometry.h"
+#include "game/world/world_records.h"
 #include "gui/gui_button.h"
 #include "gui/gui_hint.h"
 #include "gui/gui_pic.h"
@@ -200,6 +205,27 @@ TEST_F(HudTest, TheScoreCountsUpInSteps) {
   EXPECT_FALSE(screen.scoreText->visible);
 }
 
+// A continued level shows the running score it was saved with.
+TEST_F(HudTest, AContinuedLevelShowsTheScoreItHad) {
+  Play();
+  logic.ScoreWork(LevelInstance.FindObject(30));
+  const int32_t score = logic.Score;
+  ASSERT_GT(score, 0);
+  Frames(100, 50);  // the score carrier arrives
+  ASSERT_EQ(screen.targetScore, score);
+  screen.OpenMenu();  // saves the level
+  logic.ResumeSavedGame = true;
+  EnterLevel();
+  EXPECT_EQ(logic.Score, score);
+  EXPECT_EQ(screen.shownScore, score);
+  EXPECT_EQ(screen.targetScore, score);
+  EXPECT_EQ(screen.scoreText->text, FormatW(u"%s: %d", StringTable::instance->GetString(u"score"), score));
+  // A new level starts from nothing.
+  EnterLevel();
+  EXPECT_EQ(logic.Score, 0);
+  EXPECT_EQ(screen.shownScore, 0);
+}
+
 TEST_F(HudTest, BonusPricesEnableRuleAndPayment) {
   OfferEveryBonus();
   StageNum = 2;  // every price times 2
@@ -223,6 +249,49 @@ TEST_F(HudTest, BonusPricesEnableRuleAndPayment) {
   saved.Load();
   EXPECT_EQ(saved.crystals, 1);
   for (int i = 0; i < kHudBonusCount; ++i) EXPECT_FALSE(screen.bonusButtons[i]->enabled) << i;
+}
+
+// Prices from the value table at the ends of the 32-bit range: the test of
+// the crystals is made on the whole price, the hint shows it held to the
+// range, and the crystals a purchase leaves are held there too.
+TEST_F(HudTest, HugeBonusPricesNeitherWrapNorOverflowTheCrystals) {
+  struct Row {
+    const char* values;
+    int32_t crystals;
+    bool enabled;
+    int32_t shownPrice;  // in the hint; both only when enabled
+    int32_t left;        // crystals after buying
+  };
+  const Row rows[] = {
+      {"ct_bonus_cost_1 = 5\nct_bonus_1_cost = 2147483647\n", INT32_MAX, false, 0, 0},
+      {"ct_bonus_cost_1 = 2147483647\nct_bonus_1_cost = -5\n", 100, true, INT32_MIN, INT32_MAX},
+      {"ct_bonus_cost_1 = 1\nct_bonus_1_cost = -2147483648\n", 100, true, INT32_MIN, INT32_MAX},
+      {"ct_bonus_cost_1 = -2147483648\nct_bonus_1_cost = 2\n", -3, true, INT32_MIN, INT32_MAX},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.values);
+    // The row's prices first: a value file keeps the first of a key.
+    delete ValueTable::instance;
+    ValueTable::Create()->Parse(row.values, static_cast<uint32_t>(std::strlen(row.values)));
+    for (const char* file : {"costs.txt", "interface.txt", "fonts.txt"}) ASSERT_TRUE(ValueTable::instance->Load(file));
+    OfferEveryBonus();
+    Progress().crystals = row.crystals;
+    Play();
+    GUIButton& button = *screen.bonusButtons[0];
+    EXPECT_EQ(button.enabled, row.enabled);
+    // A disabled button is hovered by nothing, and shows no hint.
+    if (!row.enabled) continue;
+    const Point c = button.GetCenter();
+    h.SetPointer(c.x, c.y);
+    Send(InputMouseMove);
+    Frames(1);
+    const int crystal = FontManager::instance->GetIconChar(u"%CRYSTAL%");
+    EXPECT_EQ(screen.hintPopup->text, FormatW(u"%s\\%d %c", StringTable::instance->GetString(u"bonus_run_speed_desc"),
+                                              row.shownPrice, crystal));
+    screen.OnCommand(CmdBonusFirst);
+    EXPECT_EQ(Progress().crystals, row.left);
+    EXPECT_EQ(screen.controls.FindControlAs<GUIText>(70)->text, FormatW(u"%d", row.left));
+  }
 }
 
 TEST_F(HudTest, BonusesShowOnlyWhereOffered) {
@@ -356,6 +425,74 @@ TEST_F(HudTest, TheBonusHintShowsTheDescriptionAndThePrice) {
   EXPECT_EQ(screen.hintPopup->fadeTimer, 0);  // faded out: drawn no more
 }
 
+// The bonus band takes the pointer while it shows: a click on a button too
+// dear to buy, or on its shelf, neither dismisses the start overlay nor
+// reaches the site under it.
+TEST_F(HudTest, AClickOnTheBonusBandNeverReachesTheWorld) {
+  // The shelves with a picture of their own size.
+  screen.Release();
+  h.MakeSprite("bonus_back_std", 248, 100);
+  ASSERT_TRUE(screen.Load());
+  logic.Attach(&screen);
+  OfferEveryBonus();
+  Progress().crystals = 0;
+  WriteLevel(FixtureLevel());
+  EnterLevel();
+  Frames(1);
+  screen.OnCommand(CmdBriefingClosed);
+  Frames(1);
+  GUIButton& button = *screen.bonusButtons[1];
+  ASSERT_TRUE(Shown(&button));
+  ASSERT_FALSE(button.enabled);
+  const Point c = button.GetCenter();
+  ClickAt(c.x, c.y);
+  Frames(1);
+  EXPECT_TRUE(Shown(screen.startOverlay));
+  EXPECT_NE(LevelInstance.GameState, GameStatePlaying);
+  GUIControl* shelf = screen.controls.FindControl(72);
+  ASSERT_TRUE(Shown(shelf));
+  const Point onShelf{shelf->rect.x0 + 4, (shelf->rect.y0 + shelf->rect.y1) / 2};
+  ClickAt(onShelf.x, onShelf.y);
+  EXPECT_TRUE(Shown(screen.startOverlay));
+  ClickAt(0, 300);
+  Frames(1);
+  ASSERT_EQ(LevelInstance.GameState, GameStatePlaying);
+  // In play, the boulder's site under the button is hovered but not clicked.
+  for (const Point& at : {c, onShelf}) {
+    LevelObject* site = LevelInstance.FindObject(23);
+    ASSERT_NE(site, nullptr);
+    site->Box.x = at.x;
+    site->Box.y = at.y;
+    h.SetPointer(at.x, at.y);
+    Send(InputMouseMove);
+    Frames(1);
+    ASSERT_EQ(logic.HoveredObject, site);
+    ClickAt(at.x, at.y);
+    Frames(1);
+    EXPECT_TRUE(screen.commandIcons.empty());
+  }
+}
+
+// The bonus hint does not come back over a character dialog's dim while the
+// pointer rests on the button.
+TEST_F(HudTest, TheBonusHintStaysUnderACharacterDialog) {
+  OfferEveryBonus();
+  Progress().crystals = 100;
+  Play();
+  const Point c = screen.bonusButtons[0]->GetCenter();
+  h.SetPointer(c.x, c.y);
+  Send(InputMouseMove);
+  Frames(1);
+  ASSERT_TRUE(Shown(screen.hintPopup));
+  screen.ShowMessage(DialogRecord{7, 1, 4, 0, 0, 0, 0});
+  Frames(10);
+  ASSERT_TRUE(Shown(screen.messageDim));
+  const auto& list = screen.controls.controls;
+  const auto dim = std::find(list.begin(), list.end(), screen.messageDim);
+  const auto hint = std::find(list.begin(), list.end(), screen.hintPopup);
+  EXPECT_TRUE(!Shown(screen.hintPopup) || hint < dim);
+}
+
 TEST_F(HudTest, QuestEntries) {
   Play();
   TakeNames();
@@ -431,3 +568,24 @@ TEST_F(HudTest, ObjectivesOnePicturePerKindWithArt) {
 }
 
 }  // namespace
+
+// A character dialog dims the screen while a bonus button is held: the dim
+// takes the release, and the bonus is neither bought nor started.
+TEST_F(HudTest, ABonusButtonHeldAsACharacterDialogDimsTheScreenDoesNotActOnTheRelease) {
+  OfferEveryBonus();
+  Progress().crystals = 50;
+  Play();
+  GUIButton& button = *screen.bonusButtons[1];
+  ASSERT_TRUE(button.enabled);
+  const Point c = button.GetCenter();
+  h.SetPointer(c.x, c.y);
+  Send(InputMouseMove);
+  Send(InputLButtonDown);
+  screen.message.text = 0;  // past the level's first dialog
+  screen.ShowMessage(DialogRecord{1, 1, 5, 0, 0, 0, 0});
+  ASSERT_TRUE(Shown(screen.messageDim));
+  Send(InputLButtonUp);
+  Frames(3);
+  EXPECT_EQ(Progress().crystals, 50);
+  EXPECT_FALSE(Shown(screen.bonusTimers[1]));
+}

@@ -197,4 +197,22 @@ TEST_F(UpgradesTest, ArrowsShowWhenNoUpgradeRunsAndLightUpWhenAffordable) {
   EXPECT_FALSE(hud.arrows[20].visible);
 }
 
+// A building that a worker raised fades in as its work bar ends; its arrow
+// shows at once, while a stage that fades out keeps none.
+TEST_F(UpgradesTest, ARaisedBuildingShowsItsArrowWhileItFadesIn) {
+  Build(BuildingRecord::KindWorkers, 1, 2, 5);
+  b()->SetVisible(false);
+  b()->Set(FlagBusy);
+  hud.arrows[20] = {false, false};
+  b()->SetVisible(true);
+  b()->SetAlphaState(1, 0);
+  logic.CompleteBuilding(b());
+  EXPECT_TRUE(hud.arrows[20].visible);
+  EXPECT_TRUE(hud.arrows[20].enabled);
+  hud.arrows[20] = {false, false};
+  b()->SetAlphaState(-1, 2000);
+  logic.UpdateUpgradeArrows();
+  EXPECT_FALSE(hud.arrows[20].visible);
+}
+
 }  // namespace

@@ -203,6 +203,10 @@ TEST_F(GameDataTest, ValuesUsedAsIndexesOrDivisorsAreBroughtIntoRange) {
       {"birds_anim.txt", "b 4 4 5000 60", "rows 5000 is not 1..1024"},
       {"birds_anim.txt", "b 4 4 8 2000000000", "frame time 2000000000 is not 1..1073741823"},
       {"bonus_time.txt", "3 3000000", "record 3: seconds 3000000 is not -2147483..2147483; 2147483 is used"},
+      {"buildings.txt", "130 3000000 0 0 0 0 0 0 0 0 0 0 0", "upgrade time 3000000 is not 0..2147483; 2147483 is used"},
+      {"buildings.txt", "130 -5 0 0 0 0 0 0 0 0 0 0 0", "upgrade time -5 is not 0..2147483; 0 is used"},
+      {"objects.txt", "1 0 -300000000 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "work time -300000000 is not -2147483..2147483"},
+      {"objects.txt", "1 0 -2147483648 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0", "work time -2147483648 is not -2147483.."},
       // Amounts never pay out or take below 0.
       {"buildings.txt", "130 0 0 0 0 0 -4 0 0 0 0 0 0", "cost -4 is not 0..2147483647; 0 is used"},
       {"buildings.txt", "130 0 0 0 0 0 0 0 0 0 0 -1 0", "income -1 is not 0.."},

@@ -337,6 +337,29 @@ TEST_F(DrawTest, APreviewDrawsNoPreviewOfItsOwn) {
   EXPECT_EQ(h.Quads().size(), 2u);
 }
 
+// The thing a site previews is drawn twice in a frame, as the preview and
+// as itself; its effect runs and shows once.
+TEST_F(DrawTest, APreviewedObjectsEffectRunsOnceAFrame) {
+  AddEffects({"fire", "smoke"});
+  h.MakeSprite("plot", 32, 32);
+  ObjectTable.push_back({});
+  ObjectTable.back().id = 1;
+  ObjectTable.back().highlight = 2;
+  LevelObject* plot = AddObject(1, "plot", ClassResource, 1, {0, 0});
+  plot->Set(FlagAvailable);
+  plot->ObjLink = 2;
+  LevelObject* hut = AddObject(3, "", ClassPlain, 0, {100, 0});  // drawn between the two
+  LevelObject* field = AddObject(2, "plot", ClassResource, 0, {0, 40});
+  field->Set(FlagHidden);
+  FinishReading();
+  hut->AttachEffect("smoke");
+  field->AttachEffect("fire");
+  host.frameMs = 16;
+  ASSERT_EQ(QuadsOf(h, Draw(), "plot").size(), 2u);  // the plot and its preview
+  ASSERT_TRUE(field->AttachedEffect && field->AttachedEffect->Instance);
+  EXPECT_FLOAT_EQ(field->AttachedEffect->Instance->time, 0.016f);
+}
+
 TEST_F(DrawTest, CulledObjectsAreNotDrawnNorTheirEffectsRun) {
   AddEffects({"fire"});
   h.MakeSprite("hut", 32, 32);
@@ -377,6 +400,33 @@ TEST_F(DrawTest, ScrollingTexturesWrapForTheirDrawOnly) {
   EXPECT_GE(water->TexScroll[0], -1);
   EXPECT_LE(water->TexScroll[0], 1);
   EXPECT_EQ(host.calls.back(), "markers");
+}
+
+// A fog piece stops feeding its effect as it lifts: while it fades, and
+// once a work without a work phase hid it at once; the rest of its mist
+// drifts out as it does after a fade.
+TEST_F(DrawTest, FogLiftsWhenItFadesOrIsHidden) {
+  AddEffects({"fog01"});
+  struct Row {
+    const char* what;
+    bool hidden;
+    int32_t fade;
+    bool emitting;
+  } rows[] = {{"standing", false, 0, true}, {"fading", false, -1, false}, {"hidden", true, 0, false}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    LevelInstance.Clear();
+    AddRoad(1, {}, {}, 1);
+    LevelObject* fog = AddObject(4, "", ClassFog, 1, {});
+    fog->AttachEffect("fog01");
+    FinishReading();
+    ASSERT_TRUE(LevelInstance.Start());
+    if (row.fade != 0) fog->SetAlphaState(row.fade, 0);
+    if (row.hidden) fog->SetVisible(false);
+    LevelInstance.Draw();
+    ASSERT_TRUE(fog->AttachedEffect && fog->AttachedEffect->Instance);
+    EXPECT_EQ(fog->AttachedEffect->Instance->emitting, row.emitting);
+  }
 }
 
 TEST_F(DrawTest, FogBandFadesDownFromTheTopEdge) {

@@ -185,6 +185,31 @@ TEST_F(LevelTextTest, TimeLimitsAreHeldToWhatMillisecondsHold) {
   EXPECT_EQ(said.find("Redline"), std::string::npos) << said;
 }
 
+// A scroll speed beyond a whole turn of the texture a millisecond, and
+// frame numbers below 0, are held, with a line that says so: the scroll
+// stays a number, and the frame before the end is one.
+TEST_F(LevelTextTest, ScrollSpeedsAndFrameNumbersAreHeld) {
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(LoadText(std::string(kHeader) +
+                       "[Object]\nID=1\nFlags=x\nTexSpeed=(3e38,-3e38)\nSprite=(4,4,50,-1,-2147483648,-7)\n"));
+  const std::string said = testing::internal::GetCapturedStderr();
+  LevelObject& water = Object(1);
+  EXPECT_FLOAT_EQ(water.TexSpeed[0], 100000);
+  EXPECT_FLOAT_EQ(water.TexSpeed[1], -100000);
+  EXPECT_NE(said.find("olvani: level text: TexSpeed 3e+38 is beyond 100000; 100000 is used\n"), std::string::npos)
+      << said;
+  host.frameMs = 16;
+  water.UpdateTexScroll();
+  EXPECT_TRUE(std::isfinite(water.TexScroll[0]) && std::isfinite(water.TexScroll[1]));
+  ASSERT_TRUE(water.Anim);
+  EXPECT_EQ(water.Anim->FirstFrame, 0);
+  EXPECT_EQ(water.Anim->EndFrame, 0);
+  EXPECT_EQ(water.Anim->RestFrame, 0);
+  EXPECT_EQ(water.Anim->End() - 1, 15);
+  EXPECT_NE(said.find("olvani: level text: Sprite end frame -2147483648 is below 0; 0 is used\n"), std::string::npos)
+      << said;
+}
+
 TEST_F(LevelTextTest, OnlyASavedLevelNamesTheStageAndLevel) {
   struct Case {
     const char* keys;
@@ -438,6 +463,8 @@ TEST_F(LevelTextTest, InvalidSavedValuesAreRefused) {
       {"Tex=boulder", "Tex=../boulder", "plain resource name"},
       {"Tex=tree", "Tex=art\\\\tree", "plain resource name"},
       {"SpriteState=\\(0,0,1\\)", "SpriteState=(0,0,9)", "step of 9"},
+      {"LevelTime=300", "LevelTime=-5", "LevelTime=-5 s is below 0"},
+      {"LevelTime=300", "LevelTime=-2147483648", "LevelTime=-2147483648 s is below 0"},
       // Timers beyond the spans they count.
       {"LevelTimeCur=123456", "LevelTimeCur=1000000000", "LevelTimeCur=1000000000 is beyond the level's 300 s"},
       {"PeriodTimeCur=4000", "PeriodTimeCur=100000000", "PeriodTimeCur=100000000 is beyond the income period"},
@@ -473,19 +500,21 @@ TEST_F(LevelTextTest, InvalidSavedValuesAreRefused) {
   EXPECT_NE(testing::internal::GetCapturedStderr().find("12 workers instead of 13"), std::string::npos);
 }
 
+// A ride's start is a time of the game's clock, saved as the time ridden so
+// far; the App's clock of the run that saved it does not matter.
 TEST_F(LevelTextTest, AShownCollectibleResumesItsRideAfterARestart) {
-  host.appTime = 500000;
-  ASSERT_TRUE(LoadText(std::string(kHeader) + "[Object]\nID=1\nClass=4\n[Object]\nID=2\nClass=4\nFlags=i\n"));
+  ASSERT_TRUE(LoadText(std::string(kHeader) + "GameTime=50000\n[Object]\nID=1\nClass=4\n[Object]\nID=2\nClass=4\nFlags=i\n"));
   LevelObject& riding = *LevelInstance.FindObject(1);
   LevelObject& waiting = *LevelInstance.FindObject(2);
-  riding.StartTime = 497000;  // App clock: it set off 3 s ago
-  waiting.StartTime = 12000;  // GameTime of its respawn wait
+  riding.StartTime = 47000;   // it set off 3 s ago
+  waiting.StartTime = 12000;  // its respawn wait
+  host.appTime = 500000;
   const std::string saved = SaveText();
   EXPECT_NE(saved.find("StartTime=3000\n"), std::string::npos);
   EXPECT_NE(saved.find("StartTime=12000\n"), std::string::npos);
   host.appTime = 2000;  // the program was started again
   ASSERT_TRUE(LoadText(saved));
-  EXPECT_EQ(LevelInstance.FindObject(1)->StartTime, -1000);
+  EXPECT_EQ(LevelInstance.FindObject(1)->StartTime, 47000);
   EXPECT_EQ(LevelInstance.FindObject(2)->StartTime, 12000);
 }
 

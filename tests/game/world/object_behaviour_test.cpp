@@ -209,31 +209,76 @@ TEST_F(PlayTest, CollectiblesRideTheirChainAndComeBack) {
   item->Set(FlagHidden);
   FinishReading();
   item->Start();
-  host.appTime = 7000;
   Tick();  // schedules its first appearance 2 s on
   EXPECT_EQ(item->RespTime, LevelInstance.GameTime + 2000);
-  LevelInstance.GameTime = item->RespTime;
+  const int32_t start = LevelInstance.GameTime = item->RespTime;
   item->Update();
   ASSERT_FALSE(item->Has(FlagHidden));
-  EXPECT_EQ(item->StartTime, 7000);
+  EXPECT_EQ(item->StartTime, start);
   EXPECT_FLOAT_EQ(item->Box.x, 0);
 
   struct Step {
-    uint32_t app;
+    int32_t ms;
     Point at;
   };
-  const Step steps[] = {{7250, {50, 0}}, {7500, {100, 0}}, {7750, {100, 50}}, {7999, {100, 99.8f}}};
+  const Step steps[] = {{250, {50, 0}}, {500, {100, 0}}, {750, {100, 50}}, {999, {100, 99.8f}}};
   for (const Step& s : steps) {
-    host.appTime = s.app;
+    LevelInstance.GameTime = start + s.ms;
     item->Update();
-    EXPECT_NEAR(item->Box.x, s.at.x, 1e-3) << s.app;
-    EXPECT_NEAR(item->Box.y, s.at.y, 1e-3) << s.app;
+    EXPECT_NEAR(item->Box.x, s.at.x, 1e-3) << s.ms;
+    EXPECT_NEAR(item->Box.y, s.at.y, 1e-3) << s.ms;
     EXPECT_FALSE(item->Has(FlagHidden));
   }
-  host.appTime = 8000;  // the ride is over: hidden, and the next one scheduled
+  LevelInstance.GameTime = start + 1000;  // the ride is over: hidden, and the next one scheduled
   item->Update();
   EXPECT_TRUE(item->Has(FlagHidden));
   EXPECT_EQ(item->RespTime, LevelInstance.GameTime + 2000);
+}
+
+// A rider of one ride time on a chain from (0, 0) to (length, 0), setting
+// off now, with both Respawn values; ticks of 100 ms.
+class RideTest : public PlayTest {
+ protected:
+  LevelObject* SetOffAlong(float length, int32_t rideMs, int32_t respawn) {
+    CollectibleTable.push_back({8, "feather", rideMs, CollectibleRecord::Rides, 1});
+    AddObject(1, "", ClassPlain, 0, {0, 0})->ObjLink = 2;
+    AddObject(2, "", ClassPlain, 0, {length, 0});
+    LevelObject* item = AddObject(60, "", ClassCollectible, 8, {0, 0});
+    item->ObjLink = 1;
+    item->Respawn[0] = item->Respawn[1] = respawn;
+    FinishReading();
+    item->Start();
+    item->StartTime = LevelInstance.GameTime;
+    host.frameMs = 100;
+    return item;
+  }
+};
+
+// A ride runs on the game's clock: while the world stands (the menu, a
+// dialog, a lost focus) the App's clock goes on, and the rider waits.
+TEST_F(RideTest, ARideWaitsOutAPause) {
+  LevelObject* item = SetOffAlong(900, 9000, 2);
+  Tick(10);  // 1 s of the ride
+  EXPECT_NEAR(item->Box.x, 100, 1e-3);
+  host.appTime += 10000;  // a pause of 10 s, then one tick
+  Tick();
+  EXPECT_FALSE(item->Has(FlagHidden));
+  EXPECT_NEAR(item->Box.x, 110, 1e-3);
+}
+
+// A rider that never goes away (Respawn 1, 1) rides its chain again from its
+// start as each ride ends, rather than hiding and showing on every tick.
+TEST_F(RideTest, ARiderThatNeverGoesAwayRidesAgain) {
+  LevelObject* item = SetOffAlong(1000, 1000, 1);
+  Tick(10);  // the ride's end
+  EXPECT_FALSE(item->Has(FlagHidden));
+  EXPECT_EQ(item->StartTime, LevelInstance.GameTime);
+  EXPECT_NEAR(item->Box.x, 0, 1e-3);
+  for (int k = 1; k <= 5; ++k) {
+    Tick();
+    EXPECT_FALSE(item->Has(FlagHidden)) << k;
+    EXPECT_NEAR(item->Box.x, k * 100, 1e-3) << k;
+  }
 }
 
 // Without an ObjLink there is no chain to ride: a rider stays where it
@@ -248,16 +293,14 @@ TEST_F(PlayTest, ARiderWithoutAChainStaysWhereItStands) {
     item->Respawn[0] = item->Respawn[1] = 2;
     FinishReading();
     item->Start();
-    item->StartTime = static_cast<int32_t>(host.appTime);
-    for (int k = 0; k < 60; ++k) {
-      host.appTime += 16;
-      Tick();
-    }
+    item->StartTime = LevelInstance.GameTime;
+    host.frameMs = 16;
+    Tick(60);
     EXPECT_FLOAT_EQ(item->Box.x, 40);
     EXPECT_FLOAT_EQ(item->Box.y, -30);
     EXPECT_FLOAT_EQ(item->Box.rotation, 0);
     EXPECT_FALSE(item->Has(FlagHidden));
-    host.appTime += 40;  // 1000 ms after it set off
+    host.frameMs = 40;  // 1000 ms after it set off
     Tick();
     EXPECT_TRUE(item->Has(FlagHidden));
   }

@@ -17,9 +17,6 @@ int StageIntroComic(int stage);
 int StageEndComic(int stage);
 // The page shown before a level starts (stage 4, level 10), else kNoComic.
 int ComicBeforeLevel(int stage, int level);
-// The page shown once a level is won (level 10 of every stage: its closing
-// page), else kNoComic.
-int ComicAfterLevel(int stage, int level);
 
 // Page p (1..9) of a comic: the sprite "comics_NNp" and the caption of the
 // same key.

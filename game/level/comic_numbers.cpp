@@ -1,12 +1,13 @@
-#include "screens/comic_numbers.h"
+#include "game/level/comic_numbers.h"
 
 #include "engine/data/format.h"
-#include "screens/unlock_rules.h"
+#include "engine/data/player_profiles.h"
 
 namespace {
 
 constexpr int kStages = 4;
 constexpr int kBeforeLastLevelComic = 7;
+constexpr int kStageLastLevel = kLevelsPerStage - 1;  // ten levels, then the bonus level
 
 bool IsStage(int stage) { return stage >= 1 && stage <= kStages; }
 
@@ -21,10 +22,8 @@ int StageEndComic(int stage) {
 }
 
 int ComicBeforeLevel(int stage, int level) {
-  return stage == kStages && level == kLastLevel ? kBeforeLastLevelComic : kNoComic;
+  return stage == kStages && level == kStageLastLevel ? kBeforeLastLevelComic : kNoComic;
 }
-
-int ComicAfterLevel(int stage, int level) { return level == kLastLevel ? StageEndComic(stage) : kNoComic; }
 
 std::string ComicPageSprite(int comic, int page) { return Format("comics_%02d%d", comic, page); }
 

@@ -1,4 +1,4 @@
-#include "screens/comic_numbers.h"
+#include "game/level/comic_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,13 @@ TEST(ComicNumbers, EachStageOpensAndClosesWithItsPagesAndStageFourHasOneBeforeIt
     EXPECT_EQ(StageEndComic(c.stage), c.end) << c.stage;
   }
   struct LevelCase {
-    int stage, level, before, after;
+    int stage, level, before;
   } levels[] = {
-      {1, 10, kNoComic, 1}, {3, 10, kNoComic, 5}, {4, 10, 7, 8},  {4, 9, kNoComic, kNoComic},
-      {1, 9, kNoComic, kNoComic}, {2, 11, kNoComic, kNoComic}, {5, 10, kNoComic, kNoComic},
+      {1, 10, kNoComic}, {3, 10, kNoComic}, {4, 10, 7},        {4, 9, kNoComic},
+      {1, 9, kNoComic},  {2, 11, kNoComic}, {5, 10, kNoComic},
   };
-  for (const LevelCase& c : levels) {
+  for (const LevelCase& c : levels)
     EXPECT_EQ(ComicBeforeLevel(c.stage, c.level), c.before) << c.stage << "." << c.level;
-    EXPECT_EQ(ComicAfterLevel(c.stage, c.level), c.after) << c.stage << "." << c.level;
-  }
   EXPECT_EQ(ComicPageSprite(0, 1), "comics_001");
   EXPECT_EQ(ComicPageSprite(8, 9), "comics_089");
   EXPECT_EQ(ComicPageCaptionKey(7, 3), u"comics_073");
