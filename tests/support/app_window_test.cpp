@@ -5,6 +5,7 @@
 #include "engine/render/renderer.h"
 #include "game/level/mode_game.h"
 #include "screens/screen_state.h"
+#include "support/back_buffer_check.h"
 
 void AppWindowTest::MakeDriver() {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
@@ -23,11 +24,15 @@ void AppWindowTest::BootOnSplash() {
   OpenWindow(kShape16x9);
   if (IsSkipped() || HasFatalFailure()) return;
   if (!driver->Boot(ModeSplashInstance, 3)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  ASSERT_TRUE(BackBufferIs(kWidth, kHeight));
 }
 
 void AppWindowTest::BootOnMenu(const ScreenShape& shape) {
   OpenWindow(shape);
   if (IsSkipped() || HasFatalFailure()) return;
   if (!driver->BootOnMenu(shape.aspect)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  if (unitIsPixel) {
+    ASSERT_TRUE(BackBufferIs(shape.width, shape.height));
+  }
   ASSERT_TRUE(driver->RunUntilIdle());
 }

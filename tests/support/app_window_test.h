@@ -43,6 +43,10 @@ class AppWindowTest : public ::testing::Test {
   void MakeDriver();
 
   std::unique_ptr<AppDriver> driver;
+  // The back buffer must be the window's size, one pixel per unit; a fixture
+  // that scales its frame from units to the back buffer's pixels sets this
+  // false before it boots.
+  bool unitIsPixel = true;
 
  private:
   void OpenWindow(const ScreenShape& shape);

@@ -8,13 +8,14 @@
 
 #include "support/temp_folder.h"
 
-OwnXServer::OwnXServer(const std::string& folder) : folder_(folder) {
+OwnXServer::OwnXServer(const std::string& folder, const std::string& screen) : folder_(folder) {
   // The server writes its display number once it takes connections.
-  std::system(("Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>'" + folder + "display' >/dev/null 2>&1 & "
+  std::system(("Xvfb -displayfd 3 -nolisten tcp -screen 0 " + screen + " 3>'" + folder +
+               "display' >/dev/null 2>&1 & "
                "echo $! >'" + folder + "xvfb.pid'")
                   .c_str());
   pid_ = std::atoi(ReadWholeFile(folder + "xvfb.pid").c_str());
-  for (int i = 0; i < 200 && display_.empty(); ++i) {
+  for (int i = 0; i < 600 && display_.empty(); ++i) {  // up to 30 s on a busy machine
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string number = ReadWholeFile(folder + "display");
     if (!number.empty() && number.back() == '\n') display_ = ":" + number.substr(0, number.size() - 1);

@@ -1,13 +1,14 @@
 #pragma once
-// An Xvfb of a test's own (1280 x 800, 24 bits), for tests that run the
-// program itself: clicks sent to it meet no other test's window, and the
-// test may end the server while the program runs on it.
+// An Xvfb of a test's own (1280 x 800, 24 bits, unless a test needs another
+// screen), for tests that run the program itself: clicks sent to it meet no
+// other test's window, and the test may end the server while the program
+// runs on it.
 #include <string>
 
 class OwnXServer {
  public:
   // Starts the server; display() is empty when it did not come up.
-  explicit OwnXServer(const std::string& folder);
+  explicit OwnXServer(const std::string& folder, const std::string& screen = "1280x800x24");
   ~OwnXServer();
   OwnXServer(const OwnXServer&) = delete;
   OwnXServer& operator=(const OwnXServer&) = delete;

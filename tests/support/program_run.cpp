@@ -23,7 +23,7 @@ ProgramRun::ProgramRun(const std::string& program, const std::string& folder, co
                               " \"" + program + "\" " + args + " 2>\"" + folder + "stderr.txt\"'; echo $? >'" +
                               folder + "status') &";
   std::system(command.c_str());
-  for (int i = 0; i < 200 && pid_ <= 0; ++i) {
+  for (int i = 0; i < 1200 && pid_ <= 0; ++i) {  // up to 30 s on a busy machine
     Pause(25);
     pid_ = std::atoi(ReadWholeFile(folder + "pid").c_str());
   }
@@ -36,7 +36,11 @@ ProgramRun::~ProgramRun() {
 bool ProgramRun::Running() const { return pid_ > 0 && ReadWholeFile(folder_ + "status").empty(); }
 
 bool ProgramRun::WaitForWindow(const std::string& display, int seconds) {
-  for (int i = 0; i < seconds * 10 && window_.empty() && Running(); ++i) {
+  // By the clock: on a busy machine each search itself takes a good part of a second.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool first = true;
+  while (window_.empty() && Running() && (first || std::chrono::steady_clock::now() < deadline)) {
+    first = false;
     std::system(("DISPLAY=" + display + " xdotool search --onlyvisible --pid " + std::to_string(pid_) + " >'" +
                  folder_ + "window' 2>/dev/null")
                     .c_str());

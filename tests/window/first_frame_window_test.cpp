@@ -26,6 +26,7 @@
 #include "engine/render/renderer.h"
 #include "screens/screen_state.h"
 #include "support/app_window_test.h"
+#include "support/back_buffer_check.h"
 
 namespace {
 
@@ -180,6 +181,7 @@ TEST_F(FirstFrameAloneTest, TheSplashScreensFirstPictureFillsTheWindowTheDeviceS
   if (IsSkipped()) return;
   ASSERT_TRUE(driver->OpenWindow(1024, 768));
   if (!driver->Boot(ModeSplashInstance, 0)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  ASSERT_TRUE(BackBufferIs(800, 600));  // a 1024 x 768 window is narrowed on the 800-row screen
   ASSERT_TRUE(driver->Tick());  // shows the window, draws the picture, presents it
   SDL_Delay(100);               // the X server has the frame
   const Shown shown = ReadShownWindow("splash_first_frame");

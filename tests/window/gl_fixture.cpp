@@ -7,6 +7,7 @@
 #include "engine/render/image_encode.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
+#include "support/back_buffer_check.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ void GlTest::SetUp() {
   if (!StartGl(why)) GTEST_SKIP() << "OpenGL tests skipped: " << why;
   renderer = Renderer::instance;
   device = renderer->GetGraphicsDevice();
-  ASSERT_EQ(device->backBufferWidth, Width);
-  ASSERT_EQ(device->backBufferHeight, Height);
+  ASSERT_TRUE(BackBufferIs(Width, Height));
   renderer->ResetStates();
   renderer->BeginScene();
 }

@@ -51,6 +51,7 @@
 #include "screens/screen_common.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/back_buffer_check.h"
 #include "support/level_player.h"
 
 namespace {
@@ -72,7 +73,9 @@ class JourneyTest : public AppWindowTest {
       driver->recordingDevice = true;
       return driver->Boot(ModeSplashInstance, 3);
     }
-    return driver->OpenWindow(kWidth, kHeight) && driver->Boot(ModeSplashInstance, 3);
+    if (!driver->OpenWindow(kWidth, kHeight) || !driver->Boot(ModeSplashInstance, 3)) return false;
+    EXPECT_TRUE(BackBufferIs(kWidth, kHeight));
+    return true;
   }
   // The program is quit and started again on the same save folder.
   bool Restart(bool window) {

@@ -8,6 +8,7 @@
 // that locks and saves of other runs never meet.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -54,6 +55,20 @@ class ProgramTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
   }
 
+  // The environment of a background run on display.
+  std::string Environment(const std::string& display) const {
+    return "DISPLAY=" + display + " XDG_RUNTIME_DIR='" + runtime.path() + "' XDG_DATA_HOME='" + data.path() + "'";
+  }
+
+  // Whether the process ignores the signal, from its status in /proc.
+  static bool SignalIgnored(int pid, int signal) {
+    const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("SigIgn:\t");
+    if (at == std::string::npos) return false;
+    const uint64_t mask = std::strtoull(status.c_str() + at + 8, nullptr, 16);
+    return (mask >> (signal - 1) & 1) != 0;
+  }
+
   std::string ProfilesPath() const { return data.path() + "Kestrune/Olvani/Profiles.sav"; }
 
   std::string SettingsPath() const { return data.path() + "Kestrune/Olvani/Settings.sav"; }
@@ -96,19 +111,45 @@ TEST_F(ProgramTest, AHangUpEndsItAsTheTerminationSignalDoes) {
 }
 
 TEST_F(ProgramTest, ALostDisplayEndsItThroughItsShutDown) {
-  OwnXServer x(runtime.path());
+  {
+    OwnXServer x(runtime.path());
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(x.display()), "/wn");
+    ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // its loop runs
+    x.End();
+    EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
+    uint32_t flags = 0;
+    EXPECT_TRUE(SavedFlags(flags)) << "the settings were not saved";
+    EXPECT_EQ(program.Stderr(), "olvani: the connection to the display was lost; ending\n");
+  }
+  // The lock went with it: the next start gets as far as its window.
+  TempFolder files;
+  OwnXServer x(files.path());
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(),
-                     "DISPLAY=" + x.display() + " XDG_RUNTIME_DIR='" + runtime.path() + "' XDG_DATA_HOME='" +
-                         data.path() + "'",
-                     "/wn");
-  ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
-  std::this_thread::sleep_for(std::chrono::seconds(1));  // its loop runs
-  x.End();
+  ProgramRun next(OLVANI_RUN_DIR "/olvani", files.path(), Environment(x.display()), "/wn");
+  EXPECT_TRUE(next.WaitForWindow(x.display(), 60)) << "the next start did not run\n" << next.Stderr();
+  next.Signal(SIGTERM);
+  EXPECT_EQ(next.WaitForExit(60), 0) << next.Stderr();
+}
+
+TEST_F(ProgramTest, AHangUpIgnoredAtItsStartStaysIgnored) {
+  // As after "nohup" or "trap '' HUP": the program inherits the ignored
+  // hang-up, and a closing terminal must not end it.
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGHUP, &ignore, &before);
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(std::getenv("DISPLAY")), "/wn");
+  sigaction(SIGHUP, &before, nullptr);
+  ASSERT_TRUE(program.WaitForWindow(std::getenv("DISPLAY"), 60)) << program.Stderr();
+  EXPECT_TRUE(SignalIgnored(program.pid(), SIGHUP)) << "the program took over the ignored hang-up";
+  program.Signal(SIGHUP);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(program.Running()) << "the hang-up ended it\n" << program.Stderr();
+  program.Signal(SIGTERM);  // it still ends as it always does
   EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
   uint32_t flags = 0;
   EXPECT_TRUE(SavedFlags(flags)) << "the settings were not saved";
-  EXPECT_EQ(program.Stderr(), "olvani: the connection to the display was lost; ending\n");
 }
 
 TEST_F(ProgramTest, ASecondInstanceEndsAtOnceWhileTheFirstHoldsTheLock) {

@@ -46,12 +46,12 @@ using Clock = std::chrono::steady_clock;
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-struct Pixel {
+struct WindowPoint {
   int x = 0, y = 0;
 };
 
 // The window pixel at the centre of a control's rect (screen coordinates).
-Pixel CentreOf(const GUIControl& c) {
+WindowPoint CentreOf(const GUIControl& c) {
   const float x = (c.rect.x0 + c.rect.x1) / 2, y = (c.rect.y0 + c.rect.y1) / 2;
   return {static_cast<int>(kWidth / 2 + x), static_cast<int>(kHeight / 2 - y)};
 }
@@ -116,7 +116,7 @@ class SanitizerProgramTest : public ::testing::Test {
   // of the others must meet no button.
   bool ClickTarget(const GUIControl* target, Mode* next) {
     const GUIControlList* list = driver->ScreenControls();
-    for (const Pixel& p : targets) {
+    for (const WindowPoint& p : targets) {
       const float x = static_cast<float>(p.x - kWidth / 2), y = static_cast<float>(kHeight / 2 - p.y);
       if (p.x == 0 && p.y == 0) continue;
       for (const GUIControl* c : list->controls) {
@@ -124,7 +124,7 @@ class SanitizerProgramTest : public ::testing::Test {
         EXPECT_FALSE(hit && c != target) << "a click meant for another screen meets button " << c->id;
       }
     }
-    const Pixel at = CentreOf(*target);
+    const WindowPoint at = CentreOf(*target);
     driver->ClickAt(static_cast<float>(at.x - kWidth / 2), static_cast<float>(kHeight / 2 - at.y));
     return driver->TickUntil([&] { return driver->Current() == next; }) && driver->RunUntilIdle();
   }
@@ -133,7 +133,7 @@ class SanitizerProgramTest : public ::testing::Test {
 
   TempFolder folder;
   std::unique_ptr<AppDriver> driver;
-  Pixel targets[3];
+  WindowPoint targets[3];
   std::string savedLevelFile, dataHome;
 };
 
@@ -150,14 +150,16 @@ TEST_F(SanitizerProgramTest, PlaysFromTheMenuIntoALevelAndEndsCleanly) {
                                          "UBSAN_OPTIONS=print_stacktrace=1",
                      "/wn /16x9");
   ASSERT_GT(program.pid(), 0);
-  EXPECT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
+  // Deadlines for a busy two-core machine, where the sanitizer build starts
+  // and plays many times slower than alone; each wait ends with what it waits on.
+  EXPECT_TRUE(program.WaitForWindow(x.display(), 300)) << program.Stderr();
 
   // Play, stage 1 and level 1, over and over, until the level has started
   // (it is saved then): the splash screen and the fades take the clicks
   // they come too early for.
-  const auto deadline = Clock::now() + std::chrono::seconds(150);
+  const auto deadline = Clock::now() + std::chrono::seconds(300);
   while (program.Running() && !InTheLevel() && Clock::now() < deadline) {
-    for (const Pixel& p : targets) {
+    for (const WindowPoint& p : targets) {
       program.Click(x.display(), p.x, p.y);
       Pause(300);
     }
@@ -166,7 +168,7 @@ TEST_F(SanitizerProgramTest, PlaysFromTheMenuIntoALevelAndEndsCleanly) {
   if (reached) Pause(2000);  // a few frames of the level with its briefing
   const int64_t startedAt = ModifiedAt(savedLevelFile);
   program.Signal(SIGTERM);  // as the window system asks it to end
-  const int status = program.WaitForExit(60);
+  const int status = program.WaitForExit(180);
   const std::string said = program.Stderr();
   EXPECT_TRUE(reached) << "the level never came up\n" << said;
   EXPECT_EQ(status, 0) << said;

@@ -15,6 +15,7 @@
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
+#include "game/world/level.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_text.h"
@@ -61,6 +62,7 @@ bool StarGold(const Rgb& p) { return p.r > 235 && p.g > 195 && p.g < 230 && p.b 
 class ScreenShapesFrameTest : public AppWindowTest, public ::testing::WithParamInterface<ScreenShape> {
  protected:
   void SetUp() override {
+    unitIsPixel = false;  // measured in the back buffer's own pixels below
     BootOnMenu(GetParam());
     if (IsSkipped() || HasFatalFailure()) return;
     // A window as high as the desktop is made smaller, as for a player: the

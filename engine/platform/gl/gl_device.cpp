@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/platform/gl/gl_functions.h"
+#include "engine/platform/sdl/end_requests.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/sdl/window_size.h"
 
@@ -294,7 +295,8 @@ void GlDevice::Release() {
   textureBytes = 0;
   checkedIndices = nullptr;
   checkedIndexCount = 0;
-  SDL_GL_DeleteContext(context);
+  // Unbinding and deleting the context asks the X server; a lost one never answers.
+  if (!IsDisplayLost()) SDL_GL_DeleteContext(context);
   context = nullptr;
 }
 

@@ -26,11 +26,26 @@ void OnLostDisplay(Display*, void*) {
 }
 
 int QuietIOError(Display*) { return 0; }
+
+// Requests on their way when the server went can still come back as errors
+// after the loss; Xlib's default handler would end the process from inside
+// the call, the saves unwritten. Before the loss, errors go on as before.
+using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFunction errorHandlerBefore = nullptr;
+
+int OnXError(Display* display, XErrorEvent* error) {
+  if (displayLost) return 0;
+  return errorHandlerBefore ? errorHandlerBefore(display, error) : 0;
+}
 #endif
 
 }  // namespace
 
+// A game started with the hang-up ignored (nohup, "trap '' HUP") keeps it
+// ignored, as SDL leaves SIGINT and SIGTERM to a handler it did not set.
 void WatchForHangUp() {
+  struct sigaction before {};
+  if (sigaction(SIGHUP, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) return;
   struct sigaction action {};
   action.sa_handler = OnHangUp;
   sigemptyset(&action.sa_mask);
@@ -46,6 +61,8 @@ void WatchForLostDisplay(SDL_Window* window) {
   // Xlib's own report names neither the program nor what follows: ours does.
   XSetIOErrorHandler(QuietIOError);
   XSetIOErrorExitHandler(info.info.x11.display, OnLostDisplay, nullptr);
+  const XErrorHandlerFunction current = XSetErrorHandler(OnXError);
+  if (current != OnXError) errorHandlerBefore = current;
 #else
   static_cast<void>(window);
 #endif

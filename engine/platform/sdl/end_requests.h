@@ -8,12 +8,13 @@
 //     once from inside whatever call noticed it (the saves unwritten); the
 //     program instead lets that call return, marks the display as lost, and
 //     ends on the next pass of its loop. Xlib then refuses every further
-//     request on that display, so drawing and the window's teardown do
-//     nothing harmful, and the shut-down itself needs no display.
+//     request on that display, so drawing does nothing harmful; the window's
+//     teardown is left out (SDL would wait on it for an answer that never
+//     comes), and the shut-down itself needs no display.
 struct SDL_Window;
 
 // Installed once the video subsystem runs (SDL installs its own handlers
-// for SIGINT and SIGTERM then).
+// for SIGINT and SIGTERM then), only where SIGHUP is at its default.
 void WatchForHangUp();
 // For a window on an X server; any other window system is left as it is.
 void WatchForLostDisplay(SDL_Window* window);

@@ -63,13 +63,30 @@ void QuitVideo() {
   if (!IsDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-PixelSize GetDesktopSize() {
-  SDL_DisplayMode mode;
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w <= 0 ||
-      mode.h <= 0) {
-    return {1024, 768};
+PixelSize AskDesktopSize(DesktopSizeQuery ask, int tries, uint32_t waitMs) {
+  PixelSize size;
+  for (int i = 0; i < tries; ++i) {
+    if (i > 0) SleepMs(waitMs);
+    if (ask(size) && size.width > 0 && size.height > 0) return size;
   }
-  return {mode.w, mode.h};
+  fputs("olvani: the desktop's size could not be read; taking 1024 x 768\n", stderr);
+  return {1024, 768};
+}
+
+PixelSize GetDesktopSize() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return {1024, 768};  // headless: no desktop to ask
+  // A busy X server may not have told SDL yet; its events bring the answer.
+  return AskDesktopSize(
+      [](PixelSize& size) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+          size = {mode.w, mode.h};
+          return true;
+        }
+        SDL_PumpEvents();
+        return false;
+      },
+      40, 50);
 }
 
 bool CreateMainWindow(int width, int height, bool fullScreen, bool depthBuffer) {
@@ -94,8 +111,11 @@ bool CreateMainWindow(int width, int height, bool fullScreen, bool depthBuffer) 
   return true;
 }
 
+// SDL hides a window before it destroys it and waits for the server to say
+// it is hidden: on a lost display that wait never ends, and there is no
+// window left to destroy.
 void DestroyMainWindow() {
-  if (mainWindow) SDL_DestroyWindow(mainWindow);
+  if (mainWindow && !IsDisplayLost()) SDL_DestroyWindow(mainWindow);
   mainWindow = nullptr;
   windowShown = false;
 }
@@ -129,7 +149,7 @@ void PumpWindowEvents(std::vector<WindowEvent>& out) {
 // Without the video subsystem (a headless run, or after it was shut down)
 // there is no cursor, and SDL's mouse state may already be freed.
 void UseSystemCursor(bool system) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || IsDisplayLost()) return;
   SDL_ShowCursor(system ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -2,6 +2,7 @@
 // The main window over SDL2: video start-up, the desktop size, the window
 // (created hidden, shown by the first screen), its title, the cursor and the
 // message boxes. No SDL header is included here, so game code may call it.
+#include <cstdint>
 #include <vector>
 
 #include "engine/platform/graphics_device.h"
@@ -14,8 +15,14 @@ struct SDL_Window;
 // without a message). Must run before the renderer is created.
 bool InitVideo();
 void QuitVideo();
-// The primary desktop in pixels; 1024 x 768 when it cannot be read.
+// The primary desktop in pixels. A desktop that does not answer at once is
+// asked again for up to about two seconds; 1024 x 768 (with a line on
+// stderr) only when it never answers, or without SDL's video.
 PixelSize GetDesktopSize();
+// The asking itself, apart from SDL: ask until it gives a size, at most
+// tries times with waitMs between; the fallback when it never does.
+using DesktopSizeQuery = bool (*)(PixelSize& size);
+PixelSize AskDesktopSize(DesktopSizeQuery ask, int tries, uint32_t waitMs);
 
 // The hidden main window titled "Olvani", with a client area of width x
 // height (full screen: the desktop), centred on the primary screen. It is made

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/platform/sdl/sdl_window.h"
+
 TEST(BackBuffer, SizeFollowsDesktopAspectAndMode) {
   struct Case {
     const char* name;
@@ -21,6 +23,35 @@ TEST(BackBuffer, SizeFollowsDesktopAspectAndMode) {
   for (const Case& c : cases) {
     EXPECT_EQ(ComputeBackBufferSize(DisplaySettings{c.fullScreen, false, c.w, c.h}, c.deskW, c.deskH), c.want)
         << c.name;
+  }
+}
+
+// A desktop that is slow to answer: it answers after a number of failed asks.
+int failedAsksLeft = 0;
+int asks = 0;
+bool SlowDesktop(PixelSize& size) {
+  ++asks;
+  if (failedAsksLeft-- > 0) return false;
+  size = {1280, 800};
+  return true;
+}
+
+TEST(DesktopSize, IsAskedAgainWithinItsBoundBeforeTheFallback) {
+  const struct {
+    int failures;
+    PixelSize want;
+    int asks;
+  } cases[] = {
+      {0, {1280, 800}, 1},
+      {3, {1280, 800}, 4},
+      {9, {1280, 800}, 10},   // the last ask still counts
+      {10, {1024, 768}, 10},  // never answers: the fallback, after every ask
+  };
+  for (const auto& c : cases) {
+    failedAsksLeft = c.failures;
+    asks = 0;
+    EXPECT_EQ(AskDesktopSize(SlowDesktop, 10, 1), c.want) << c.failures;
+    EXPECT_EQ(asks, c.asks) << c.failures;
   }
 }
 
