@@ -80,12 +80,37 @@ run_game() {
   exec ./olvani /wn "$@"
 }
 
+# A command on a virtual display of its own. Xvfb picks a free display number
+# itself and says which (-displayfd): runs side by side on one machine never
+# race for a number, as xvfb-run's "-a" does between its look and its start.
+with_display() { # command...
+  local dir; dir=$(mktemp -d "$BUILD/display.XXXXXX")
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
+  local xvfb=$! number="" tries=0
+  # Both callers run this in a pipeline's subshell: the trap ends the server
+  # with it, even when the run is interrupted.
+  trap 'kill "$xvfb" 2>/dev/null' EXIT
+  # Up to two minutes: a busy machine can be slow to start a server.
+  while [ -z "$number" ] && [ "$tries" -lt 1200 ] && kill -0 "$xvfb" 2>/dev/null; do
+    sleep 0.1; tries=$((tries + 1))
+    number=$(sed -n '1s/^\([0-9][0-9]*\)$/\1/p' "$dir/number" 2>/dev/null)
+  done
+  if [ -z "$number" ]; then
+    say "the virtual display did not start:"; cat "$dir/xvfb.log" >&2
+    kill "$xvfb" 2>/dev/null; rm -rf "$dir"; return 1
+  fi
+  local status=0
+  DISPLAY=":$number" "$@" || status=$?
+  kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true
+  rm -rf "$dir"
+  return $status
+}
+
 # ctest with a display and silent audio; its log goes to the file named first.
 run_ctest() { # log, ctest arguments...
   local log="$1"; shift
   ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -s "-screen 0 1280x800x24" \
-    ctest --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$log"
+    with_display ctest --output-on-failure -j "$JOBS" "$@" 2>&1 | tee "$log"
   return "${PIPESTATUS[0]}"
 }
 
@@ -252,7 +277,7 @@ run_benchmarks() {
     [ -x "$b" ] || continue
     # Drawing benchmarks need a display: Xvfb with Mesa's software OpenGL.
     if [ -z "${DISPLAY:-}" ]; then
-      ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x800x24" "$b" "$@" | tee "$log" ||
+      ALSOFT_DRIVERS=null LIBGL_ALWAYS_SOFTWARE=1 with_display "$b" "$@" | tee "$log" ||
         say "$(basename "$b") failed"
     else
       "$b" "$@" | tee "$log" || say "$(basename "$b") failed"
