@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,35 @@ class WindowManager {
   bool running = false;
 };
 
+// A test's own window, device and video under a window manager; what the
+// test makes goes at its end, however it ends.
+class UnderWindowManager {
+ public:
+  // Why the test cannot run here; empty when the manager runs.
+  std::string Start() {
+    if (!std::getenv("DISPLAY")) return "no display (run under xvfb-run)";
+    if (Renderer::instance || GetMainWindow()) return "another test holds the window; run this one alone";
+    manager = std::make_unique<WindowManager>();
+    if (!manager->Running()) return "no window manager (openbox) to run";
+    started = true;
+    return "";
+  }
+  UnderWindowManager() = default;
+  UnderWindowManager(const UnderWindowManager&) = delete;
+  UnderWindowManager& operator=(const UnderWindowManager&) = delete;
+  ~UnderWindowManager() {
+    if (!started) return;
+    if (Renderer::instance) Renderer::instance->ReleaseDevice();
+    delete Renderer::instance;
+    DestroyMainWindow();
+    QuitVideo();
+  }
+
+ private:
+  std::unique_ptr<WindowManager> manager;
+  bool started = false;
+};
+
 // The main window's size as the X server has it.
 bool ShownSize(int& width, int& height) {
   SDL_SysWMinfo info;
@@ -238,19 +268,9 @@ TEST_F(FirstFrameAloneTest, AnInactiveWindowThatIsUncoveredShowsItsLastFrameAgai
 // was drawn into the top-left 1280 x 720 of the screen and stayed there
 // while the splash screen loaded.
 TEST_F(FirstFrameAloneTest, UnderAWindowManagerAFullScreenStartsFirstFrameFillsTheScreen) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-  if (Renderer::instance || GetMainWindow()) GTEST_SKIP() << "another test holds the window; run this one alone";
-  WindowManager manager;
-  if (!manager.Running()) GTEST_SKIP() << "no window manager (openbox) to run";
-  // What the test makes goes at its end, however it ends.
-  struct Made {
-    ~Made() {
-      if (Renderer::instance) Renderer::instance->ReleaseDevice();
-      delete Renderer::instance;
-      DestroyMainWindow();
-      QuitVideo();
-    }
-  } made;
+  UnderWindowManager own;
+  const std::string why = own.Start();
+  if (!why.empty()) GTEST_SKIP() << why;
   ASSERT_TRUE(InitVideo());
   const PixelSize screen = GetDesktopSize();
   ASSERT_TRUE(CreateMainWindow(kWidth, kHeight, true, false));
@@ -287,18 +307,9 @@ TEST_F(FirstFrameAloneTest, UnderAWindowManagerAFullScreenStartsFirstFrameFillsT
 // window comes back at the windowed size the device asked for, not at the
 // screen's size it had in between, and the back buffer follows it.
 TEST_F(FirstFrameAloneTest, UnderAWindowManagerAWindowBackFromFullScreenHasItsWindowedSize) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-  if (Renderer::instance || GetMainWindow()) GTEST_SKIP() << "another test holds the window; run this one alone";
-  WindowManager manager;
-  if (!manager.Running()) GTEST_SKIP() << "no window manager (openbox) to run";
-  struct Made {
-    ~Made() {
-      if (Renderer::instance) Renderer::instance->ReleaseDevice();
-      delete Renderer::instance;
-      DestroyMainWindow();
-      QuitVideo();
-    }
-  } made;
+  UnderWindowManager own;
+  const std::string why = own.Start();
+  if (!why.empty()) GTEST_SKIP() << why;
   ASSERT_TRUE(InitVideo());
   const PixelSize screen = GetDesktopSize();
   // A 4:3 window, which fits with the manager's frame on any test screen.
