@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,35 @@ class WindowManager {
   bool running = false;
 };
 
+// A test's own window, device and video under a window manager; what the
+// test makes goes at its end, however it ends.
+class UnderWindowManager {
+ public:
+  // Why the test cannot run here; empty when the manager runs.
+  std::string Start() {
+    if (!std::getenv("DISPLAY")) return "no display (run under xvfb-run)";
+    if (Renderer::instance || GetMainWindow()) return "another test holds the window; run this one alone";
+    manager = std::make_unique<WindowManager>();
+    if (!manager->Running()) return "no window manager (openbox) to run";
+    started = true;
+    return "";
+  }
+  UnderWindowManager() = default;
+  UnderWindowManager(const UnderWindowManager&) = delete;
+  UnderWindowManager& operator=(const UnderWindowManager&) = delete;
+  ~UnderWindowManager() {
+    if (!started) return;
+    if (Renderer::instance) Renderer::instance->ReleaseDevice();
+    delete Renderer::instance;
+    DestroyMainWindow();
+    QuitVideo();
+  }
+
+ private:
+  std::unique_ptr<WindowManager> manager;
+  bool started = false;
+};
+
 // The main window's size as the X server has it.
 bool ShownSize(int& width, int& height) {
   SDL_SysWMinfo info;
@@ -238,19 +268,9 @@ TEST_F(FirstFrameAloneTest, AnInactiveWindowThatIsUncoveredShowsItsLastFrameAgai
 // was drawn into the top-left 1280 x 720 of the screen and stayed there
 // while the splash screen loaded.
 TEST_F(FirstFrameAloneTest, UnderAWindowManagerAFullScreenStartsFirstFrameFillsTheScreen) {
-  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
-  if (Renderer::instance || GetMainWindow()) GTEST_SKIP() << "another test holds the window; run this one alone";
-  WindowManager manager;
-  if (!manager.Running()) GTEST_SKIP() << "no window manager (openbox) to run";
-  // What the test makes goes at its end, however it ends.
-  struct Made {
-    ~Made() {
-      if (Renderer::instance) Renderer::instance->ReleaseDevice();
-      delete Renderer::instance;
-      DestroyMainWindow();
-      QuitVideo();
-    }
-  } made;
+  UnderWindowManager own;
+  const std::string why = own.Start();
+  if (!why.empty()) GTEST_SKIP() << why;
   ASSERT_TRUE(InitVideo());
   const PixelSize screen = GetDesktopSize();
   ASSERT_TRUE(CreateMainWindow(kWidth, kHeight, true, false));
@@ -281,4 +301,63 @@ TEST_F(FirstFrameAloneTest, UnderAWindowManagerAFullScreenStartsFirstFrameFillsT
     EXPECT_FALSE(Black(shown.At(width - 4, height - 4))) << "the bottom-right corner was not drawn";
     EXPECT_FALSE(Black(shown.At(width / 2, height - 4)));
   }
+}
+
+// Into full screen and back under a window manager, as Alt+Enter does. The
+// window comes back at the windowed size the device asked for, not at the
+// screen's size it had in between, and the back buffer follows it.
+TEST_F(FirstFrameAloneTest, UnderAWindowManagerAWindowBackFromFullScreenHasItsWindowedSize) {
+  UnderWindowManager own;
+  const std::string why = own.Start();
+  if (!why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(InitVideo());
+  const PixelSize screen = GetDesktopSize();
+  // A 4:3 window, which fits with the manager's frame on any test screen.
+  ASSERT_TRUE(CreateMainWindow(1024, 768, false, false));
+  Renderer* renderer = Renderer::Create();
+  renderer->SetAspectMode(0);
+  renderer->fullScreen = false;
+  if (!renderer->Init(false)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  const GraphicsDevice* device = renderer->GetGraphicsDevice();
+  const PixelSize windowed{device->backBufferWidth, device->backBufferHeight};
+  ASSERT_LT(windowed.height, screen.height) << "the screen is too small for a window";
+  ShowMainWindow();
+  // Frames as the program draws them until the window has the wanted size,
+  // however late the manager's grant comes on a busy machine.
+  const auto drawFrame = [renderer] {
+    SDL_PumpEvents();
+    renderer->BeginScene();
+    renderer->Clear(0xFF3080C0);
+    renderer->EndScene();
+    renderer->Present();
+  };
+  const auto presentUntil = [&](PixelSize wanted, int& width, int& height) {
+    for (const uint32_t end = SDL_GetTicks() + 20000; SDL_GetTicks() < end; SDL_Delay(20)) {
+      drawFrame();
+      if (ShownSize(width, height) && width == wanted.width && height == wanted.height) return;
+    }
+  };
+  int width = 0, height = 0;
+  presentUntil(windowed, width, height);
+  ASSERT_EQ(width, windowed.width) << "the window manager did not map the window at its size";
+  ASSERT_EQ(height, windowed.height);
+  renderer->SetFullscreen(true);
+  presentUntil(screen, width, height);
+  ASSERT_EQ(width, screen.width) << "the window manager did not give the window the screen";
+  ASSERT_EQ(height, screen.height);
+  renderer->SetFullscreen(false);
+  presentUntil(windowed, width, height);
+  // A size that is late to settle would show in the frames after the grant.
+  for (const uint32_t end = SDL_GetTicks() + 1000; SDL_GetTicks() < end; SDL_Delay(20)) drawFrame();
+  ASSERT_TRUE(ShownSize(width, height));
+  ASSERT_EQ(width, windowed.width) << "the window came back at another size than the windowed one";
+  ASSERT_EQ(height, windowed.height);
+  EXPECT_EQ(device->backBufferWidth, width) << "the frame is drawn for another size than the window's";
+  EXPECT_EQ(device->backBufferHeight, height);
+  SDL_Delay(200);  // the X server has the frame
+  const Shown shown = ReadShownWindow("windowed_again_under_window_manager");
+  ASSERT_EQ(shown.width, windowed.width);
+  ASSERT_EQ(shown.height, windowed.height);
+  EXPECT_FALSE(Black(shown.At(width - 4, height - 4))) << "the bottom-right corner was not drawn";
+  EXPECT_FALSE(Black(shown.At(4, 4)));
 }

@@ -306,7 +306,10 @@ void GlDevice::SetWindowMode(int flags) {
   FlushDraws();
   if (flags & 1) SDL_SetWindowFullscreen(window, settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if ((flags & 2) && !settings.fullScreen) {
-    SDL_SetWindowSize(window, backBufferWidth, backBufferHeight);
+    // The size these settings ask for: the back buffer may still follow the
+    // full-screen window the switch is leaving.
+    const PixelSize asked = ComputeBackBufferSize(settings, desktopWidth, desktopHeight);
+    SDL_SetWindowSize(window, asked.width, asked.height);
     SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   WatchWindowSize();
