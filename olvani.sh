@@ -87,9 +87,10 @@ with_display() { # command...
   local dir; dir=$(mktemp -d "$BUILD/display.XXXXXX")
   Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
   local xvfb=$! number="" tries=0
-  # Both callers run this in a pipeline's subshell: the trap ends the server
-  # with it, even when the run is interrupted.
-  trap 'kill "$xvfb" 2>/dev/null' EXIT
+  # Both callers run this in a pipeline's subshell: the traps end the server
+  # with it, also when the run is interrupted or ended.
+  trap "kill $xvfb 2>/dev/null || true" EXIT
+  trap "exit 1" INT TERM HUP
   # Up to two minutes: a busy machine can be slow to start a server.
   while [ -z "$number" ] && [ "$tries" -lt 1200 ] && kill -0 "$xvfb" 2>/dev/null; do
     sleep 0.1; tries=$((tries + 1))
@@ -102,6 +103,7 @@ with_display() { # command...
   local status=0
   DISPLAY=":$number" "$@" || status=$?
   kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true
+  trap - EXIT INT TERM HUP
   rm -rf "$dir"
   return $status
 }
