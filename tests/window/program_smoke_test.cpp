@@ -4,7 +4,7 @@
 // same with the hang-up a closing terminal sends), then ends cleanly,
 // keeping the switches in the settings; when its X server goes away it
 // still ends through its shut-down and saves; a second instance ends at once
-// while the lock is held. Each run gets its own runtime and data folders, so
+// while the lock is held, and so does one with no display to open. Each run gets its own runtime and data folders, so
 // that locks and saves of other runs never meet.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -150,6 +150,18 @@ TEST_F(ProgramTest, AHangUpIgnoredAtItsStartStaysIgnored) {
   EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
   uint32_t flags = 0;
   EXPECT_TRUE(SavedFlags(flags)) << "the settings were not saved";
+}
+
+TEST_F(ProgramTest, ADisplayThatCannotBeOpenedEndsItAtOnceWithALine) {
+  // SDL then takes a video driver that shows nothing: the game played
+  // unseen, holding its lock, until it was killed.
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(":64999"), "/wn");
+  EXPECT_EQ(program.WaitForExit(60), 0) << "it ran on with nothing to show it on\n" << program.Stderr();
+  EXPECT_EQ(program.Stderr(),
+            "olvani: video: the display \":64999\" could not be opened; there is nothing to show the game on\n");
+  const int lock = LockFileExclusive(runtime.path() + "Olvani.lock");
+  EXPECT_GE(lock, 0) << "the lock is still held";
+  UnlockFile(lock);
 }
 
 TEST_F(ProgramTest, ASecondInstanceEndsAtOnceWhileTheFirstHoldsTheLock) {

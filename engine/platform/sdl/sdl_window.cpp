@@ -46,11 +46,30 @@ void SetWindowIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
+// A video driver of SDL's that shows no window anywhere.
+bool ShowsNothing(const char* videoDriver) {
+  for (const char* name : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcmp(videoDriver, name) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool InitVideo() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "olvani: video: %s\n", SDL_GetError());
+    return false;
+  }
+  // Where no display can be opened SDL falls back to a driver that shows
+  // nothing: the game would play unseen, holding the one-copy lock, until
+  // killed. Such a driver serves only where it was asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!SDL_getenv("SDL_VIDEODRIVER") && driver && ShowsNothing(driver)) {
+    const char* display = SDL_getenv("DISPLAY");
+    fprintf(stderr, "olvani: video: the display \"%s\" could not be opened; there is nothing to show the game on\n",
+            display ? display : "");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
   WatchForHangUp();

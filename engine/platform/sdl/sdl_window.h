@@ -11,8 +11,9 @@
 
 struct SDL_Window;
 
-// SDL's video subsystem; false when it cannot start (the program then ends
-// without a message). Must run before the renderer is created.
+// SDL's video subsystem; false, with a line on stderr, when it cannot start
+// or has nothing to show windows on (the program then ends without a box).
+// Must run before the renderer is created.
 bool InitVideo();
 void QuitVideo();
 // The primary desktop in pixels. A desktop that does not answer at once is
