@@ -83,9 +83,11 @@ run_game() {
 # A command on a virtual display of its own. Xvfb picks a free display number
 # itself and says which (-displayfd): runs side by side on one machine never
 # race for a number, as xvfb-run's "-a" does between its look and its start.
+# It never resets: a reset, as the last client leaves, closes a client that
+# connected meanwhile, and a test starting then finds no display.
 with_display() { # command...
   local dir; dir=$(mktemp -d "$BUILD/display.XXXXXX")
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
   local xvfb=$! number="" tries=0
   # Both callers run this in a pipeline's subshell: the traps end the server
   # with it, also when the run is interrupted or ended.

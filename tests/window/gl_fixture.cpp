@@ -11,16 +11,16 @@
 
 namespace {
 
-// One window and context for the whole test program.
-bool StartGl(std::string& why) {
+// One window and context for the whole test program: true once it is up;
+// otherwise why not, and whether that is only a missing OpenGL 3.3.
+bool StartGl(std::string& why, bool& noContext) {
   static int state = 0;  // 0 not tried, 1 up, 2 failed
   static std::string reason;
+  static bool contextMissing = false;
   if (state == 0) {
     state = 2;
-    if (!std::getenv("DISPLAY")) {
-      reason = "no display (run under xvfb-run)";
-    } else if (!InitVideo()) {
-      reason = "SDL video does not start";
+    if (!InitVideo()) {
+      reason = "SDL video does not start on the display";
     } else if (!CreateMainWindow(GlTest::Width, GlTest::Height, false, false)) {
       reason = "no window";
     } else {
@@ -31,18 +31,27 @@ bool StartGl(std::string& why) {
         state = 1;
       } else {
         reason = "no OpenGL 3.3 core context";
+        contextMissing = true;
       }
     }
   }
   why = reason;
+  noContext = contextMissing;
   return state == 1;
 }
 
 }  // namespace
 
 void GlTest::SetUp() {
+  // Without a display or OpenGL 3.3 there is nothing to test on; a display
+  // that video or a window cannot be made on is a fault to show.
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "OpenGL tests skipped: no display (run under xvfb-run)";
   std::string why;
-  if (!StartGl(why)) GTEST_SKIP() << "OpenGL tests skipped: " << why;
+  bool noContext = false;
+  if (!StartGl(why, noContext)) {
+    if (noContext) GTEST_SKIP() << "OpenGL tests skipped: " << why;
+    FAIL() << "OpenGL tests cannot run: " << why;
+  }
   renderer = Renderer::instance;
   device = renderer->GetGraphicsDevice();
   ASSERT_TRUE(BackBufferIs(Width, Height));
