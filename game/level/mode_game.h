@@ -23,6 +23,7 @@
 #include "game/level/game_hud.h"
 #include "game/world/world_records.h"
 #include "gui/gui_mode.h"
+#include "gui/press_lock.h"
 
 class BriefingDlg;
 class GUIButton;
@@ -238,14 +239,15 @@ class ModeGame : public GUIMode, public GameHud {
  private:
   // mode_game.cpp
   void PollDialogs();
+  // The dialog's result, when it has one, as its command.
+  void ActOnResult(GUIDialog* dialog);
   void RunWorld();
   // The alpha of every HUD and world-attached control.
   void FadeHud(uint8_t alpha);
   void AdvanceLevelTimers(float dtMs);
   void AdvanceWorldControls(float dtMs);
   bool AnyDialogVisible() const;
-  // The cancel command of the open dialog for Escape and the back key, or 0.
-  int CancelCommand() const;
+  // Escape, the menu key and the back key with no dialog open: the menu.
   void OnMenuKey(int key);
   void OnContinue();
   void StopTimers();
@@ -272,6 +274,9 @@ class ModeGame : public GUIMode, public GameHud {
   void UpdateMessageClose(float dtMs);
   // Counts the messages shown, so that "continue" knows whether it showed one.
   uint32_t messagesShown_ = 0;
+  // How long the character dialog's bubble has shown: its continue button,
+  // come up amid the player's clicks, takes none of them at first.
+  PressLock bubbleLock_;
   bool wideLayout_ = false;  // the HUD was built from the wide layout
   uint8_t endFadeAlpha_ = 255;  // how far the level's end has faded the HUD
   // The end of this run of the bonus was announced: once its bar's fade has

@@ -514,15 +514,16 @@ void ModeGame::AdvanceBonusTimers(float dtMs) {
 }
 
 // A button too dear to buy is disabled, and no control takes the pointer
-// there; the band is the HUD's all the same.
+// there; the band is the HUD's all the same, until the level's end has
+// faded it out.
 bool ModeGame::PointerOnBonusBand() const {
   const Point at = App::instance ? Point{App::instance->mouseX, App::instance->mouseY} : Point();
+  auto on = [&at](const GUIControl* c) { return IsShown(c) && !c->FadedOut() && Covers(c->rect, at); };
   for (const GUIButton* button : bonusButtons) {
-    if (IsShown(button) && Covers(button->rect, at)) return true;
+    if (on(button)) return true;
   }
   for (int shelf : {72, 73}) {
-    const GUIControl* back = controls.FindControl(shelf);
-    if (IsShown(back) && Covers(back->rect, at)) return true;
+    if (on(controls.FindControl(shelf))) return true;
   }
   return false;
 }

@@ -224,8 +224,16 @@ void AppDriver::MoveTo(float x, float y) {
   Send(InputMouseMove);
 }
 
-void AppDriver::ClickAt(float x, float y) {
+void AppDriver::WaitForPresses() {
   WaitForInput();
+  TickUntil([this] {
+    const GUIDialog* dialog = TopDialog();
+    return !dialog || dialog->TakesPresses();
+  });
+}
+
+void AppDriver::ClickAt(float x, float y) {
+  WaitForPresses();
   MoveTo(x, y);
   Send(InputLButtonDown);
   Tick();
@@ -262,7 +270,7 @@ void AppDriver::Wheel(int delta) {
 }
 
 void AppDriver::Drag(float fromX, float fromY, float toX, float toY, int steps) {
-  WaitForInput();
+  WaitForPresses();
   MoveTo(fromX, fromY);
   Send(InputLButtonDown);
   Tick();
@@ -282,11 +290,7 @@ GUIControlList* AppDriver::ScreenControls() const {
 
 GUIDialog* AppDriver::TopDialog() const {
   const GUIControlList* list = ScreenControls();
-  if (!list) return nullptr;
-  for (auto c = list->controls.rbegin(); c != list->controls.rend(); ++c) {
-    if ((*c)->type == GUIControlType::Dialog && (*c)->visible) return static_cast<GUIDialog*>(*c);
-  }
-  return nullptr;
+  return list ? TopmostShownDialog(*list) : nullptr;
 }
 
 GUIControl* AppDriver::Find(int id) const {
