@@ -2,9 +2,11 @@
 // and the real OpenGL device in an Xvfb window of 1280 x 720 (the 16:9
 // screen): the first level's briefing, the level at play with a worker on
 // his way and a work bar, and the win dialog after a forced win, left as
-// ingame_briefing.png, ingame_play.png and ingame_win.png.
+// ingame_briefing.png, ingame_play.png and ingame_win.png; the start line
+// under the opening character dialog, new and continued.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -106,4 +108,50 @@ TEST_F(InGameFrameTest, TheFirstLevelFromItsBriefingToTheWin) {
   ASSERT_TRUE(driver->RunUntilIdle());
   EXPECT_EQ(driver->Current(), ModeGameInstance);
   EXPECT_EQ(LevelNum, 2);
+}
+
+// The first level's opening words come as a character dialog under which
+// "Click to start!" waits greyed; continued later while the dialog showed,
+// the level shows the line the same way, not bright over the dim. Left as
+// ingame_start_dialog.png and ingame_continued_dialog.png.
+TEST_F(InGameFrameTest, AContinuedLevelShowsItsStartLineUnderTheDialogsDimAsANewOne) {
+  ModeGame& screen = ModeGameScreen;
+  StageNum = 1;
+  LevelNum = 1;
+  driver->app().SetMode(ModeGameInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  driver->Key(KeyEscape);
+  driver->Tick(40);
+  ASSERT_TRUE(Shown(screen.dialogBubble));
+  ASSERT_TRUE(Shown(screen.startOverlay));
+  // The brightest pixel of the line's band, in the middle of the screen
+  // (clear of the speaker and the bubble).
+  const Rect band = screen.startOverlay->rect;
+  const int top = kHeight / 2 - static_cast<int>(std::max(band.y0, band.y1));
+  const int bottom = kHeight / 2 - static_cast<int>(std::min(band.y0, band.y1));
+  auto brightestOfBand = [&](const std::vector<uint8_t>& frame) {
+    int most = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y) {
+      for (int x = kWidth / 2 - 160; x < kWidth / 2 + 160; ++x) {
+        const uint8_t* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
+        most = std::max(most, (p[0] + p[1] + p[2]) / 3);
+      }
+    }
+    return most;
+  };
+  const int underTheDim = brightestOfBand(driver->SaveFrame("ingame_start_dialog", kWidth, kHeight));
+
+  driver->Key(KeyEscape);  // the menu, which saves the level with its dialog
+  ASSERT_TRUE(Shown(screen.mainMenu));
+  driver->app().SetMode(ModeMenuInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  GameLogicInstance.ResumeSavedGame = true;
+  driver->app().SetMode(ModeGameInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  driver->Tick(40);
+  ASSERT_TRUE(Shown(screen.dialogBubble));
+  ASSERT_TRUE(Shown(screen.startOverlay));
+  const int continued = brightestOfBand(driver->SaveFrame("ingame_continued_dialog", kWidth, kHeight));
+  EXPECT_LE(continued, underTheDim + 10) << "the line is as grey as in the new level";
+  EXPECT_LT(continued, 200) << "not white over the dim (a new level's line: " << underTheDim << ")";
 }
