@@ -109,6 +109,7 @@ TEST_P(ScreenTourTest, EveryStopIsReachedAndLeftSettled) {
   for (const TourStop& stop : stops) {
     if (!tour.Reach(stop)) continue;
     ++reached;
+    EXPECT_TRUE(tour.Settled()) << stop.name << ": an animation still runs";
     NoteContent(stop);
     if (stop.kind == StopKind::Dialog || stop.kind == StopKind::MessageBox) {
       const GUIDialog* dialog = driver.TopDialog();

@@ -249,13 +249,27 @@ bool Tour::SwitchTo(Mode* screen) {
   return reached;
 }
 
+namespace {
+
+// A level in play (or in its end phase) never rests, and its moment would
+// pass: it is left as the way there left it.
+bool WorldRuns(const AppDriver& d) {
+  return d.Current() == ModeGameInstance && Game().worldRunning && !Game().paused && !d.TopDialog();
+}
+
+}  // namespace
+
 void Tour::Settle() {
   driver.RunUntilIdle();
-  const GUIControlList* list = driver.ScreenControls();
-  // A level in play never rests; its own screen's controls settle within a
-  // second or so.
-  for (int i = 0; list && i < 150 && AnyAnimating(*list); ++i) driver.Tick();
+  for (int i = 0; i < 150 && !Settled(); ++i) driver.Tick();
   driver.Tick(2);
+}
+
+bool Tour::Settled() const {
+  const App& app = driver.app();
+  if (app.fadeKind != FadeNone || app.pending) return false;
+  const GUIControlList* list = driver.ScreenControls();
+  return WorldRuns(driver) || !list || !AnyAnimating(*list);
 }
 
 namespace {
@@ -879,8 +893,15 @@ void AddMarketStops(std::vector<TourStop>& stops) {
                  }));
   // The keep bought: the castle shows it with a firework.
   stops.push_back(ScreenStop("castle/new item", ModeCastleInstance, [](Tour& t) {
-    if (!ClickMarketItem(t, MarketProgress(), 3, 1) || !t.Click(GUIYesNoDialog::kYes)) return false;
+    if (!ClickMarketItem(t, MarketProgress(), 3, 1)) return false;
+    t.driver.names.clear();
+    if (!t.Click(GUIYesNoDialog::kYes)) return false;
     t.driver.RunUntilIdle();
+    const std::vector<std::string>& heard = t.driver.names;
+    if (std::find(heard.begin(), heard.end(), "effect castle_new_item") == heard.end()) {
+      ADD_FAILURE() << "no firework marks the new item";
+      return false;
+    }
     return t.driver.Current() == ModeCastleInstance;
   }));
 }

@@ -22,7 +22,7 @@
 // stands there, so stops may be reached in any order and one boot serves
 // them all. Ticks run on the driver's fake clock at its 16 ms (100 ms while
 // the test player starts a level). The whole tour, 280 stops in catalogue
-// order, took 19 to 21 s on each of the five shapes in the plain build on
+// order, took 19 to 24 s on each of the five shapes in the plain build on
 // the recording device; most of it is the pictures each screen and level
 // decodes as it is entered.
 //
@@ -140,6 +140,11 @@ class Tour {
   // nothing else open at a Screen stop, and a level's stop in its level.
   // why says what is not so.
   bool At(const TourStop& stop, std::string* why = nullptr) const;
+  // No fade and no switch under way, and no animation of the screen or its
+  // dialogs that ends by itself still running (the endless ones sway and
+  // pulse for as long as they show); a level in play always counts as
+  // settled, since its world never rests.
+  bool Settled() const;
 
   // ---- Moves the stops are made of; each fails the test when it fails ----
   // The main menu, settled, no dialog open, with a player and this progress
@@ -165,8 +170,7 @@ class Tour {
   AspectMode aspect = 0;
 
  private:
-  // Ticks until no fade runs and the screen's and its top dialog's finite
-  // animations are over (some in-game ones never are: a bounded wait).
+  // Ticks until Settled, for a few seconds at the most.
   void Settle();
 };
 
