@@ -166,7 +166,7 @@ void ModeGame::Update() {
   GUIMode::Update();
   WorldControls.UpdateAll(dt);
   HudControls.UpdateAll(dt);
-  if (IsMessageDimVisible()) bubbleLock_.Advance(dt);
+  if (IsMessageDimVisible()) bubbleLock.Advance(dt);
   ShowIncomeCounters();
   // Under the dialogs of the end phase nothing the fade took comes back.
   if (GameLogicInstance.EndTimer >= 0 && endFadeAlpha_ < 255) FadeHud(endFadeAlpha_);
@@ -274,7 +274,7 @@ int ModeGame::OnInput(int event, int param) {
   // bubble just come up takes no press yet.
   if (AnyDialogVisible()) {
     HudControls.EndCapture();
-  } else if (!IsPress(event) || bubbleLock_.Passed()) {
+  } else if (!IsPress(event) || bubbleLock.Passed()) {
     id = HudControls.HandleInput(event, param);
     if (id > 0) {
       OnCommand(id);

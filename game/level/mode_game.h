@@ -219,6 +219,9 @@ class ModeGame : public GUIMode, public GameHud {
   GUIPic* dialogTail = nullptr;
   GUIPic* messageArrow = nullptr;
   GUIButton* dialogButton = nullptr;
+  // How long the character dialog's bubble has shown: its continue button,
+  // come up amid the player's clicks, takes none of them at first.
+  PressLock bubbleLock;
   DialogRecord message;
   int32_t incomePeriodMs = 0;
   bool paused = false;
@@ -274,9 +277,6 @@ class ModeGame : public GUIMode, public GameHud {
   void UpdateMessageClose(float dtMs);
   // Counts the messages shown, so that "continue" knows whether it showed one.
   uint32_t messagesShown_ = 0;
-  // How long the character dialog's bubble has shown: its continue button,
-  // come up amid the player's clicks, takes none of them at first.
-  PressLock bubbleLock_;
   bool wideLayout_ = false;  // the HUD was built from the wide layout
   uint8_t endFadeAlpha_ = 255;  // how far the level's end has faded the HUD
   // The end of this run of the bonus was announced: once its bar's fade has

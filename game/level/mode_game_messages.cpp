@@ -139,7 +139,7 @@ void ModeGame::ShowCharacterDialog(const DialogRecord& r, const WString& text) {
     controls.BringToTop(messageDim);
     messageDim->visible = true;
   }
-  bubbleLock_.Restart();
+  bubbleLock.Restart();
   const float halfH = HalfScreenHeight();
   const float y = HudFloat("if_gm_dialog_y", -340);
   const float x = left ? HudFloat("if_gm_dialog_left", -300) : HudFloat("if_gm_dialog_right", -400);
