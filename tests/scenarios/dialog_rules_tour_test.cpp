@@ -35,6 +35,7 @@
 #include "game/level/settings_dlg.h"
 #include "gui/gui_button.h"
 #include "gui/gui_dialog.h"
+#include "gui/message_box.h"
 #include "gui/gui_pic.h"
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
@@ -58,12 +59,13 @@ std::vector<GUIDialog*> ShownDialogs(const AppDriver& d) {
 }
 
 // The button of a dialog that answers as Escape does: its close button when
-// it shows one, else the button of its Escape answer, else its first button.
+// it shows one, else the button of its Escape answer, else a question's no,
+// else its first button.
 const GUIControl* CancelButton(const GUIDialog& dialog) {
-  const GUIControl* close = dialog.controls.FindControl(kCloseButtonId);
-  if (close && close->visible && close->enabled) return close;
-  if (const GUIControl* answer = dialog.controls.FindControl(dialog.escapeResult))
-    if (answer->visible && answer->enabled) return answer;
+  for (int id : {kCloseButtonId, dialog.escapeResult, GUIYesNoDialog::kNo}) {
+    const GUIControl* c = id != 0 ? dialog.controls.FindControl(id) : nullptr;
+    if (c && c->type == GUIControlType::Button && c->visible && c->enabled) return c;
+  }
   for (const GUIControl* c : dialog.controls.controls)
     if (c->type == GUIControlType::Button && c->visible && c->enabled) return c;
   return nullptr;
