@@ -39,6 +39,8 @@
 #include "gui/gui_pic.h"
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
+#include "screens/menu_dialogs.h"
+#include "screens/mode_menu.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
 #include "support/screen_tour.h"
@@ -121,7 +123,8 @@ class DialogRulesTable : public ::testing::Test {
     GUIDialog* top = stop.dialog();
     std::vector<GUIDialog*> below = ShownDialogs(*driver);
     below.erase(std::remove(below.begin(), below.end(), top), below.end());
-    const bool mustChoose = top->escapeResult == 0;
+    // The one dialog whose choice must be made: Escape leaves it open.
+    const bool mustChoose = top == static_cast<ModeMenu*>(ModeMenuInstance)->diffSelDlg;
     const int trophy = Game().trophyDlg ? Game().trophyDlg->trophyId : -1;
     const bool announcement = top == Game().trophyDlg;
     driver->Key(KeyEscape);
