@@ -13,8 +13,8 @@
 //   - the result dialogs take no click before their score has counted up;
 //   - "Click to start!" lies under a character dialog's dim, in a new level
 //     and in one continued while the dialog showed.
-// Every row of the table is printed and left as dialog_rules.txt in the test
-// artefacts; the test fails on the first rule a row breaks.
+// Every row of the tables is printed and left as dialog_rules_*.txt in the
+// test artefacts; a row that breaks its rule fails the test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,6 +43,7 @@
 #include "screens/mode_menu.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/screen_shape.h"
 #include "support/screen_tour.h"
 
 namespace {
@@ -87,12 +88,13 @@ struct Row {
   bool ok;
 };
 
-class DialogRulesTable : public ::testing::Test {
+// On the two layouts of the HUD: the standard one (4:3) and the wide one.
+class DialogRulesTable : public ::testing::TestWithParam<ScreenShape> {
  protected:
   void SetUp() override {
     driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
     tour = std::make_unique<Tour>(*driver);
-    ASSERT_TRUE(tour->Boot(0));
+    ASSERT_TRUE(tour->Boot(GetParam().aspect));
   }
   void TearDown() override {
     tour.reset();
@@ -103,7 +105,8 @@ class DialogRulesTable : public ::testing::Test {
     rows.push_back({stop, rule, outcome, ok});
     EXPECT_TRUE(ok) << stop << ": " << rule << ": " << outcome;
   }
-  // The table as text, a row a line, and left in the test artefacts.
+  // The table as text, a row a line, and left in the test artefacts as
+  // <name>_<shape>.txt.
   void Print(const std::string& name) {
     std::ostringstream out;
     int failed = 0;
@@ -113,7 +116,7 @@ class DialogRulesTable : public ::testing::Test {
     }
     out << rows.size() << " rows, " << failed << " failing\n";
     std::cout << out.str();
-    std::ofstream(std::string(OLVANI_ARTIFACT_DIR "/") + name) << out.str();
+    std::ofstream(std::string(OLVANI_ARTIFACT_DIR "/") + name + "_" + GetParam().name + ".txt") << out.str();
   }
 
   // ---- The rules ----
@@ -257,20 +260,20 @@ const TourStop* StopNamed(const std::vector<TourStop>& stops, const std::string&
 
 }  // namespace
 
-TEST_F(DialogRulesTable, EveryDialogTakesEscapeAtTheTopAndNoPressAsItOpens) {
+TEST_P(DialogRulesTable, EveryDialogTakesEscapeAtTheTopAndNoPressAsItOpens) {
   for (const TourStop& stop : EveryStop()) {
     if (stop.kind == StopKind::Screen || !tour->Reach(stop)) continue;
     if (stop.kind != StopKind::CharacterDialog) EscapeGoesToTheTop(stop);
     NoPressAsItOpens(stop);
   }
-  Print("dialog_rules_escape_and_press.txt");
+  Print("dialog_rules_escape_and_press");
 }
 
 // Every achievement already earned: a win then has nothing to announce, and
 // its win dialog opens straight after the end phase.
 void NothingToAnnounce() { PlayerProfiles::instance->progress.achievements = ~0u; }
 
-TEST_F(DialogRulesTable, AControlHeldAsADialogOpensDoesNothingOnItsRelease) {
+TEST_P(DialogRulesTable, AControlHeldAsADialogOpensDoesNothingOnItsRelease) {
   const std::vector<TourStop> stops = EveryStop();
   const TourStop* menu = StopNamed(stops, "menu");
   const TourStop* play = StopNamed(stops, "level 1-10/play");
@@ -301,13 +304,13 @@ TEST_F(DialogRulesTable, AControlHeldAsADialogOpensDoesNothingOnItsRelease) {
     Game().OnCommand(CmdDebugLost);
     d.TickUntil([] { return Shows(Game().trophyDlg) || Shows(Game().looseDlg); }, 1000);
   });
-  Print("dialog_rules_held.txt");
+  Print("dialog_rules_held");
 }
 
 // In the end phase the HUD has faded out: a click on each control the fade
 // took opens nothing, buys nothing, and reaches the world, which cuts the
 // wait for the results short.
-TEST_F(DialogRulesTable, WhatTheEndPhaseFadedOutTakesNoClick) {
+TEST_P(DialogRulesTable, WhatTheEndPhaseFadedOutTakesNoClick) {
   const std::vector<TourStop> stops = EveryStop();
   const TourStop* end = StopNamed(stops, "level 1-10/end");
   ASSERT_NE(end, nullptr);
@@ -344,13 +347,13 @@ TEST_F(DialogRulesTable, WhatTheEndPhaseFadedOutTakesNoClick) {
     if (bought) outcome += "; a bonus was bought";
     Note(end->name, "a click on faded control " + std::to_string(id), world && !opened && !bought, outcome);
   }
-  Print("dialog_rules_faded.txt");
+  Print("dialog_rules_faded");
 }
 
 // A result dialog opens amid the clicks of a player who clicks every 64 ms:
 // none lands on its buttons before its score has counted up (the others, with
 // no score, for half a second); the next click then acts.
-TEST_F(DialogRulesTable, AResultDialogTakesNoClickUntilItHasCounted) {
+TEST_P(DialogRulesTable, AResultDialogTakesNoClickUntilItHasCounted) {
   const std::vector<TourStop> stops = EveryStop();
   const TourStop* play = StopNamed(stops, "level 1-10/play");
   ASSERT_NE(play, nullptr);
@@ -384,13 +387,13 @@ TEST_F(DialogRulesTable, AResultDialogTakesNoClickUntilItHasCounted) {
     const bool ok = opened != 0 && acted != 0 && acted - opened >= lock && acted - opened <= lock + 100;
     Note(play->name, std::string(c.what) + ": no click before " + std::to_string(lock) + " ms", ok, outcome);
   }
-  Print("dialog_rules_results.txt");
+  Print("dialog_rules_results");
 }
 
 // "Click to start!" lies under a character dialog's dim, wherever one shows
 // with it: the first words of a new level, and a level continued while its
 // dialog showed.
-TEST_F(DialogRulesTable, TheStartLineLiesUnderEveryCharacterDialog) {
+TEST_P(DialogRulesTable, TheStartLineLiesUnderEveryCharacterDialog) {
   for (const TourStop& stop : EveryStop()) {
     if (stop.kind != StopKind::CharacterDialog || !tour->Reach(stop)) continue;
     ModeGame& game = Game();
@@ -400,5 +403,7 @@ TEST_F(DialogRulesTable, TheStartLineLiesUnderEveryCharacterDialog) {
     const bool under = place(game.startOverlay) < place(game.messageDim);
     Note(stop.name, "the start line under the dim", under, under ? "greyed under it" : "bright over it");
   }
-  Print("dialog_rules_start_line.txt");
+  Print("dialog_rules_start_line");
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DialogRulesTable, ::testing::Values(kShape4x3, kShape16x9), ShapeName);
