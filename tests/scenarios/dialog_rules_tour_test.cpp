@@ -3,11 +3,12 @@
 //   - Escape, at every dialog and message box, goes to the topmost one and
 //     to it alone: it answers (and closes, but for a choice that must be
 //     made), and every dialog under it stays as it was;
-//   - every dialog and message box, just opened by the click that opens it,
-//     takes no press in its first half second;
+//   - every dialog, message box and character dialog, just opened by the
+//     click, key or start of a level that opens it, takes no press in its
+//     first half second;
 //   - a control held as a dialog opens of itself or by a key (Escape, the
-//     window losing the focus, a level's results, a character dialog) does
-//     not act on its release;
+//     window losing the focus, a level's results) does not act on its
+//     release;
 //   - in a level's end phase a click on each control the fade took opens
 //     nothing and buys nothing, and reaches the world;
 //   - the result dialogs take no click before their score has counted up;
@@ -35,10 +36,10 @@
 #include "game/level/settings_dlg.h"
 #include "gui/gui_button.h"
 #include "gui/gui_dialog.h"
-#include "gui/message_box.h"
 #include "gui/gui_pic.h"
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
+#include "gui/message_box.h"
 #include "screens/menu_dialogs.h"
 #include "screens/mode_menu.h"
 #include "screens/screen_state.h"
@@ -72,6 +73,18 @@ const GUIControl* CancelButton(const GUIDialog& dialog) {
   for (const GUIControl* c : dialog.controls.controls)
     if (c->type == GUIControlType::Button && c->visible && c->enabled) return c;
   return nullptr;
+}
+
+// The controls of the screen's list that take a press when shown: shown and
+// enabled, neither a dialog nor the dim of a character dialog; bottom first.
+std::vector<const GUIControl*> PressableControls(const AppDriver& d) {
+  std::vector<const GUIControl*> found;
+  if (const GUIControlList* list = d.ScreenControls()) {
+    for (const GUIControl* c : list->controls) {
+      if (c->type != GUIControlType::Dialog && c->visible && c->enabled && c != Game().messageDim) found.push_back(c);
+    }
+  }
+  return found;
 }
 
 // A press and its release at the centre of a control, with no wait and no
@@ -196,12 +209,13 @@ class DialogRulesTable : public ::testing::TestWithParam<ScreenShape> {
   // key: let go, it does nothing, and the dialog stays as it opened.
   void HeldAsItOpens(const TourStop& stop, const std::string& how, const std::function<void()>& open) {
     if (!tour->Reach(stop)) return;
-    const std::vector<std::pair<int, size_t>> held = Pressables();
-    for (const auto& [id, n] : held) {
+    const size_t count = PressableControls(*driver).size();
+    for (size_t n = 0; n < count; ++n) {
       if (!tour->Reach(stop)) return;
-      const GUIControl* c = Pressable(id, n);
-      if (!c) continue;
-      const std::string rule = "control " + std::to_string(id) + " held as " + how;
+      const std::vector<const GUIControl*> pressable = PressableControls(*driver);
+      if (n >= pressable.size()) break;
+      const GUIControl* c = pressable[n];
+      const std::string rule = "control " + std::to_string(c->id) + " held as " + how;
       const Point at = c->GetCenter();
       driver->WaitForInput();
       driver->MoveTo(at.x, at.y);
@@ -221,30 +235,6 @@ class DialogRulesTable : public ::testing::TestWithParam<ScreenShape> {
                       driver->app().fadeKind == FadeNone && !driver->app().pending;
       Note(stop.name, rule, ok, ok ? "let go, it did nothing" : "let go, it acted");
     }
-  }
-
-  // The controls a player could press at the stop, by id and by which of
-  // that id they are: shown, enabled, not faded out, not a dialog.
-  std::vector<std::pair<int, size_t>> Pressables() const {
-    std::vector<std::pair<int, size_t>> found;
-    const GUIControlList* list = driver->ScreenControls();
-    if (!list) return found;
-    for (const GUIControl* c : list->controls) {
-      if (c->type == GUIControlType::Dialog || !c->visible || !c->enabled || c->GetAlpha() == 0) continue;
-      size_t n = 0;
-      for (const auto& [id, k] : found) n += id == c->id;
-      found.push_back({c->id, n});
-    }
-    return found;
-  }
-  const GUIControl* Pressable(int id, size_t n) const {
-    const GUIControlList* list = driver->ScreenControls();
-    if (!list) return nullptr;
-    for (const GUIControl* c : list->controls) {
-      if (c->id != id || c->type == GUIControlType::Dialog || !c->visible || !c->enabled) continue;
-      if (n-- == 0) return c;
-    }
-    return nullptr;
   }
 
   std::vector<Row> rows;
@@ -315,23 +305,14 @@ TEST_P(DialogRulesTable, WhatTheEndPhaseFadedOutTakesNoClick) {
   const TourStop* end = StopNamed(stops, "level 1-10/end");
   ASSERT_NE(end, nullptr);
   ASSERT_TRUE(tour->Reach(*end));
-  std::vector<std::pair<int, size_t>> faded;
-  size_t n = 0;
-  for (const GUIControl* c : driver->ScreenControls()->controls) {
-    if (c->type == GUIControlType::Dialog || !c->visible || !c->enabled || c == Game().messageDim) continue;
-    EXPECT_EQ(c->GetAlpha(), 0) << "control " << c->id << " shows in the end phase";
-    faded.push_back({c->id, n++});
-  }
+  const std::vector<const GUIControl*> faded = PressableControls(*driver);
   ASSERT_FALSE(faded.empty());
-  for (const auto& [id, k] : faded) {
+  for (const GUIControl* c : faded) EXPECT_EQ(c->GetAlpha(), 0) << "control " << c->id << " shows in the end phase";
+  for (size_t n = 0; n < faded.size(); ++n) {
     if (!tour->Reach(*end)) return;
-    size_t index = 0;
-    const GUIControl* c = nullptr;
-    for (const GUIControl* x : driver->ScreenControls()->controls) {
-      if (x->type == GUIControlType::Dialog || !x->visible || !x->enabled || x == Game().messageDim) continue;
-      if (index++ == k) c = x;
-    }
-    if (!c) continue;
+    const std::vector<const GUIControl*> now = PressableControls(*driver);
+    if (n >= now.size()) break;
+    const GUIControl* c = now[n];
     const int32_t crystals = PlayerProfiles::instance->progress.crystals;
     const Point at = c->GetCenter();
     driver->MoveTo(at.x, at.y);
@@ -345,7 +326,7 @@ TEST_P(DialogRulesTable, WhatTheEndPhaseFadedOutTakesNoClick) {
     std::string outcome = world ? "the world took it" : "the world did not get it";
     if (opened) outcome += "; a dialog opened";
     if (bought) outcome += "; a bonus was bought";
-    Note(end->name, "a click on faded control " + std::to_string(id), world && !opened && !bought, outcome);
+    Note(end->name, "a click on faded control " + std::to_string(c->id), world && !opened && !bought, outcome);
   }
   Print("dialog_rules_faded");
 }
