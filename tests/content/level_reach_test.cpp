@@ -1,16 +1,19 @@
 // Everything a player clicks in a shipped level can be clicked on every
 // shape of the screen: it lies on the screen, clear of its edges, and clear
-// of every control of the in-game HUD that takes the pointer (the bonus
-// buttons in the levels that have bonuses, the menu and briefing buttons,
-// the counters). A control over a site takes the click itself, so a site
-// there could never be worked. The ring over every site's target shows
-// whole on every shape. And everything the HUD writes stays on the screen
-// and in its own box: the counters, the quest lines, the start overlay
-// (clear of the message pieces drawn over it), the hint box, the briefing's
-// title and texts, the plain messages and the speech bubbles (clear of the
-// bubble's edge and tail). The HUD is the real screen's, built on the built
-// content in each of the five aspect modes, and the texts are measured where
-// their glyphs are drawn.
+// of everything the in-game HUD covers (its pictures, counters and buttons,
+// the quest panel, and the bonus band in the levels that can have bonuses),
+// which takes the pointer from the world: a site there could never be
+// worked. Nothing of the world is picked under the HUD: under every picture
+// of both layouts, on every shape and in every level, the pointer hovers
+// nothing and a click takes nothing. Every work bar and upgrade bar shows
+// whole, clear of the HUD, and the ring over every site's target whole on
+// the screen, on every shape. And everything the HUD writes stays on the
+// screen and in its own box: the counters, the quest lines, the start
+// overlay (clear of the message pieces drawn over it), the hint box, the
+// briefing's title and texts, the plain messages and the speech bubbles
+// (clear of the bubble's edge and tail). The HUD is the real
+// screen's, built on the built content in each of the five aspect modes, and
+// the texts are measured where their glyphs are drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +35,7 @@
 #include "gui/gui_button.h"
 #include "gui/gui_hint.h"
 #include "gui/gui_pic.h"
+#include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
 #include "gui/gui_tile_pic.h"
 #include "screens/screen_state.h"
@@ -47,13 +51,6 @@ constexpr float kMargin = 8;
 struct ClickSpot {
   std::string what;  // "3-1 site 30"
   Point at;
-  bool bonusLevel = false;  // the bonus buttons can show
-};
-
-struct Hud {
-  float halfW = 0, halfH = 0;
-  std::vector<std::pair<std::string, Rect>> always;  // "button 16"
-  std::vector<std::pair<std::string, Rect>> bonuses;
 };
 
 std::string Name(const char* kind, int32_t id) { return std::string(kind) + " " + std::to_string(id); }
@@ -61,9 +58,10 @@ std::string Name(const char* kind, int32_t id) { return std::string(kind) + " " 
 // What the player clicks in the level now loaded: every site (hidden ones
 // too, they open later), every building, every collectible that stays where
 // it shows; the walkers' game only has walkers.
-void CollectSpots(std::vector<ClickSpot>& spots) {
+std::vector<ClickSpot> Spots() {
+  std::vector<ClickSpot> spots;
   const Level& l = LevelInstance;
-  if (l.GameMode == ModeWalkers) return;
+  if (l.GameMode == ModeWalkers) return spots;
   const std::string level = std::to_string(StageNum) + "-" + std::to_string(LevelNum) + " ";
   for (const LevelObject* o : l.Objects) {
     const char* kind = nullptr;
@@ -73,47 +71,64 @@ void CollectSpots(std::vector<ClickSpot>& spots) {
       const CollectibleRecord* r = FindCollectibleRecord(o->ObjID);
       if (r && r->movement == CollectibleRecord::InPlace) kind = "collectible";
     }
-    if (kind) spots.push_back({level + Name(kind, o->ID), ClickPoint(*o), l.GameMode == ModeObjectives});
+    if (kind) spots.push_back({level + Name(kind, o->ID), ClickPoint(*o)});
+  }
+  return spots;
+}
+
+// The HUD as a level that can have bonuses shows it: the buttons and the
+// boards behind them, and with running the timers of bonuses that run.
+void ShowTheBonusBand(ModeGame& screen, bool running) {
+  if (LevelInstance.GameMode != ModeObjectives) return;
+  for (int i = 0; i < kHudBonusCount; ++i) {
+    screen.bonusButtons[i]->visible = true;
+    screen.bonusTimers[i]->visible = running;
+  }
+  for (int board : {72, 73}) {
+    if (GUIControl* c = screen.controls.FindControl(board)) c->visible = true;
   }
 }
 
-std::string ControlName(const GUIControl& c) { return Name(c.type == GUIControlType::Button ? "button" : "control", c.id); }
-
-// The controls of the playing screen that take the pointer, with the six
-// bonus buttons apart (hidden until a level offers a bonus).
-Hud ReadHud(const ModeGame& screen) {
-  Hud hud;
-  hud.halfW = Renderer::instance->GetHalfWidth();
-  hud.halfH = Renderer::instance->GetHalfHeight();
-  for (const GUIButton* b : screen.bonusButtons) {
-    if (b) hud.bonuses.push_back({ControlName(*b), b->rect});
-  }
+// What the screen shows over the world, found without asking the screen:
+// every shown control of its list but the hint pop-up, the start overlay and
+// the dialogs with their dim.
+std::vector<const GUIControl*> ShownOverTheWorld(const ModeGame& screen) {
+  std::vector<const GUIControl*> shown;
   for (const GUIControl* c : screen.controls.controls) {
-    if (!c->visible || !c->enabled || c->passive) continue;
-    if (c->id >= CmdBonusFirst && c->id < CmdBonusFirst + kHudBonusCount) continue;
-    hud.always.push_back({ControlName(*c), c->rect});
+    if (!c->visible || c->GetAlpha() == 0 || c->type == GUIControlType::Dialog) continue;
+    if (c == screen.hintPopup || c == screen.startOverlay || c == screen.messageDim) continue;
+    shown.push_back(c);
   }
-  return hud;
+  return shown;
 }
 
-bool Near(const Rect& r, Point p) {
-  return p.x >= r.x0 - kMargin && p.x <= r.x1 + kMargin && p.y >= r.y0 - kMargin && p.y <= r.y1 + kMargin;
+std::string ControlName(const GUIControl& c) {
+  const std::string sprite = c.sprite ? " " + c.sprite->name : "";
+  return Name(c.type == GUIControlType::Button ? "button" : "control", c.id) + sprite;
+}
+
+// The HUD's pieces that meet the rect (either way up).
+std::string PiecesAt(const ModeGame& screen, const Rect& r) {
+  std::string names;
+  for (const GUIControl* c : ShownOverTheWorld(screen)) {
+    const Rect& o = c->rect;
+    const bool meet = std::min(r.x0, r.x1) <= std::max(o.x0, o.x1) && std::min(o.x0, o.x1) <= std::max(r.x0, r.x1) &&
+                      std::min(r.y0, r.y1) <= std::max(o.y0, o.y1) && std::min(o.y0, o.y1) <= std::max(r.y0, r.y1);
+    if (meet) names += (names.empty() ? "" : ", ") + ControlName(*c);
+  }
+  return names;
 }
 
 // "" when the spot can be clicked, else why not.
-std::string Trouble(const ClickSpot& spot, const Hud& hud) {
+std::string Trouble(const ClickSpot& spot, const ModeGame& screen) {
   char at[48];
   std::snprintf(at, sizeof at, " at (%.0f, %.0f)", spot.at.x, spot.at.y);
-  if (std::fabs(spot.at.x) > hud.halfW - kMargin || std::fabs(spot.at.y) > hud.halfH - kMargin) {
+  const Renderer& r = *Renderer::instance;
+  if (std::fabs(spot.at.x) > r.GetHalfWidth() - kMargin || std::fabs(spot.at.y) > r.GetHalfHeight() - kMargin) {
     return spot.what + at + " is off the screen";
   }
-  for (const auto& [name, rect] : hud.always) {
-    if (Near(rect, spot.at)) return spot.what + at + " lies under " + name;
-  }
-  if (!spot.bonusLevel) return "";
-  for (const auto& [name, rect] : hud.bonuses) {
-    if (Near(rect, spot.at)) return spot.what + at + " lies under bonus " + name;
-  }
+  const Rect aim(spot.at, 2 * kMargin, 2 * kMargin);
+  if (screen.HudCovers(aim)) return spot.what + at + " lies under " + PiecesAt(screen, aim);
   return "";
 }
 
@@ -148,31 +163,177 @@ bool BootInLevel(AppDriver& driver, AspectMode aspect) {
   return driver.RunUntilIdle() && driver.Current() == ModeGameInstance;
 }
 
-}  // namespace
+std::string ScreenName(AspectMode aspect) {
+  float w = 0, h = 0;
+  GetAspectSize(aspect, w, h);
+  return "the " + std::to_string(int(w)) + " x " + std::to_string(int(h)) + " screen";
+}
 
-TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScreen) {
-  std::vector<ClickSpot> spots;
-  std::vector<std::string> trouble;
+// Boots in a level on each of the five shapes and visits every shipped level
+// there; a level that does not load fails the test.
+void VisitEveryLevelOnEveryScreen(const std::function<void(AppDriver&, AspectMode)>& visit) {
   for (AspectMode aspect = 0; aspect < AspectModeCount; ++aspect) {
     AppDriver driver(OLVANI_RUN_DIR "/");
     ASSERT_TRUE(BootInLevel(driver, aspect)) << "aspect mode " << aspect;
-    if (aspect == 0) {
-      // World coordinates are screen coordinates in every mode: the spots
-      // are read once.
-      ASSERT_EQ(VisitEveryLevel([&] { CollectSpots(spots); }), "");
+    ASSERT_EQ(VisitEveryLevel([&] { visit(driver, aspect); }), "");
+  }
+}
+
+}  // namespace
+
+TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScreen) {
+  size_t spots = 0;
+  std::vector<std::string> trouble;
+  VisitEveryLevelOnEveryScreen([&](AppDriver&, AspectMode aspect) {
+    ModeGame& screen = ModeGameScreen;
+    // A bonus runs for a few seconds: a spot under its timer waits for it,
+    // and is not out of reach.
+    ShowTheBonusBand(screen, false);
+    for (const ClickSpot& spot : Spots()) {
+      ++spots;
+      const std::string why = Trouble(spot, screen);
+      if (!why.empty()) trouble.push_back(why + " on " + ScreenName(aspect));
     }
-    const Hud hud = ReadHud(ModeGameScreen);
-    ASSERT_FALSE(hud.always.empty());
-    ASSERT_EQ(hud.bonuses.size(), static_cast<size_t>(kHudBonusCount));
-    float w = 0, h = 0;
-    GetAspectSize(aspect, w, h);
-    for (const ClickSpot& spot : spots) {
-      const std::string why = Trouble(spot, hud);
-      if (!why.empty()) trouble.push_back(why + " on the " + std::to_string(int(w)) + " x " + std::to_string(int(h)) + " screen");
+  });
+  EXPECT_GT(spots, 5 * 400u);
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " spots cannot be clicked:\n" << Listed(trouble);
+}
+
+namespace {
+
+// The level's state as a click would change it: the hovered object and the
+// selected site, the stock, the crystals, the command icons, the queue and
+// the start overlay.
+std::string WorldState(const ModeGame& screen) {
+  const GameLogic& logic = GameLogicInstance;
+  const Level& l = LevelInstance;
+  char state[160];
+  std::snprintf(state, sizeof state, "hovered %d, selected %d, stock %d %d %d %d, crystals %d, icons %zu, overlay %d",
+                logic.HoveredObject ? logic.HoveredObject->ID : 0, logic.SelectedSite ? logic.SelectedSite->ID : 0,
+                l.Resources[0], l.Resources[1], l.Resources[2], l.Resources[3],
+                PlayerProfiles::instance->progress.crystals, screen.commandIcons.size(), int(Shown(screen.startOverlay)));
+  return state;
+}
+
+// A point of the piece with an object of the world under it, for each such
+// object: its rect scanned in steps of 4 units, the topmost object a click
+// there would take whatever lies over it.
+std::vector<std::pair<Point, LevelObject*>> WorldUnder(const GUIControl& piece) {
+  std::vector<std::pair<Point, LevelObject*>> found;
+  const Rect& r = piece.rect;
+  for (float y = std::min(r.y0, r.y1) + 1; y < std::max(r.y0, r.y1); y += 4) {
+    for (float x = std::min(r.x0, r.x1) + 1; x < std::max(r.x0, r.x1); x += 4) {
+      LevelObject* o = GameLogicInstance.ObjectAt(Point{x, y});
+      const bool seen = std::any_of(found.begin(), found.end(), [o](const auto& f) { return f.second == o; });
+      if (o && !seen) found.push_back({Point{x, y}, o});
     }
   }
-  EXPECT_GT(spots.size(), 400u);
-  EXPECT_TRUE(trouble.empty()) << trouble.size() << " spots cannot be clicked:\n" << Listed(trouble);
+  return found;
+}
+
+}  // namespace
+
+// Under every picture the HUD shows, on both layouts and every shape, in
+// every shipped level as it opens and with the bonus band up, the world
+// picks nothing: the pointer resting there hovers nothing (no hint) and a
+// click takes nothing (the crystal counter of the 4:3 screen upgraded 3-6's
+// and 4-7's house behind it, and paid for it; the fog under the resource
+// panel and the income clock was hovered). Each object found under a picture
+// is pointed at and clicked as a player would, through the App.
+TEST(LevelReachTest, NothingOfTheWorldIsPickedUnderTheHud) {
+  size_t probes = 0;
+  std::vector<std::string> trouble;
+  VisitEveryLevelOnEveryScreen([&](AppDriver& driver, AspectMode aspect) {
+    ModeGame& screen = ModeGameScreen;
+    PlayerProfiles::instance->progress.crystals = 0;  // no bonus to buy
+    screen.OnCommand(CmdBriefingClosed);
+    screen.HideMessage();
+    screen.messageDim->visible = false;
+    ShowTheBonusBand(screen, true);
+    driver.Tick();
+    for (const GUIControl* piece : ShownOverTheWorld(screen)) {
+      for (const auto& [at, object] : WorldUnder(*piece)) {
+        ++probes;
+        const std::string before = WorldState(screen);
+        driver.MoveTo(at.x, at.y);
+        driver.Tick();
+        const std::string hovered = WorldState(screen);
+        driver.ClickAt(at.x, at.y);
+        const std::string clicked = WorldState(screen);
+        // The menu and briefing buttons open their own.
+        screen.mainMenu->Show(false);
+        screen.briefingDlg->Show(false);
+        if (hovered == before && clicked == before) continue;
+        char what[96];
+        std::snprintf(what, sizeof what, "%d-%d object %d (class %d) under %s at (%.0f, %.0f): ", StageNum, LevelNum,
+                      object->ID, object->Class, ControlName(*piece).c_str(), at.x, at.y);
+        trouble.push_back(what + before + " became " + (hovered == before ? clicked : hovered) + " on " +
+                          ScreenName(aspect));
+      }
+    }
+  });
+  EXPECT_GT(probes, 100u);
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " objects were picked under the HUD:\n" << Listed(trouble);
+}
+
+namespace {
+
+bool Meets(const Rect& a, const Rect& b) {
+  return std::min(a.x0, a.x1) < std::max(b.x0, b.x1) && std::min(b.x0, b.x1) < std::max(a.x0, a.x1) &&
+         std::min(a.y0, a.y1) < std::max(b.y0, b.y1) && std::min(b.y0, b.y1) < std::max(a.y0, a.y1);
+}
+
+// "" when the bar shows whole: on the screen and clear of every piece of the
+// HUD (with the timers of running bonuses), else where it stands.
+std::string BarTrouble(const ModeGame& screen, const GUIProgressBar& bar) {
+  const Renderer& r = *Renderer::instance;
+  const Rect& b = bar.rect;
+  std::string why;
+  if (std::min(b.x0, b.x1) < -r.GetHalfWidth() || std::max(b.x0, b.x1) > r.GetHalfWidth() ||
+      std::min(b.y0, b.y1) < -r.GetHalfHeight() || std::max(b.y0, b.y1) > r.GetHalfHeight()) {
+    why = "off the screen";
+  }
+  for (const GUIControl* c : ShownOverTheWorld(screen)) {
+    if (Meets(b, c->rect)) why += (why.empty() ? "under " : ", ") + ControlName(*c);
+  }
+  if (why.empty()) return "";
+  char at[64];
+  std::snprintf(at, sizeof at, " at (%.0f, %.0f)-(%.0f, %.0f) ", b.x0, b.y0, b.x1, b.y1);
+  return at + why;
+}
+
+}  // namespace
+
+// A work bar or upgrade bar shows whole where the HUD would cover it, in
+// every shipped level on every shape with the bonus band up: 69 work bars of
+// 36 levels lay under the 4:3 screen's band (1-3's bush and stone, nothing of
+// them showing), 3-6's and 4-7's house had its upgrade bar under the crystal
+// counter and 1-5's shed under the briefing button; they stand over their
+// object there. Each bar is made as the controller makes it.
+TEST(LevelReachTest, EveryWorkAndUpgradeBarShowsWholeOnEveryScreen) {
+  size_t bars = 0;
+  std::vector<std::string> trouble;
+  VisitEveryLevelOnEveryScreen([&](AppDriver&, AspectMode aspect) {
+    ModeGame& screen = ModeGameScreen;
+    ShowTheBonusBand(screen, false);
+    for (GUIProgressBar* bar : std::vector<GUIProgressBar*>(screen.upgradeTimers)) screen.StartUpgradeTimer(-bar->id, 1);
+    for (const LevelObject* o : LevelInstance.Objects) {
+      const LevelObject* t = o->Class == ClassRoad && o->ObjID == 0 ? o->Linked : nullptr;
+      const ObjectRecord* record = t ? t->Record.Object() : nullptr;
+      if (record && record->workTime >= 1) screen.ShowWorkProgress(t->ID, 1, t->GetIndicatorPoint());
+    }
+    ShowTheBonusBand(screen, true);
+    const std::string level = std::to_string(StageNum) + "-" + std::to_string(LevelNum) + " ";
+    auto check = [&](const char* kind, const GUIProgressBar& bar, int32_t id) {
+      ++bars;
+      const std::string why = BarTrouble(screen, bar);
+      if (!why.empty()) trouble.push_back(level + kind + std::to_string(id) + why + " on " + ScreenName(aspect));
+    };
+    for (const GUIProgressBar* bar : screen.upgradeTimers) check("upgrade bar of ", *bar, -bar->id);
+    for (const GUIProgressBar* bar : screen.workBars) check("work bar of ", *bar, bar->id - kWorkBarIdBase);
+  });
+  EXPECT_GT(bars, 5 * 300u);
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " bars do not show whole:\n" << Listed(trouble);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "mode_game_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/data/format.h"
@@ -10,6 +11,7 @@
 #include "engine/platform/utf.h"
 #include "engine/render/bmf_file.h"
 #include "engine/render/font_manager.h"
+#include "gui/gui_hint.h"
 #include "support/temp_folder.h"
 #include "support/test_font.h"
 #include "support/texture_fixture.h"
@@ -114,6 +116,37 @@ void ModeGameTest::TearDown() {
   delete PlayerProfiles::instance;
   SetMessageBoxHandler(nullptr);
   boxLog = nullptr;
+}
+
+void ModeGameTest::UseHudPictures() {
+  const SpriteSpec pictures[] = {{"hud_res_panel", 500, 76},  {"hud_timer_std", 340, 62},   {"hud_timer_wide", 40, 200},
+                                 {"hud_crystals", 150, 46},   {"bonus_back_std", 248, 72},  {"bonus_back_wide", 80, 256},
+                                 {"btn_briefing", 64, 256},   {"hud_missing", 64, 64}};
+  screen.Release();
+  for (const SpriteSpec& p : pictures) h.MakeSprite(p.name, p.w, p.h);
+  ASSERT_TRUE(screen.Load());
+  logic.Attach(&screen);
+}
+
+std::vector<GUIControl*> ModeGameTest::ShownOverTheWorld() const {
+  std::vector<GUIControl*> shown;
+  for (GUIControl* c : screen.controls.controls) {
+    if (c->visible && c->GetAlpha() > 0 && c != screen.hintPopup) shown.push_back(c);
+  }
+  return shown;
+}
+
+bool ModeGameTest::UnderTheHud(const Rect& r) const {
+  auto lo = [](float a, float b) { return std::min(a, b); };
+  auto hi = [](float a, float b) { return std::max(a, b); };
+  for (const GUIControl* c : ShownOverTheWorld()) {
+    const Rect& o = c->rect;
+    if (lo(r.x0, r.x1) < hi(o.x0, o.x1) && lo(o.x0, o.x1) < hi(r.x0, r.x1) && lo(r.y0, r.y1) < hi(o.y0, o.y1) &&
+        lo(o.y0, o.y1) < hi(r.y0, r.y1)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void ModeGameTest::WriteStrings(const std::string& name, const std::string& utf8) {

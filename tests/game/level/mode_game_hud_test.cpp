@@ -38,6 +38,18 @@ class HudTest : public ModeGameTest {
   void OfferEveryBonus() {
     for (int32_t& level : BonusLevels) level = 101;
   }
+  // The boulder's site moved to the point, with the pointer resting there
+  // for a frame.
+  LevelObject* BoulderSiteUnderThePointerAt(Point at) {
+    LevelObject* site = LevelInstance.FindObject(23);
+    EXPECT_NE(site, nullptr);
+    site->Box.x = at.x;
+    site->Box.y = at.y;
+    h.SetPointer(at.x, at.y);
+    Send(InputMouseMove);
+    Frames(1);
+    return site;
+  }
 };
 
 TEST_F(HudTest, LevelTimerRunsSlowerOnEasyAndStandsStillWithTheTimerStop) {
@@ -457,20 +469,57 @@ TEST_F(HudTest, AClickOnTheBonusBandNeverReachesTheWorld) {
   ClickAt(0, 300);
   Frames(1);
   ASSERT_EQ(LevelInstance.GameState, GameStatePlaying);
-  // In play, the boulder's site under the button is hovered but not clicked.
+  // In play, the boulder's site under the button is neither hovered nor
+  // clicked.
   for (const Point& at : {c, onShelf}) {
-    LevelObject* site = LevelInstance.FindObject(23);
-    ASSERT_NE(site, nullptr);
-    site->Box.x = at.x;
-    site->Box.y = at.y;
-    h.SetPointer(at.x, at.y);
-    Send(InputMouseMove);
-    Frames(1);
-    ASSERT_EQ(logic.HoveredObject, site);
+    BoulderSiteUnderThePointerAt(at);
+    EXPECT_EQ(logic.HoveredObject, nullptr);
     ClickAt(at.x, at.y);
     Frames(1);
     EXPECT_TRUE(screen.commandIcons.empty());
   }
+}
+
+// Every picture the HUD shows takes the pointer: a site under the resource
+// panel, the timers, the crystal counter and its board, the quest panel, the
+// crowns or the bonus band is neither hovered (no hint) nor clicked (the
+// crystal counter of the 4:3 screen upgraded the house behind it, and paid
+// for it). Each shown control of the screen in turn has the boulder's site
+// under its middle.
+TEST_F(HudTest, EveryPictureOfTheHudTakesThePointerFromTheWorld) {
+  UseHudPictures();
+  OfferEveryBonus();
+  Progress().crystals = 0;  // no bonus to buy
+  Play();
+  screen.AddQuest(-6, 4, 0);
+  Frames(1);
+  const std::vector<GUIControl*> shown = ShownOverTheWorld();
+  ASSERT_GT(shown.size(), 15u);
+  LevelInstance.Resources[0] = LevelInstance.Resources[1] = LevelInstance.Resources[2] = 99;
+  for (GUIControl* c : shown) {
+    const Point at = c->GetCenter();
+    SCOPED_TRACE(testing::Message() << "control " << c->id << " of type " << int(c->type) << " at (" << at.x << ", "
+                                    << at.y << ")");
+    BoulderSiteUnderThePointerAt(at);
+    EXPECT_EQ(logic.HoveredObject, nullptr);
+    EXPECT_FALSE(Shown(screen.hintPopup) && screen.hintPopup->fadeTimer > 0);
+    ClickAt(at.x, at.y);
+    Frames(1);
+    EXPECT_TRUE(screen.commandIcons.empty());
+    EXPECT_EQ(LevelInstance.Resources[0], 99);
+    // The menu and briefing buttons open their own.
+    screen.mainMenu->Show(false);
+    screen.briefingDlg->Show(false);
+    Frames(1);
+  }
+  // Away from the HUD the site is hovered and clicked.
+  LevelObject* site = BoulderSiteUnderThePointerAt(Point{0, 0});
+  EXPECT_EQ(logic.HoveredObject, site);
+  ClickAt(0, 0);
+  EXPECT_FALSE(screen.commandIcons.empty());
+  // What the level's end has faded out shows nothing and takes nothing.
+  screen.controls.SetAlpha(0);
+  for (GUIControl* c : shown) EXPECT_FALSE(screen.TakesPointer(c->GetCenter())) << "control " << c->id;
 }
 
 // The bonus hint does not come back over a character dialog's dim while the
