@@ -574,17 +574,27 @@ void ModeGame::AddQuest(int32_t what, int32_t target, int32_t current) {
     return;
   }
   if (!questTexts[n]) return;
+  if (GUIPic* icon = questIcons[n]) {
+    const CollectibleRecord* record = what < 0 ? FindCollectibleRecord(-what) : nullptr;
+    Sprite* sprite = record ? FindSprite("icon_" + record->icon) : nullptr;
+    if (sprite) icon->SetSprite(sprite);
+    icon->visible = sprite != nullptr;
+  }
   Sprite* panelSprite = FindSprite(Format("quest_%s_%d", wideLayout_ ? "wide" : "std", n + 1));
-  if (!wideLayout_ && questPanel) {
-    // The panel keeps its right edge; the newest entry is the rightmost.
-    const float x1 = questPanel->rect.x1;
-    questPanel->rect.x0 = x1 - SpriteSize(panelSprite).x;
-    const float top = HalfScreenHeight();
-    for (int j = 0; j <= n; ++j) {
-      const float d = 73.0f * static_cast<float>(n - j);
-      if (questIcons[j]) questIcons[j]->SetRect(Rect(Point{x1 - 56 - d, top - 28}, 64, 64));
-      if (questTexts[j]) questTexts[j]->SetRect(Rect(Point{x1 - 42 - d, top - 29}, 100, -55));
+  // The 4:3 panel keeps its right edge and places every entry anew, the
+  // newest the rightmost; the wide one places the new entry below the others.
+  float right = HalfScreenWidth(), top = questPanel ? questPanel->rect.y0 : HalfScreenHeight();
+  if (!wideLayout_) {
+    top = HalfScreenHeight();
+    if (questPanel) {
+      right = questPanel->rect.x1;
+      questPanel->rect.x0 = right - SpriteSize(panelSprite).x;
     }
+  }
+  for (int j = wideLayout_ ? n : 0; j <= n; ++j) {
+    const QuestEntryRects place = QuestEntryPlace(wideLayout_, IsShown(questIcons[j]), j, n, right, top);
+    if (questIcons[j]) questIcons[j]->SetRect(place.icon);
+    questTexts[j]->SetRect(place.text);
   }
   if (questPanel) {
     if (panelSprite) {
@@ -598,12 +608,6 @@ void ModeGame::AddQuest(int32_t what, int32_t target, int32_t current) {
   questProgress[n] = 0;
   questTexts[n]->visible = true;
   questTexts[n]->color = kQuestColour;
-  if (GUIPic* icon = questIcons[n]) {
-    const CollectibleRecord* record = what < 0 ? FindCollectibleRecord(-what) : nullptr;
-    Sprite* sprite = record ? FindSprite("icon_" + record->icon) : nullptr;
-    if (sprite) icon->SetSprite(sprite);
-    icon->visible = sprite != nullptr;
-  }
   UpdateQuestProgress(what, current);
 }
 
@@ -614,7 +618,7 @@ void ModeGame::UpdateQuestProgress(int32_t what, int32_t count) {
     const int32_t target = questTargets[j];
     if (target == 0) return;
     if (LevelInstance.GameMode == ModeWalkers) {
-      text->SetText(FormatW(u"          %d", count));
+      text->SetText(FormatW(u"%d", count));
       return;
     }
     const int32_t shown = std::min(count, target);
@@ -629,7 +633,7 @@ void ModeGame::UpdateQuestProgress(int32_t what, int32_t count) {
     if (what >= 0) {
       text->SetText(FormatW(u"%c %d/%d", static_cast<int>(ResourceGlyph(what)), shown, target));
     } else {
-      text->SetText(FormatW(u"         %d/%d", shown, target));
+      text->SetText(FormatW(u"%d/%d", shown, target));
     }
     if (shown >= target) text->color = kQuestDoneColour;
     return;

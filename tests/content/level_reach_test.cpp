@@ -8,10 +8,10 @@
 // nothing and a click takes nothing. Every work bar and upgrade bar shows
 // whole, clear of the HUD, and the ring over every site's target whole on
 // the screen, on every shape. And everything the HUD writes stays on the
-// screen and in its own box: the counters, the quest lines, the start
-// overlay (clear of the message pieces drawn over it), the hint box, the
-// briefing's title and texts, the plain messages and the speech bubbles
-// (clear of the bubble's edge and tail). The HUD is the real
+// screen and in its own box: the counters, the quest lines (clear of their
+// icons), the start overlay (clear of the message pieces drawn over it), the
+// hint box, the briefing's title and texts, the plain messages and the
+// speech bubbles (clear of the bubble's edge and tail). The HUD is the real
 // screen's, built on the built content in each of the five aspect modes, and
 // the texts are measured where their glyphs are drawn.
 #include <gtest/gtest.h>
@@ -495,15 +495,31 @@ void CheckCounters(ModeGame& screen, TextCheck& check) {
   }
 }
 
-// Every quest line of the level, at its widest (the target reached), on its
-// panel and clear of the panel's frame.
+// Where a text writes past its leading blanks (each draws a cell of nothing),
+// or false when nothing shows.
+bool InkExtent(AppDriver& driver, GUIText* text, Rect& out) {
+  std::vector<DrawnQuad> quads = driver.QuadsOf([&] { text->GUIText::Draw(); });
+  size_t blanks = 0;
+  while (blanks < text->text.size() && text->text[blanks] == u' ') ++blanks;
+  quads.erase(quads.begin(), quads.begin() + static_cast<std::ptrdiff_t>(std::min(blanks, quads.size())));
+  return TextExtent(quads, out);
+}
+
+// Every quest line of the level, at its widest (the target reached, a
+// hundred walkers caught), on its panel, clear of the panel's frame and
+// beside its icon.
 void CheckQuests(ModeGame& screen, TextCheck& check) {
   for (int i = 0; i < 2; ++i) {
     GUIText* text = screen.questTexts[i];
     if (!text || !text->visible) continue;
-    screen.UpdateQuestProgress(screen.questIds[i], screen.questTargets[i]);
+    const bool walkers = LevelInstance.GameMode == ModeWalkers;
+    screen.UpdateQuestProgress(screen.questIds[i], walkers ? 100 : screen.questTargets[i]);
     const Rect panel = screen.questPanel ? Inset(screen.questPanel->rect, 8, 8) : Inset(text->rect, 0, 0);
-    check.Inside(LevelName() + " quest line " + std::to_string(i + 1), text, panel);
+    const std::string what = LevelName() + " quest line " + std::to_string(i + 1);
+    check.Inside(what, text, panel);
+    const GUIPic* icon = screen.questIcons[i];
+    Rect ink;
+    if (icon && icon->visible && InkExtent(check.driver, text, ink)) check.Clear(what, ink, "its icon", icon->rect);
   }
 }
 

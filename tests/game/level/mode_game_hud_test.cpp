@@ -550,15 +550,15 @@ TEST_F(HudTest, QuestEntries) {
   EXPECT_EQ(screen.questTexts[0]->text, FormatW(u"%c 3/10", 157));
   EXPECT_EQ(screen.questTexts[0]->color, 0xFF702200u);
   EXPECT_FALSE(Shown(screen.questIcons[0]));
-  // A collectible: its icon, the count with room for it.
+  // A collectible: its icon, and the count alone beside it.
   screen.AddQuest(-6, 4, 0);
   EXPECT_TRUE(Shown(screen.questIcons[1]));
   EXPECT_EQ(screen.questIcons[1]->sprite->name, "icon_mushroom");
-  EXPECT_EQ(screen.questTexts[1]->text, u"         0/4");
+  EXPECT_EQ(screen.questTexts[1]->text, u"0/4");
   // The 4:3 panel: the newest entry rightmost, 73 apart.
   const float x1 = screen.questPanel->rect.x1;
-  EXPECT_FLOAT_EQ(screen.questIcons[1]->GetCenter().x, x1 - 56);
-  EXPECT_FLOAT_EQ(screen.questIcons[0]->GetCenter().x, x1 - 56 - 73);
+  EXPECT_FLOAT_EQ(screen.questIcons[1]->GetCenter().x, x1 - 77);
+  EXPECT_GE(std::min(screen.questTexts[1]->rect.x0, screen.questTexts[1]->rect.x1), screen.questIcons[1]->rect.x1);
   EXPECT_FLOAT_EQ(screen.questTexts[0]->GetCenter().x, x1 - 42 - 73);
   EXPECT_FLOAT_EQ(screen.questPanel->rect.x0, x1 - 185);
   // A third quest: the message box, nothing shown.
@@ -595,7 +595,7 @@ TEST_F(HudTest, WalkerLevelsShowTheCountOnlyAndNeverTurnGreen) {
   Play({"GameMode=3"});
   screen.AddQuest(-40, 5, 0);
   screen.UpdateQuestProgress(-40, 7);
-  EXPECT_EQ(screen.questTexts[0]->text, u"          7");
+  EXPECT_EQ(screen.questTexts[0]->text, u"7");
   EXPECT_EQ(screen.questTexts[0]->color, 0xFF702200u);
 }
 
