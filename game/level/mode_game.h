@@ -261,10 +261,11 @@ class ModeGame : public GUIMode, public GameHud {
   void StopTimers();
   void ForgetControls();
   // mode_game_world_controls.cpp
-  // On the screen and clear of the HUD.
+  // On the screen and clear of the HUD, looking ahead (HudCovers).
   bool ShowsClear(const Rect& r) const;
-  // Where a bar of the object stands: below it as made, or over it where
-  // below it would lie under the HUD or off the screen.
+  // Where a bar of the object stands: below it as made; where that lies
+  // under the HUD or off the screen, over it, or either moved a little
+  // towards the middle beside the wide screens' bonus boards.
   Rect WhereBarShows(const Rect& below, const LevelObject& object) const;
   // mode_game_hud.cpp
   void BuildQuestEntries(bool wide);
