@@ -8,25 +8,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "support/app_driver.h"
 #include "support/frame_pixels.h"
+#include "support/screen_shape.h"
 
 class GUIControl;
-
-// A screen shape: the aspect mode the App runs in and the window of its
-// logical size, so that one pixel is one unit.
-struct ScreenShape {
-  const char* name;  // for test and frame names: "4x3", "16x9", "16x10"
-  AspectMode aspect;
-  int width, height;
-};
-inline constexpr ScreenShape kShape4x3{"4x3", 0, 1024, 768};
-inline constexpr ScreenShape kShape16x9{"16x9", 3, 1280, 720};
-inline constexpr ScreenShape kShape16x10{"16x10", 4, 1280, 800};
-inline std::ostream& operator<<(std::ostream& out, const ScreenShape& shape) { return out << shape.name; }
 
 class AppWindowTest : public ::testing::Test {
  public:

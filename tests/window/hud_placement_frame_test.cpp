@@ -68,8 +68,6 @@ class HudPlacementFrameTest : public AppWindowTest, public ::testing::WithParamI
   float pixelsPerUnit = 1;
 };
 
-std::string ShapeName(const ::testing::TestParamInfo<ScreenShape>& info) { return info.param.name; }
-
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Shapes, HudPlacementFrameTest, ::testing::Values(kShape4x3, kShape16x9), ShapeName);

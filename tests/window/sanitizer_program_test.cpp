@@ -33,6 +33,7 @@
 #include "screens/mode_menu.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/harness.h"
 #include "support/own_x_server.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
@@ -81,7 +82,7 @@ class SanitizerProgramTest : public ::testing::Test {
     driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
     driver->gameDataLoader = &LoadGameData;
     ASSERT_TRUE(driver->BootOnMenu(3));
-    PlayerProfiles::instance->progress.flags |= ProgressStageStarted | (ProgressStageBought * 0xF);
+    BeginGame(PlayerProfiles::instance->progress);
     PlayerProfiles::instance->progress.Save();
     ASSERT_TRUE(driver->RunUntilIdle());
     const GUIControl* play = TargetOn(nullptr, ModeMenu::kPlay);
