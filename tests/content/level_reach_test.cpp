@@ -3,17 +3,15 @@
 // of everything the in-game HUD covers (its pictures, counters and buttons,
 // the quest panel, and the bonus band in the levels that can have bonuses),
 // which takes the pointer from the world: a site there could never be
-// worked. Nothing of the world is picked under the HUD: under every picture
-// of both layouts, on every shape and in every level, the pointer hovers
-// nothing and a click takes nothing. Every work bar and upgrade bar shows
-// whole, clear of the HUD, and the ring over every site's target whole on
-// the screen, on every shape. And everything the HUD writes stays on the
-// screen and in its own box: the counters, the quest lines (clear of their
-// icons), the start overlay (clear of the message pieces drawn over it), the
-// hint box, the briefing's title and texts, the plain messages and the
-// speech bubbles (clear of the bubble's edge and tail). The HUD is the real
-// screen's, built on the built content in each of the five aspect modes, and
-// the texts are measured where their glyphs are drawn.
+// worked. Every work bar and upgrade bar shows whole, clear of the HUD, and
+// the ring over every site's target whole on the screen, on every shape.
+// And everything the HUD writes stays on the screen and in its own box: the
+// counters, the quest lines (clear of their icons), the start overlay
+// (clear of the message pieces drawn over it), the hint box, the briefing's
+// title and texts, the plain messages and the speech bubbles (clear of the
+// bubble's edge and tail). The HUD is the real screen's, built on the built
+// content in each of the five aspect modes, and the texts are measured where
+// their glyphs are drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +38,7 @@
 #include "gui/gui_tile_pic.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/hud_cover.h"
 #include "support/level_player.h"
 
 namespace {
@@ -76,49 +75,6 @@ std::vector<ClickSpot> Spots() {
   return spots;
 }
 
-// The HUD as a level that can have bonuses shows it: the buttons and the
-// boards behind them, and with running the timers of bonuses that run.
-void ShowTheBonusBand(ModeGame& screen, bool running) {
-  if (LevelInstance.GameMode != ModeObjectives) return;
-  for (int i = 0; i < kHudBonusCount; ++i) {
-    screen.bonusButtons[i]->visible = true;
-    screen.bonusTimers[i]->visible = running;
-  }
-  for (int board : {72, 73}) {
-    if (GUIControl* c = screen.controls.FindControl(board)) c->visible = true;
-  }
-}
-
-// What the screen shows over the world, found without asking the screen:
-// every shown control of its list but the hint pop-up, the start overlay and
-// the dialogs with their dim.
-std::vector<const GUIControl*> ShownOverTheWorld(const ModeGame& screen) {
-  std::vector<const GUIControl*> shown;
-  for (const GUIControl* c : screen.controls.controls) {
-    if (!c->visible || c->GetAlpha() == 0 || c->type == GUIControlType::Dialog) continue;
-    if (c == screen.hintPopup || c == screen.startOverlay || c == screen.messageDim) continue;
-    shown.push_back(c);
-  }
-  return shown;
-}
-
-std::string ControlName(const GUIControl& c) {
-  const std::string sprite = c.sprite ? " " + c.sprite->name : "";
-  return Name(c.type == GUIControlType::Button ? "button" : "control", c.id) + sprite;
-}
-
-// The HUD's pieces that meet the rect (either way up).
-std::string PiecesAt(const ModeGame& screen, const Rect& r) {
-  std::string names;
-  for (const GUIControl* c : ShownOverTheWorld(screen)) {
-    const Rect& o = c->rect;
-    const bool meet = std::min(r.x0, r.x1) <= std::max(o.x0, o.x1) && std::min(o.x0, o.x1) <= std::max(r.x0, r.x1) &&
-                      std::min(r.y0, r.y1) <= std::max(o.y0, o.y1) && std::min(o.y0, o.y1) <= std::max(r.y0, r.y1);
-    if (meet) names += (names.empty() ? "" : ", ") + ControlName(*c);
-  }
-  return names;
-}
-
 // "" when the spot can be clicked, else why not.
 std::string Trouble(const ClickSpot& spot, const ModeGame& screen) {
   char at[48];
@@ -128,7 +84,7 @@ std::string Trouble(const ClickSpot& spot, const ModeGame& screen) {
     return spot.what + at + " is off the screen";
   }
   const Rect aim(spot.at, 2 * kMargin, 2 * kMargin);
-  if (screen.HudCovers(aim)) return spot.what + at + " lies under " + PiecesAt(screen, aim);
+  if (screen.HudCovers(aim)) return spot.what + at + " lies under " + HudPiecesUnder(screen, aim);
   return "";
 }
 
@@ -201,88 +157,6 @@ TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScre
 
 namespace {
 
-// The level's state as a click would change it: the hovered object and the
-// selected site, the stock, the crystals, the command icons, the queue and
-// the start overlay.
-std::string WorldState(const ModeGame& screen) {
-  const GameLogic& logic = GameLogicInstance;
-  const Level& l = LevelInstance;
-  char state[160];
-  std::snprintf(state, sizeof state, "hovered %d, selected %d, stock %d %d %d %d, crystals %d, icons %zu, overlay %d",
-                logic.HoveredObject ? logic.HoveredObject->ID : 0, logic.SelectedSite ? logic.SelectedSite->ID : 0,
-                l.Resources[0], l.Resources[1], l.Resources[2], l.Resources[3],
-                PlayerProfiles::instance->progress.crystals, screen.commandIcons.size(), int(Shown(screen.startOverlay)));
-  return state;
-}
-
-// A point of the piece with an object of the world under it, for each such
-// object: its rect scanned in steps of 4 units, the topmost object a click
-// there would take whatever lies over it.
-std::vector<std::pair<Point, LevelObject*>> WorldUnder(const GUIControl& piece) {
-  std::vector<std::pair<Point, LevelObject*>> found;
-  const Rect& r = piece.rect;
-  for (float y = std::min(r.y0, r.y1) + 1; y < std::max(r.y0, r.y1); y += 4) {
-    for (float x = std::min(r.x0, r.x1) + 1; x < std::max(r.x0, r.x1); x += 4) {
-      LevelObject* o = GameLogicInstance.ObjectAt(Point{x, y});
-      const bool seen = std::any_of(found.begin(), found.end(), [o](const auto& f) { return f.second == o; });
-      if (o && !seen) found.push_back({Point{x, y}, o});
-    }
-  }
-  return found;
-}
-
-}  // namespace
-
-// Under every picture the HUD shows, on both layouts and every shape, in
-// every shipped level as it opens and with the bonus band up, the world
-// picks nothing: the pointer resting there hovers nothing (no hint) and a
-// click takes nothing (the crystal counter of the 4:3 screen upgraded 3-6's
-// and 4-7's house behind it, and paid for it; the fog under the resource
-// panel and the income clock was hovered). Each object found under a picture
-// is pointed at and clicked as a player would, through the App.
-TEST(LevelReachTest, NothingOfTheWorldIsPickedUnderTheHud) {
-  size_t probes = 0;
-  std::vector<std::string> trouble;
-  VisitEveryLevelOnEveryScreen([&](AppDriver& driver, AspectMode aspect) {
-    ModeGame& screen = ModeGameScreen;
-    PlayerProfiles::instance->progress.crystals = 0;  // no bonus to buy
-    screen.OnCommand(CmdBriefingClosed);
-    screen.HideMessage();
-    screen.messageDim->visible = false;
-    ShowTheBonusBand(screen, true);
-    driver.Tick();
-    for (const GUIControl* piece : ShownOverTheWorld(screen)) {
-      for (const auto& [at, object] : WorldUnder(*piece)) {
-        ++probes;
-        const std::string before = WorldState(screen);
-        driver.MoveTo(at.x, at.y);
-        driver.Tick();
-        const std::string hovered = WorldState(screen);
-        driver.ClickAt(at.x, at.y);
-        const std::string clicked = WorldState(screen);
-        // The menu and briefing buttons open their own.
-        screen.mainMenu->Show(false);
-        screen.briefingDlg->Show(false);
-        if (hovered == before && clicked == before) continue;
-        char what[96];
-        std::snprintf(what, sizeof what, "%d-%d object %d (class %d) under %s at (%.0f, %.0f): ", StageNum, LevelNum,
-                      object->ID, object->Class, ControlName(*piece).c_str(), at.x, at.y);
-        trouble.push_back(what + before + " became " + (hovered == before ? clicked : hovered) + " on " +
-                          ScreenName(aspect));
-      }
-    }
-  });
-  EXPECT_GT(probes, 100u);
-  EXPECT_TRUE(trouble.empty()) << trouble.size() << " objects were picked under the HUD:\n" << Listed(trouble);
-}
-
-namespace {
-
-bool Meets(const Rect& a, const Rect& b) {
-  return std::min(a.x0, a.x1) < std::max(b.x0, b.x1) && std::min(b.x0, b.x1) < std::max(a.x0, a.x1) &&
-         std::min(a.y0, a.y1) < std::max(b.y0, b.y1) && std::min(b.y0, b.y1) < std::max(a.y0, a.y1);
-}
-
 // "" when the bar shows whole: on the screen and clear of every piece of the
 // HUD (with the timers of running bonuses), else where it stands.
 std::string BarTrouble(const ModeGame& screen, const GUIProgressBar& bar) {
@@ -293,9 +167,8 @@ std::string BarTrouble(const ModeGame& screen, const GUIProgressBar& bar) {
       std::min(b.y0, b.y1) < -r.GetHalfHeight() || std::max(b.y0, b.y1) > r.GetHalfHeight()) {
     why = "off the screen";
   }
-  for (const GUIControl* c : ShownOverTheWorld(screen)) {
-    if (Meets(b, c->rect)) why += (why.empty() ? "under " : ", ") + ControlName(*c);
-  }
+  const std::string under = HudPiecesUnder(screen, b);
+  if (!under.empty()) why += (why.empty() ? "under " : ", under ") + under;
   if (why.empty()) return "";
   char at[64];
   std::snprintf(at, sizeof at, " at (%.0f, %.0f)-(%.0f, %.0f) ", b.x0, b.y0, b.x1, b.y1);

@@ -1,6 +1,5 @@
 #include "mode_game_fixture.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include "engine/data/format.h"
@@ -11,7 +10,6 @@
 #include "engine/platform/utf.h"
 #include "engine/render/bmf_file.h"
 #include "engine/render/font_manager.h"
-#include "gui/gui_hint.h"
 #include "support/temp_folder.h"
 #include "support/test_font.h"
 #include "support/texture_fixture.h"
@@ -126,27 +124,6 @@ void ModeGameTest::UseHudPictures() {
   for (const SpriteSpec& p : pictures) h.MakeSprite(p.name, p.w, p.h);
   ASSERT_TRUE(screen.Load());
   logic.Attach(&screen);
-}
-
-std::vector<GUIControl*> ModeGameTest::ShownOverTheWorld() const {
-  std::vector<GUIControl*> shown;
-  for (GUIControl* c : screen.controls.controls) {
-    if (c->visible && c->GetAlpha() > 0 && c != screen.hintPopup) shown.push_back(c);
-  }
-  return shown;
-}
-
-bool ModeGameTest::UnderTheHud(const Rect& r) const {
-  auto lo = [](float a, float b) { return std::min(a, b); };
-  auto hi = [](float a, float b) { return std::max(a, b); };
-  for (const GUIControl* c : ShownOverTheWorld()) {
-    const Rect& o = c->rect;
-    if (lo(r.x0, r.x1) < hi(o.x0, o.x1) && lo(o.x0, o.x1) < hi(r.x0, r.x1) && lo(r.y0, r.y1) < hi(o.y0, o.y1) &&
-        lo(o.y0, o.y1) < hi(r.y0, r.y1)) {
-      return true;
-    }
-  }
-  return false;
 }
 
 void ModeGameTest::WriteStrings(const std::string& name, const std::string& utf8) {

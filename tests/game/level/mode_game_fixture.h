@@ -42,11 +42,6 @@ class ModeGameTest : public ::testing::Test {
   // The screen built again with the HUD's pictures at the sizes of the built
   // art, so that each covers on the screen what the player's covers.
   void UseHudPictures();
-  // What the screen shows over the world, found without asking the screen:
-  // every shown control of its list but the hint pop-up.
-  std::vector<GUIControl*> ShownOverTheWorld() const;
-  // Whether the rect (either way up) meets a control of ShownOverTheWorld.
-  bool UnderTheHud(const Rect& r) const;
 
   // ---- Play ----
   // Enters the screen, which loads and starts the current level.

@@ -23,6 +23,7 @@
 #include "gui/gui_round_progress.h"
 #include "gui/gui_text.h"
 #include "mode_game_fixture.h"
+#include "support/hud_cover.h"
 
 namespace {
 
@@ -493,10 +494,10 @@ TEST_F(HudTest, EveryPictureOfTheHudTakesThePointerFromTheWorld) {
   Play();
   screen.AddQuest(-6, 4, 0);
   Frames(1);
-  const std::vector<GUIControl*> shown = ShownOverTheWorld();
+  const std::vector<const GUIControl*> shown = ShownOverTheWorld(screen);
   ASSERT_GT(shown.size(), 15u);
   LevelInstance.Resources[0] = LevelInstance.Resources[1] = LevelInstance.Resources[2] = 99;
-  for (GUIControl* c : shown) {
+  for (const GUIControl* c : shown) {
     const Point at = c->GetCenter();
     SCOPED_TRACE(testing::Message() << "control " << c->id << " of type " << int(c->type) << " at (" << at.x << ", "
                                     << at.y << ")");
@@ -519,7 +520,7 @@ TEST_F(HudTest, EveryPictureOfTheHudTakesThePointerFromTheWorld) {
   EXPECT_FALSE(screen.commandIcons.empty());
   // What the level's end has faded out shows nothing and takes nothing.
   screen.controls.SetAlpha(0);
-  for (GUIControl* c : shown) EXPECT_FALSE(screen.TakesPointer(c->GetCenter())) << "control " << c->id;
+  for (const GUIControl* c : shown) EXPECT_FALSE(screen.TakesPointer(c->GetCenter())) << "control " << c->id;
 }
 
 // The bonus hint does not come back over a character dialog's dim while the

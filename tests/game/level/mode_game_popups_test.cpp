@@ -17,6 +17,7 @@
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
 #include "mode_game_fixture.h"
+#include "support/hud_cover.h"
 
 namespace {
 
@@ -109,22 +110,22 @@ TEST_F(PopupsTest, ABarThatWouldLieUnderTheHudStandsOverItsObject) {
   const float houseTop = building.Centre().y + building.Box.hh;
   GUIProgressBar* upgrade = screen.FindUpgradeTimer(10);
   ASSERT_NE(upgrade, nullptr);
-  EXPECT_FALSE(UnderTheHud(upgrade->rect));
+  EXPECT_EQ(HudPiecesUnder(screen, upgrade->rect), "");
   EXPECT_GE(std::min(upgrade->rect.y0, upgrade->rect.y1), houseTop);
   screen.StartUpgradeTimer(10, 4);
-  EXPECT_FALSE(UnderTheHud(upgrade->rect));
+  EXPECT_EQ(HudPiecesUnder(screen, upgrade->rect), "");
   // The boulder down on the bonus band.
   LevelObject& boulder = Object(31);
   boulder.Box.x = -170;
   boulder.Box.y = -300;
   const GUIProgressBar* work = screen.ShowWorkProgress(31, 2, boulder.GetIndicatorPoint());
-  EXPECT_FALSE(UnderTheHud(work->rect));
+  EXPECT_EQ(HudPiecesUnder(screen, work->rect), "");
   EXPECT_GE(std::min(work->rect.y0, work->rect.y1), boulder.Centre().y + boulder.Box.hh);
   // The tree in the open: below it, as made.
   const Point p = Object(33).GetIndicatorPoint();
   const GUIProgressBar* open = screen.ShowWorkProgress(33, 2, p);
   EXPECT_FLOAT_EQ(open->rect.y0, p.y - 20);
-  EXPECT_FALSE(UnderTheHud(open->rect));
+  EXPECT_EQ(HudPiecesUnder(screen, open->rect), "");
 }
 
 TEST_F(PopupsTest, PopUpsLiveAsLongAsTheirAnimations) {
