@@ -7,21 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <ostream>
 
 #include "support/app_driver.h"
-
-// A screen shape: the aspect mode the App runs in and the window of its
-// logical size, so that one pixel is one unit.
-struct ScreenShape {
-  const char* name;  // for test and frame names: "4x3", "16x9", "16x10"
-  AspectMode aspect;
-  int width, height;
-};
-inline constexpr ScreenShape kShape4x3{"4x3", 0, 1024, 768};
-inline constexpr ScreenShape kShape16x9{"16x9", 3, 1280, 720};
-inline constexpr ScreenShape kShape16x10{"16x10", 4, 1280, 800};
-inline std::ostream& operator<<(std::ostream& out, const ScreenShape& shape) { return out << shape.name; }
+#include "support/screen_shape.h"
 
 class AppWindowTest : public ::testing::Test {
  public:

@@ -465,7 +465,7 @@ Point FreeSpot(const ModeGame& screen) {
 
 }  // namespace
 
-LevelRun PlayOnScreen(AppDriver& driver, int frameLimit) {
+LevelRun PlayOnScreen(AppDriver& driver, int frameLimit, const std::function<bool()>& until) {
   ModeGame& screen = ModeGameScreen;
   const GameLogic& logic = GameLogicInstance;
   LevelRun run;
@@ -484,6 +484,7 @@ LevelRun PlayOnScreen(AppDriver& driver, int frameLimit) {
   const bool workerLevel = LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest;
   const int lastFrame = frameLimit > 0 ? frameLimit : (LevelInstance.LevelTime + 120) * 10;
   while (!logic.ResultShown && frame < lastFrame) {
+    if (until && until()) break;
     if (workerLevel && logic.EndTimer < 0 && screen.IsLevelTimerFinished()) break;
     if (screen.IsMessageDimVisible() && screen.dialogButton) {
       const Point c = screen.dialogButton->GetCenter();

@@ -14,6 +14,7 @@
 #include "gui/gui_control_list.h"
 #include "screens/mode_menu.h"
 #include "screens/screen_state.h"
+#include "support/harness.h"
 #include "support/program_run.h"
 
 namespace {
@@ -33,7 +34,7 @@ void LevelRoute::Prepare() {
   driver_ = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
   driver_->gameDataLoader = &LoadGameData;
   ASSERT_TRUE(driver_->BootOnMenu(3));
-  PlayerProfiles::instance->progress.flags |= ProgressStageStarted | (ProgressStageBought * 0xF);
+  BeginGame(PlayerProfiles::instance->progress);
   PlayerProfiles::instance->progress.Save();
   ASSERT_TRUE(driver_->RunUntilIdle());
   const GUIControl* play = TargetOn(nullptr, ModeMenu::kPlay);
