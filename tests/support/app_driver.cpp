@@ -17,6 +17,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_manager.h"
+#include "game/level/mode_game.h"
 #include "gui/gui_button.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
@@ -235,7 +236,10 @@ void AppDriver::WaitForPresses() {
   WaitForInput();
   TickUntil([this] {
     const GUIDialog* dialog = TopDialog();
-    return !dialog || dialog->TakesPresses();
+    if (dialog && !dialog->TakesPresses()) return false;
+    // In a level: a character dialog's bubble just come up.
+    const ModeGame& game = ModeGameScreen;
+    return Current() != &game || !game.IsMessageDimVisible() || game.bubbleLock.Passed();
   });
 }
 

@@ -131,9 +131,9 @@ class AppDriver {
   void Drag(float fromX, float fromY, float toX, float toY, int steps);
   // Ticks while a fade runs or a switch is pending, when input is dropped.
   void WaitForInput();
-  // WaitForInput, then ticks until the topmost shown dialog takes presses
-  // (a dialog takes none in its first half second, a result dialog none
-  // before its score has counted up).
+  // WaitForInput, then ticks until the topmost shown dialog, or a level's
+  // character dialog, takes presses (a dialog takes none in its first half
+  // second, a result dialog none before its score has counted up).
   void WaitForPresses();
 
   // ---- What the screen holds ----

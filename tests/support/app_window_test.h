@@ -6,10 +6,15 @@
 // (ctest runs each test on its own).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "support/app_driver.h"
+#include "support/frame_pixels.h"
 #include "support/screen_shape.h"
+
+class GUIControl;
 
 class AppWindowTest : public ::testing::Test {
  public:
@@ -29,6 +34,14 @@ class AppWindowTest : public ::testing::Test {
   // The skips of a window test and a driver on the built content, without a
   // window yet; for a fixture that opens its window itself (or none).
   void MakeDriver();
+
+  // The in-game screen entered with the level, from the screen at hand,
+  // and its briefing closed by Escape.
+  void EnterLevel(int stage, int level);
+
+  // The pixels of the frame (width x height) that change when the control
+  // is not drawn: what the control itself shows.
+  std::vector<Pixel> PixelsOf(GUIControl* c, const std::vector<uint8_t>& frame, int width, int height);
 
   std::unique_ptr<AppDriver> driver;
   // The back buffer must be the window's size, one pixel per unit; a fixture

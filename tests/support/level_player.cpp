@@ -428,9 +428,9 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame) {
 
 namespace {
 
-// Whether a player can click the point of the screen: on it, and not under a
-// control that takes the pointer there (the topmost enabled one under it,
-// as the screen's own lists find it).
+// Whether a player can click the point of the screen: on it, not under what
+// the HUD covers, and not under a control that takes the pointer there (the
+// topmost enabled one under it, as the screen's own lists find it).
 bool TakesPointer(const GUIControlList& list, Point p) {
   for (size_t i = list.controls.size(); i-- > 0;) {
     const GUIControl* c = list.controls[i];
@@ -443,7 +443,7 @@ bool Reachable(const ModeGame& screen, Point p) {
   const float margin = 4;
   const Renderer& r = *Renderer::instance;
   if (std::fabs(p.x) > r.GetHalfWidth() - margin || std::fabs(p.y) > r.GetHalfHeight() - margin) return false;
-  return !TakesPointer(screen.controls, p) && !TakesPointer(screen.HudControls, p);
+  return !screen.TakesPointer(p) && !TakesPointer(screen.controls, p) && !TakesPointer(screen.HudControls, p);
 }
 
 // A reachable spot of the world with nothing to work under it, for the click
