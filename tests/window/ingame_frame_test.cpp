@@ -22,6 +22,7 @@
 #include "gui/gui_text.h"
 #include "screens/screen_state.h"
 #include "support/app_window_test.h"
+#include "support/frame_pixels.h"
 #include "support/harness.h"
 
 namespace {
@@ -116,30 +117,20 @@ TEST_F(InGameFrameTest, TheFirstLevelFromItsBriefingToTheWin) {
 // ingame_start_dialog.png and ingame_continued_dialog.png.
 TEST_F(InGameFrameTest, AContinuedLevelShowsItsStartLineUnderTheDialogsDimAsANewOne) {
   ModeGame& screen = ModeGameScreen;
-  StageNum = 1;
-  LevelNum = 1;
-  driver->app().SetMode(ModeGameInstance);
-  ASSERT_TRUE(driver->RunUntilIdle());
-  driver->Key(KeyEscape);
-  driver->Tick(40);
-  ASSERT_TRUE(Shown(screen.dialogBubble));
-  ASSERT_TRUE(Shown(screen.startOverlay));
-  // The brightest pixel of the line's band, in the middle of the screen
-  // (clear of the speaker and the bubble).
-  const Rect band = screen.startOverlay->rect;
-  const int top = kHeight / 2 - static_cast<int>(std::max(band.y0, band.y1));
-  const int bottom = kHeight / 2 - static_cast<int>(std::min(band.y0, band.y1));
-  auto brightestOfBand = [&](const std::vector<uint8_t>& frame) {
+  // The brightest of the pixels the line itself shows.
+  auto brightestOfTheLine = [&](const std::vector<uint8_t>& frame) {
     int most = 0;
-    for (int y = std::max(top, 0); y < std::min(bottom, kHeight); ++y) {
-      for (int x = kWidth / 2 - 160; x < kWidth / 2 + 160; ++x) {
-        const uint8_t* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
-        most = std::max(most, (p[0] + p[1] + p[2]) / 3);
-      }
+    for (const Pixel& p : PixelsOf(screen.startOverlay, frame, kWidth, kHeight)) {
+      const uint8_t* rgb = &frame[(size_t(p.y) * kWidth + size_t(p.x)) * 4];
+      most = std::max(most, (rgb[0] + rgb[1] + rgb[2]) / 3);
     }
     return most;
   };
-  const int underTheDim = brightestOfBand(driver->SaveFrame("ingame_start_dialog", kWidth, kHeight));
+  EnterLevel(1, 1);
+  driver->Tick(40);
+  ASSERT_TRUE(Shown(screen.dialogBubble));
+  ASSERT_TRUE(Shown(screen.startOverlay));
+  const int underTheDim = brightestOfTheLine(driver->SaveFrame("ingame_start_dialog", kWidth, kHeight));
 
   driver->Key(KeyEscape);  // the menu, which saves the level with its dialog
   ASSERT_TRUE(Shown(screen.mainMenu));
@@ -151,7 +142,8 @@ TEST_F(InGameFrameTest, AContinuedLevelShowsItsStartLineUnderTheDialogsDimAsANew
   driver->Tick(40);
   ASSERT_TRUE(Shown(screen.dialogBubble));
   ASSERT_TRUE(Shown(screen.startOverlay));
-  const int continued = brightestOfBand(driver->SaveFrame("ingame_continued_dialog", kWidth, kHeight));
+  const int continued = brightestOfTheLine(driver->SaveFrame("ingame_continued_dialog", kWidth, kHeight));
+  EXPECT_GT(underTheDim, 0) << "the line shows";
   EXPECT_LE(continued, underTheDim + 10) << "the line is as grey as in the new level";
   EXPECT_LT(continued, 200) << "not white over the dim (a new level's line: " << underTheDim << ")";
 }
