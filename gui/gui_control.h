@@ -48,6 +48,8 @@ class GUIControl {
   }
   // Forget pressed and hovered states.
   virtual void ResetInput() {}
+  // Faded to nothing: drawn with alpha 0, so not there for the pointer.
+  virtual bool FadedOut() const { return GetAlpha() == 0; }
   virtual void SetFocus(bool) {}
   virtual void Move(const Point& d) { rect.Offset(d); }
   // One input event from the list; true when the control acted.
@@ -70,11 +72,13 @@ class GUIControl {
   Point GetCenter() const { return rect.GetCenter(); }
   uint8_t GetAlpha() const { return AlphaOf(color); }
   void SetAlpha(uint8_t a) { color = WithAlpha(color, a); }
+  // What the pointer can hit and what may act: shown, enabled and not faded out.
+  bool TakesPointer() const { return visible && enabled && !FadedOut(); }
 
   int id = 0;  // what the list reports to the screen; 0 for most code-made controls
   GUIControlType type = GUIControlType::Base;
   bool passive = false;  // never focused; not an interactive hover
-  bool visible = true;   // drawn, and hit-tested together with enabled
+  bool visible = true;   // drawn, and hit-tested together with enabled and the alpha
   bool enabled = false;  // takes pointer input
   bool wrapUV = false;   // draw with texture wrapping
   Sprite* sprite = nullptr;

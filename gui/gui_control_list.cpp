@@ -143,9 +143,9 @@ int GUIControlList::HandleCaptured(int event, int arg) {
   } else if (event == InputLButtonDown) {
     Focus(c);
   }
-  // A control disabled or hidden while it was held still hears the event,
-  // but no longer acts: a screen's command needs no check of its own.
-  if (c->HandleEvent(event, arg)) return c->visible && c->enabled ? c->id : 0;
+  // A control disabled, hidden or faded out while it was held still hears
+  // the event, but no longer acts: a screen's command needs no check of its own.
+  if (c->HandleEvent(event, arg)) return c->TakesPointer() ? c->id : 0;
   const bool inside = RectContains(c->rect, cursor);
   if (hovered) {
     if (!inside) {
@@ -188,7 +188,7 @@ int GUIControlList::EventFor(const GUIControl& c, int event) {
 GUIControl* GUIControlList::ControlUnderCursor() const {
   for (size_t i = controls.size(); i-- > 0;) {
     GUIControl* c = controls[i];
-    if (c->visible && c->enabled && RectContains(c->rect, cursor)) return c;
+    if (c->TakesPointer() && RectContains(c->rect, cursor)) return c;
   }
   return nullptr;
 }

@@ -94,7 +94,7 @@ class GUIControlList {
   int HandleUncaptured(int event, int arg);
   // A double click is a press to a control that does not ask for double clicks.
   static int EventFor(const GUIControl& c, int event);
-  // The topmost visible, enabled control whose rect holds the cursor.
+  // The topmost control that takes the pointer whose rect holds the cursor.
   GUIControl* ControlUnderCursor() const;
 
   int walking = 0;

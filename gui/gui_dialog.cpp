@@ -60,6 +60,7 @@ void GUIDialog::Show(bool b) {
   result = 0;
   visible = enabled = b;
   controls.ResetAll();
+  if (b) pressLock.Restart();
 }
 
 void GUIDialog::ResetInput() { controls.ResetAll(); }
@@ -67,16 +68,23 @@ void GUIDialog::ResetInput() { controls.ResetAll(); }
 void GUIDialog::Update(float dtMs) {
   GUIControl::Update(dtMs);
   controls.UpdateAll(dtMs);
+  if (visible) pressLock.Advance(dtMs);
 }
 
 void GUIDialog::Draw() { controls.DrawAll(); }
 
 bool GUIDialog::HandleEvent(int event, int arg) {
   if (!visible) return false;
+  if (IsPress(event) && !TakesPresses()) return true;
   int acted = controls.HandleInput(event, arg);
   if (acted == kCloseButtonId) acted = escapeResult;
   if (result == 0) result = acted;
   return true;
+}
+
+void GUIDialog::Escape(bool backKey) {
+  if (result != 0) return;
+  result = backKey && backResult != 0 ? backResult : escapeResult;
 }
 
 void GUIDialog::ShowCloseButton(bool b) {
@@ -117,4 +125,18 @@ void ShowOnTop(GUIControlList& list, GUIDialog* dialog) {
   list.EndCapture();
   dialog->Show(true);
   list.BringToTop(dialog);
+}
+
+GUIDialog* TopmostShownDialog(const GUIControlList& list) {
+  for (auto c = list.controls.rbegin(); c != list.controls.rend(); ++c) {
+    if ((*c)->type == GUIControlType::Dialog && (*c)->visible) return static_cast<GUIDialog*>(*c);
+  }
+  return nullptr;
+}
+
+GUIDialog* EscapeTopmostDialog(GUIControlList& list, int event, int param) {
+  if (event != InputKeyDown || (param != KeyEscape && param != KeyBack)) return nullptr;
+  GUIDialog* dialog = TopmostShownDialog(list);
+  if (dialog) dialog->Escape(param == KeyBack);
+  return dialog;
 }

@@ -5,7 +5,11 @@
 #include "gui/gui_input_line.h"
 #include "gui/gui_listbox.h"
 
-DiffSelDlg::DiffSelDlg() : GUIDialog(0, 0, 0, 0, 0, "diff_sel_dlg.ini") { ShowCloseButton(false); }
+// The choice must be made: no close button, and Escape does nothing.
+DiffSelDlg::DiffSelDlg() : GUIDialog(0, 0, 0, 0, 0, "diff_sel_dlg.ini") {
+  ShowCloseButton(false);
+  escapeResult = 0;
+}
 
 PlayerDlg::PlayerDlg() : GUIDialog(0, 0, 0, 0, 0, "player_select.ini") {
   playerList = controls.FindControlAs<GUIListbox>(kList);
@@ -28,18 +32,18 @@ void PlayerDlg::FillList() {
   if (GUIControl* remove = controls.FindControl(kDelete)) remove->enabled = used > 0;
 }
 
-void PlayerDlg::Open() {
+void PlayerDlg::Open(GUIControlList& screen) {
   FillList();
-  Show(true);
+  ShowOnTop(screen, this);
 }
 
 PlayerNameDlg::PlayerNameDlg() : GUIDialog(0, 0, 0, 0, 0, "player_name.ini") {
   nameLine = controls.FindControlAs<GUIInputLine>(kLine);
 }
 
-void PlayerNameDlg::Open() {
+void PlayerNameDlg::Open(GUIControlList& screen) {
   if (nameLine) nameLine->text.clear();
-  Show(true);
+  ShowOnTop(screen, this);
 }
 
 WString PlayerNameDlg::GetName() const {

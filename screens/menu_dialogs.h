@@ -29,7 +29,7 @@ class RateDlg : public GUIDialog {
 class DiffSelDlg : public GUIDialog {
  public:
   static constexpr int kEasy = 1;
-  // The choice is always made: there is no close button.
+  // The choice is always made: there is no close button, and Escape does nothing.
   DiffSelDlg();
 };
 
@@ -43,7 +43,8 @@ class PlayerDlg : public GUIDialog {
   // The used player names in slot order, the current one selected; new is
   // possible below four players, delete with one at least.
   void FillList();
-  void Open();
+  // The list filled, then opened on the screen's list.
+  void Open(GUIControlList& screen);
 
   GUIListbox* playerList = nullptr;
 };
@@ -54,8 +55,8 @@ class PlayerNameDlg : public GUIDialog {
   static constexpr int kCancel = 2;
   static constexpr int kLine = 25;
   PlayerNameDlg();
-  // An empty line, then shown.
-  void Open();
+  // An empty line, then opened on the screen's list.
+  void Open(GUIControlList& screen);
   // The typed name without blanks, tabs and line ends at either end.
   WString GetName() const;
 

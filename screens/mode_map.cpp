@@ -240,6 +240,7 @@ void ModeMap::OnCommand(int id) {
 }
 
 int ModeMap::OnInput(int event, int param) {
+  if (EscapeTopmostDialog(controls, event, param)) return 0;
   if (!dragging) {
     const int id = GUIMode::OnInput(event, param);
     if (id != 0) {
@@ -261,12 +262,7 @@ int ModeMap::OnInput(int event, int param) {
       }
       break;
     case InputKeyDown:
-      if (param != KeyEscape && param != KeyBack) break;
-      if (boxOpen) {
-        marketLockedDialog->Escape();
-      } else {
-        OnCommand(kBack);
-      }
+      if (param == KeyEscape || param == KeyBack) OnCommand(kBack);
       break;
     case InputLButtonDown:
       if (!boxOpen) OnPress();

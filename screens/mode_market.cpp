@@ -365,19 +365,8 @@ void ModeMarket::DropDialog(GUIOkDialog*& dialog) {
   dialog = nullptr;
 }
 
-bool ModeMarket::EscapeTopDialog() {
-  for (GUIDialog* d : {static_cast<GUIDialog*>(confirmDialog), static_cast<GUIDialog*>(thanksDialog),
-                       static_cast<GUIDialog*>(maxedDialog), static_cast<GUIDialog*>(finishStageDialog),
-                       static_cast<GUIDialog*>(notEnoughDialog)}) {
-    if (d && d->visible) {
-      d->Escape();
-      return true;
-    }
-  }
-  return false;
-}
-
 int ModeMarket::OnInput(int event, int param) {
+  if (EscapeTopmostDialog(controls, event, param)) return 0;
   if (!dragging) {
     const int id = controls.HandleInput(event, param);
     if (id != 0) {
@@ -392,7 +381,7 @@ int ModeMarket::OnInput(int event, int param) {
       if (CheatWordTyped(kCrystalsWord)) AddCrystals();
       break;
     case InputKeyDown:
-      if ((param == KeyEscape || param == KeyBack) && !EscapeTopDialog()) OnCommand(kBack);
+      if (param == KeyEscape || param == KeyBack) OnCommand(kBack);
       break;
     case InputLButtonDown: PressStrip(); break;
     case InputMouseMove: DragStrip(); break;

@@ -65,8 +65,6 @@ class ModeMarket : public GUIMode {
   void ShowDialog(GUIOkDialog* dialog);
   void Describe(const WString& text);
   void DropDialog(GUIOkDialog*& dialog);
-  // Escape's order: the confirmation first, the last message box last.
-  bool EscapeTopDialog();
   bool PollDialogs();
   void PressStrip();
   void DragStrip();

@@ -56,6 +56,9 @@ bool ModeMenu::Load() {
   for (GUIControl* c : controls.controls)
     if (!c->changers.empty()) parallaxLayers.push_back(c);
   MessageBoxOnce(controls, exitBox, GameText(u"really_exit"))->ShowCloseButton(false);
+  // Escape answers no, the back key yes.
+  exitBox->escapeResult = GUIYesNoDialog::kNo;
+  exitBox->backResult = GUIYesNoDialog::kYes;
   RefreshPlayer();
   return true;
 }
@@ -148,8 +151,7 @@ void ModeMenu::OnCommand(int id) {
       break;
     case kPlayers:
       PlayClick();
-      Make(playerDlg, controls)->Open();
-      ShowDialog(playerDlg);
+      Make(playerDlg, controls)->Open(controls);
       break;
     default:
       break;
@@ -186,27 +188,13 @@ void ModeMenu::StartNewGame(bool easy) {
 // ---- Input -------------------------------------------------------------------
 
 int ModeMenu::OnInput(int event, int param) {
+  if (EscapeTopmostDialog(controls, event, param)) return 0;
   const int id = GUIMode::OnInput(event, param);
   if (id != 0) OnCommand(id);
   if (event == kParallaxEvent) Parallax(param);
-  if (event == InputKeyDown && (param == KeyEscape || param == KeyBack)) Back(param == KeyBack);
+  // With no dialog open, Escape and the back key ask to exit.
+  if (event == InputKeyDown && (param == KeyEscape || param == KeyBack)) OnCommand(kExit);
   return id;
-}
-
-void ModeMenu::Back(bool backKey) {
-  GUIDialog* order[] = {popupDlg, settingsDlg, restartBox, replayBox, continueBox,
-                        rateDlg,  playerCreateBox, playerExistsBox, playerNameDlg, playerDlg};
-  for (GUIDialog* dialog : order) {
-    if (!IsOpen(dialog)) continue;
-    dialog->Escape();
-    return;
-  }
-  if (IsOpen(diffSelDlg)) return;  // the choice must be made
-  if (IsOpen(exitBox)) {
-    exitBox->result = backKey ? GUIYesNoDialog::kYes : GUIYesNoDialog::kNo;
-    return;
-  }
-  OnCommand(kExit);
 }
 
 // The parallax push: two bytes of the parameter, each mapped to -1..1.
@@ -337,10 +325,7 @@ void ModeMenu::PollPlayerDlg() {
   }
 }
 
-void ModeMenu::OpenPlayerNameDlg() {
-  Make(playerNameDlg, controls)->Open();
-  ShowDialog(playerNameDlg);
-}
+void ModeMenu::OpenPlayerNameDlg() { Make(playerNameDlg, controls)->Open(controls); }
 
 void ModeMenu::DeleteSelectedPlayer() {
   PlayerProfiles* profiles = PlayerProfiles::instance;

@@ -79,9 +79,6 @@ class ModeMenu : public GUIMode {
   void PollContinueBox();
   // Shows the dialog on top of every control.
   void ShowDialog(GUIDialog* dialog);
-  // Escape and the back key: the first open dialog in the menu's order
-  // gets its close result.
-  void Back(bool backKey);
   void Play();
   void StartNewGame(bool easy);
   void OpenPlayerNameDlg();

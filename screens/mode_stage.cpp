@@ -451,18 +451,8 @@ void ModeStage::OnFadeDone(FadeKind kind) {
   ShowMessageBox(controls, completeDialog, GameText(u"complete_message"));
 }
 
-bool ModeStage::EscapeOpenBox() {
-  GUIDialog* const boxes[] = {marketLockedDialog, notEnoughDialog, buyDialog};
-  for (GUIDialog* box : boxes) {
-    if (box && box->visible) {
-      box->Escape();
-      return true;
-    }
-  }
-  return false;
-}
-
 int ModeStage::OnInput(int event, int param) {
+  if (EscapeTopmostDialog(controls, event, param)) return 0;
   if (!dragging) {
     const int id = GUIMode::OnInput(event, param);
     if (id != 0) {
@@ -484,8 +474,7 @@ int ModeStage::OnInput(int event, int param) {
       }
       break;
     case InputKeyDown:
-      if (param != KeyEscape && param != KeyBack) break;
-      if (!EscapeOpenBox()) OnCommand(kBack);
+      if (param == KeyEscape || param == KeyBack) OnCommand(kBack);
       break;
     case InputLButtonDown:
       OnPress();

@@ -99,9 +99,6 @@ class ModeStage : public GUIMode {
   // starting from alpha `from`.
   void Flicker(GUIControl* arc, float from = 0);
   bool BelongsToCentre(const GUIControl* c) const;
-  // Escape answers the first open box of market, crystals and purchase;
-  // false when none is open.
-  bool EscapeOpenBox();
 
   float nameSize = 20;
   float detailSize = 16;

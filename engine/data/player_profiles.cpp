@@ -255,8 +255,14 @@ void PlayerProfiles::SelectProfile(int n) {
   if (slot < 0) return;
   SaveSettingsAndProgress();
   WriteProfiles();
+  MakeCurrent(slot);
+}
+
+// The settings are every player's: the record in memory stays as it is, with
+// any change not saved yet (Alt+Enter, "/fs"); only the progress is the
+// player's own.
+void PlayerProfiles::MakeCurrent(int slot) {
   current = slot;
-  settings.Load();
   progress.Load();
 }
 
@@ -280,9 +286,7 @@ void PlayerProfiles::DeleteProfile(int n) {
   if (slot == current) {
     const int first = FirstUsedSlot();
     if (first >= 0) {
-      current = first;
-      settings.Load();
-      progress.Load();
+      MakeCurrent(first);
     } else {
       current = 0;  // the progress in memory stays
     }

@@ -133,14 +133,17 @@ class PlayerProfiles {
   const WString& UsedName(int n) const;
   // The slot of the n-th used name, or -1.
   int SlotOfUsed(int n) const;
-  // Saves the old player, then makes the n-th used name current and loads its
-  // settings and progress. An n with no used name behind it changes nothing.
+  // Saves the settings and the old player, then makes the n-th used name
+  // current and loads its progress (the settings are every player's, and
+  // stay as they are in memory). An n with no used name behind it changes
+  // nothing.
   void SelectProfile(int n);
   // The first free slot gets the name and a fresh progress, and becomes
   // current; nothing when all slots are used (or the name is empty).
   void CreateProfile(const WString& name);
   // Frees the n-th used name (its files stay on disk). Deleting the current
-  // player makes the first remaining one current.
+  // player makes the first remaining one current, with its progress; the
+  // settings in memory stay.
   void DeleteProfile(int n);
   void WriteProfiles();
   void ReadProfiles();
@@ -161,6 +164,8 @@ class PlayerProfiles {
  private:
   int FirstUsedSlot() const;
   void NameFirstPlayer();
+  // The slot becomes current with its progress.
+  void MakeCurrent(int slot);
 };
 
 // The current player's progress; null without the profile store.

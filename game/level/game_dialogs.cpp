@@ -45,9 +45,11 @@ void AppearAfter(GUIText* text, float seconds) {
 
 }  // namespace
 
-// The close button of every dialog does what Escape does there.
+// The close button of every dialog does what Escape does there; the back
+// key leaves the menu for the map.
 MainMenu::MainMenu() : GUIDialog(0, -kDefaultW / 2, -kDefaultH / 2, kDefaultW, kDefaultH, "menu_dlg.ini") {
   escapeResult = CmdResume;
+  backResult = CmdLeaveToMap;
 }
 
 // ---- Briefing ----
@@ -154,7 +156,7 @@ void WinDlg::SetMedal(int32_t /*starValue*/) {
   if (Sprite* s = FindSprite(Format("%s_back", kMedals[grade]))) medal->SetSprite(s);
 }
 
-void WinDlg::Open() {
+void WinDlg::Open(GUIControlList& screen) {
   GameLogic& logic = GameLogicInstance;
   shownScore = 0;
   if (scoreText) scoreText->SetText(targetScore != 0 ? scorePrefix + u"0" : WString());
@@ -162,10 +164,14 @@ void WinDlg::Open() {
     const Point c = CentreOf(crystalText);
     logic.AddTopEffect("stars", Point{c.x, c.y + 50});
   }
-  Show(true);
+  ShowOnTop(screen, this);
   AppearAfter(crystalText, 0.5f);
   AppearAfter(questText, 1.0f);
   logic.AddTopEffect("aftermath_dlg_sparkle", CentreOf(crystalText));
+}
+
+bool WinDlg::TakesPresses() const {
+  return GUIDialog::TakesPresses() && (targetScore == 0 || shownScore >= static_cast<float>(targetScore));
 }
 
 void WinDlg::Update(float dtMs) {
@@ -235,10 +241,7 @@ void ModeGame::ShowNextTrophy() {
   if (starValue != 0) PlaySoundIfAny(Format("star_%d", starValue).c_str());
   if (trophyDlg) trophyDlg->Show(false);
   if (!logic.Lost) {
-    if (winDlg) {
-      controls.BringToTop(winDlg);
-      winDlg->Open();
-    }
+    if (winDlg) winDlg->Open(controls);
   } else {
     // On top, like every dialog: the bonus buttons below must not take its clicks.
     ShowOnTop(controls, looseDlg);

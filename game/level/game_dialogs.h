@@ -15,8 +15,8 @@ class GUIPic;
 class GUIText;
 class LevelObject;
 
-// Commands 1000 resume, 1001 restart, 1002 settings, 1003 briefing, 1010
-// leave to the map.
+// Commands 1000 resume (Escape), 1001 restart, 1002 settings, 1003
+// briefing, 1010 leave to the map (the back key).
 class MainMenu : public GUIDialog {
  public:
   MainMenu();
@@ -46,7 +46,11 @@ class WinDlg : public GUIDialog {
   WinDlg();
   // Control 1028 shows the medal of the level's grade.
   void SetMedal(int32_t starValue);
-  void Open();
+  // The score at 0, the stars, the dialog opened on the screen's list, and
+  // its texts appearing in turn.
+  void Open(GUIControlList& screen);
+  // Not before its score has counted up, and never in its first half second.
+  bool TakesPresses() const override;
   // The dialog's own update, then the score count-up and the sparkle at the
   // quest text once the crystal text has appeared.
   void Update(float dtMs) override;

@@ -167,6 +167,7 @@ void ModeGame::Update() {
   GUIMode::Update();
   WorldControls.UpdateAll(dt);
   HudControls.UpdateAll(dt);
+  if (IsMessageDimVisible()) bubbleLock.Advance(dt);
   ShowIncomeCounters();
   // Under the dialogs of the end phase nothing the fade took comes back.
   if (GameLogicInstance.EndTimer >= 0 && endFadeAlpha_ < 255) FadeHud(endFadeAlpha_);
@@ -195,21 +196,24 @@ void ModeGame::Update() {
 
 void ModeGame::PollDialogs() {
   if (IsShown(settingsDlg)) {
-    // The settings dialog stays open: its result is cleared after each command.
-    const int result = settingsDlg->result;
-    if (result == 0) return;
-    settingsDlg->result = 0;
-    OnCommand(result);
+    ActOnResult(settingsDlg);
     return;
   }
   GUIDialog* const order[] = {mainMenu, trophyDlg, winDlg, looseDlg, briefingDlg};
   for (GUIDialog* dialog : order) {
     if (!IsShown(dialog)) continue;
-    const int result = dialog->result;
-    if (result != 0) OnCommand(result);
+    ActOnResult(dialog);
     return;
   }
   RunWorld();
+}
+
+void ModeGame::ActOnResult(GUIDialog* dialog) {
+  const int result = dialog->result;
+  if (result == 0) return;
+  // The settings dialog stays open: its result is cleared after each command.
+  if (dialog == settingsDlg) settingsDlg->result = 0;
+  OnCommand(result);
 }
 
 void ModeGame::RunWorld() {
@@ -257,14 +261,21 @@ void ModeGame::Draw() {
 // ---- Input ----
 
 int ModeGame::OnInput(int event, int param) {
+  if (GUIDialog* escaped = EscapeTopmostDialog(controls, event, param)) {
+    ActOnResult(escaped);  // at once: Escape gives the dialog's cancel command
+    return 0;
+  }
   int id = controls.HandleInput(event, param);
   if (id > 0) {
     OnCommand(id);
     return id;
   }
   // Under an open dialog the continue button of a character dialog must not
-  // take a click through it.
-  if (!AnyDialogVisible()) {
+  // take a click through it, nor keep one it held as the dialog opened; a
+  // bubble just come up takes no press yet.
+  if (AnyDialogVisible()) {
+    HudControls.EndCapture();
+  } else if (!IsPress(event) || bubbleLock.Passed()) {
     id = HudControls.HandleInput(event, param);
     if (id > 0) {
       OnCommand(id);
@@ -309,31 +320,15 @@ int ModeGame::OnInput(int event, int param) {
   return 0;
 }
 
-int ModeGame::CancelCommand() const {
-  if (IsShown(settingsDlg)) return CmdSettingsClosed;
-  if (IsShown(briefingDlg)) return CmdBriefingClosed;
-  if (IsShown(trophyDlg)) return CmdNextTrophy;
-  if (IsShown(winDlg) || IsShown(looseDlg)) return CmdToMap;
-  return 0;
-}
-
+// Escape and the back key reach here only with no dialog open (the open one
+// took them); the menu key never cancels a dialog, and closes only the menu.
 void ModeGame::OnMenuKey(int key) {
-  if (key != KeyMenu) {
-    if (const int cancel = CancelCommand()) {
-      OnCommand(cancel);
-      return;
-    }
-  }
   if (worldRunning) {
     PlayClick();
     OpenMenu();
-  } else if (IsShown(mainMenu)) {
+  } else if (key == KeyMenu && IsShown(mainMenu)) {
     PlayClick();
-    if (key == KeyBack) {
-      OnCommand(CmdLeaveToMap);
-    } else {
-      mainMenu->Show(false);
-    }
+    mainMenu->Show(false);
   }
   GameLogicInstance.OnKey(key);
 }

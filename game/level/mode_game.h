@@ -23,6 +23,7 @@
 #include "game/level/game_hud.h"
 #include "game/world/world_records.h"
 #include "gui/gui_mode.h"
+#include "gui/press_lock.h"
 
 class BriefingDlg;
 class GUIButton;
@@ -228,6 +229,9 @@ class ModeGame : public GUIMode, public GameHud {
   GUIPic* dialogTail = nullptr;
   GUIPic* messageArrow = nullptr;
   GUIButton* dialogButton = nullptr;
+  // How long the character dialog's bubble has shown: its continue button,
+  // come up amid the player's clicks, takes none of them at first.
+  PressLock bubbleLock;
   DialogRecord message;
   int32_t incomePeriodMs = 0;
   bool paused = false;
@@ -248,14 +252,15 @@ class ModeGame : public GUIMode, public GameHud {
  private:
   // mode_game.cpp
   void PollDialogs();
+  // The dialog's result, when it has one, as its command.
+  void ActOnResult(GUIDialog* dialog);
   void RunWorld();
   // The alpha of every HUD and world-attached control.
   void FadeHud(uint8_t alpha);
   void AdvanceLevelTimers(float dtMs);
   void AdvanceWorldControls(float dtMs);
   bool AnyDialogVisible() const;
-  // The cancel command of the open dialog for Escape and the back key, or 0.
-  int CancelCommand() const;
+  // Escape, the menu key and the back key with no dialog open: the menu.
   void OnMenuKey(int key);
   void OnContinue();
   void StopTimers();

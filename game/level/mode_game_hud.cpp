@@ -549,7 +549,7 @@ bool ModeGame::HudCovers(const Rect& area, bool ahead) const {
   // A picture faded out with the level's end shows nothing; a bonus button
   // too dear to buy is disabled, but it shows all the same.
   const bool shown = std::any_of(hudPieces_.begin(), hudPieces_.end(), [&area](const GUIControl* piece) {
-    return piece->visible && piece->GetAlpha() > 0 && Meet(piece->rect, area);
+    return piece->visible && !piece->FadedOut() && Meet(piece->rect, area);
   });
   if (shown || !ahead) return shown;
   for (int i = 0; i < kHudBonusCount; ++i) {

@@ -139,6 +139,7 @@ void ModeGame::ShowCharacterDialog(const DialogRecord& r, const WString& text) {
     controls.BringToTop(messageDim);
     messageDim->visible = true;
   }
+  bubbleLock.Restart();
   const float halfH = HalfScreenHeight();
   const float y = HudFloat("if_gm_dialog_y", -340);
   const float x = left ? HudFloat("if_gm_dialog_left", -300) : HudFloat("if_gm_dialog_right", -400);
@@ -248,6 +249,8 @@ void ModeGame::ShowStartOverlay() {
   pulse->amplitude = size * 0.0625f;
   startOverlay->AddChanger(pulse);
   controls.BringToTop(startOverlay);
+  // Under a character dialog the line waits beneath its dim, greyed like the rest.
+  if (IsMessageDimVisible()) controls.BringToTop(messageDim);
   for (GUIPic* icon : workerIcons) {
     if (!icon || !icon->visible) continue;
     icon->ClearChangers();

@@ -113,6 +113,7 @@ TEST_F(DialogTest, AShownDialogTakesThePointerAndKeepsTheFirstResult) {
   ShowOnTop(screen, dlg);
   EXPECT_TRUE(dlg->visible && dlg->enabled);
   EXPECT_EQ(screen.controls.back(), dlg);
+  screen.UpdateAll(PressLock::kMs);  // it takes presses from now on
   EXPECT_EQ(h.Send(screen, InputLButtonDown, 0, 0), 0);  // over the button below: nothing for it
   EXPECT_EQ(h.Send(screen, InputLButtonUp, 0, 0), 0);
   EXPECT_FALSE(below->pressed);
@@ -160,6 +161,66 @@ TEST_F(DialogTest, AControlHeldAsADialogOpensOverItDoesNotActOnTheRelease) {
   EXPECT_EQ(first->result, 0) << "no press of button 1 is left over";
 }
 
+// A dialog that opens amid the player's clicks takes none of them for half a
+// second of being shown: a press in that time goes nowhere, its release
+// with it, and the second press of a double click is a press too. The
+// pointer still moves over it.
+TEST_F(DialogTest, ADialogTakesNoPressForHalfASecondAfterItOpens) {
+  Layout("two.ini", "[button]\nID=1\nBND=lb\nX=10\nY=10\nW=40\nH=40\n");
+  auto* dlg = new GUIDialog(0, -100, -100, 200, 200, "two.ini");
+  screen.Add(dlg);
+  auto* button = dlg->controls.FindControlAs<GUIButton>(1);
+  ASSERT_NE(button, nullptr);
+  auto click = [&](int press) {
+    h.Send(screen, press, -70, -70);
+    h.Send(screen, InputLButtonUp, -70, -70);
+  };
+  ShowOnTop(screen, dlg);
+  click(InputLButtonDown);
+  screen.UpdateAll(250);
+  click(InputLButtonDblClk);
+  EXPECT_TRUE(button->hovered) << "the pointer is over it all the same";
+  screen.UpdateAll(200);
+  h.Send(screen, InputLButtonDown, -70, -70);
+  screen.UpdateAll(100);
+  h.Send(screen, InputLButtonUp, -70, -70);  // a press made too soon stays nothing
+  EXPECT_EQ(dlg->result, 0);
+  click(InputLButtonDown);
+  EXPECT_EQ(dlg->result, 1) << "550 ms after it opened";
+
+  // Each opening locks it again; the time it spends hidden does not count.
+  dlg->Show(false);
+  screen.UpdateAll(1000);
+  ShowOnTop(screen, dlg);
+  click(InputLButtonDown);
+  EXPECT_EQ(dlg->result, 0);
+  screen.UpdateAll(499);
+  click(InputLButtonDown);
+  EXPECT_EQ(dlg->result, 0);
+  screen.UpdateAll(1);
+  click(InputLButtonDown);
+  EXPECT_EQ(dlg->result, 1);
+}
+
+// A dialog's own colour is drawn nowhere (its look is its controls): a
+// screen that fades every control of its list leaves its dialogs working.
+TEST_F(DialogTest, ADialogWhoseOwnAlphaIsZeroStillTakesThePointer) {
+  Layout("two.ini", "[button]\nID=1\nBND=lb\nX=10\nY=10\nW=40\nH=40\n");
+  auto* below = new GUIButton(5, -50, -20, 100, 40, nullptr);
+  screen.Add(below);
+  auto* dlg = new GUIDialog(0, -100, -100, 200, 200, "two.ini");
+  screen.Add(dlg);
+  ShowOnTop(screen, dlg);
+  screen.UpdateAll(500);
+  screen.SetAlpha(0);
+  h.Send(screen, InputLButtonDown, 0, 0);
+  h.Send(screen, InputLButtonUp, 0, 0);
+  EXPECT_FALSE(below->pressed);
+  h.Send(screen, InputLButtonDown, -70, -70);
+  h.Send(screen, InputLButtonUp, -70, -70);
+  EXPECT_EQ(dlg->result, 1);
+}
+
 // Escape hides a dialog while the button is still held, and a hidden dialog
 // takes no input: the release never reaches its slider or check box.
 TEST_F(DialogTest, APressHeldAsItsDialogHidesIsForgottenWhenItShowsAgain) {
@@ -198,6 +259,7 @@ TEST_F(DialogTest, TheCloseButtonDoesWhatEscapeDoes) {
   auto* dlg = new GUIDialog(0, -100, -100, 200, 200, nullptr);
   screen.Add(dlg);
   ShowOnTop(screen, dlg);
+  screen.UpdateAll(PressLock::kMs);
   const Point close = dlg->controls.FindControl(3)->GetCenter();
   h.Send(screen, InputLButtonDown, close.x, close.y);
   h.Send(screen, InputLButtonUp, close.x, close.y);
@@ -205,12 +267,29 @@ TEST_F(DialogTest, TheCloseButtonDoesWhatEscapeDoes) {
 
   dlg->escapeResult = 1035;  // a dialog whose Escape means "done"
   dlg->Show(true);
+  screen.UpdateAll(PressLock::kMs);
   h.Send(screen, InputLButtonDown, close.x, close.y);
   h.Send(screen, InputLButtonUp, close.x, close.y);
   EXPECT_EQ(dlg->result, 1035);
   dlg->Show(true);
   dlg->Escape();
   EXPECT_EQ(dlg->result, 1035);
+  // Like a click, Escape keeps the first result; the back key has its own
+  // answer where the dialog gives one.
+  dlg->result = 1;
+  dlg->Escape();
+  EXPECT_EQ(dlg->result, 1);
+  dlg->Show(true);
+  dlg->Escape(true);
+  EXPECT_EQ(dlg->result, 1035) << "no answer of its own: as Escape";
+  dlg->backResult = 1010;
+  dlg->Show(true);
+  dlg->Escape(true);
+  EXPECT_EQ(dlg->result, 1010);
+  dlg->escapeResult = 0;  // a choice that must be made
+  dlg->Show(true);
+  dlg->Escape();
+  EXPECT_EQ(dlg->result, 0);
 
   dlg->ShowCloseButton(false);
   EXPECT_FALSE(dlg->controls.FindControl(3)->visible);
@@ -221,6 +300,33 @@ TEST_F(DialogTest, TheCloseButtonDoesWhatEscapeDoes) {
   GUIDialog bare(0, 0, 0, 10, 10, nullptr);
   bare.ShowCloseButton(false);  // no close button: nothing changes
   EXPECT_EQ(bare.controls.controls.size(), 2u);
+}
+
+// Escape and the back key go to the topmost shown dialog, whatever is shown
+// below it, hidden above it or under the pointer; with none shown the screen
+// keeps the key.
+TEST_F(DialogTest, EscapeGoesToTheTopmostShownDialog) {
+  auto* lower = new GUIDialog(0, -100, -100, 200, 200, nullptr);
+  auto* upper = new GUIDialog(0, -100, -100, 200, 200, nullptr);
+  auto* hidden = new GUIDialog(0, -100, -100, 200, 200, nullptr);
+  for (GUIDialog* d : {lower, upper, hidden}) screen.Add(d);
+  EXPECT_EQ(TopmostShownDialog(screen), nullptr);
+  EXPECT_EQ(EscapeTopmostDialog(screen, InputKeyDown, KeyEscape), nullptr);
+  ShowOnTop(screen, lower);
+  ShowOnTop(screen, upper);
+  screen.BringToTop(hidden);
+  EXPECT_EQ(TopmostShownDialog(screen), upper);
+  h.SetPointer(2000, 2000);  // off the screen
+  EXPECT_EQ(EscapeTopmostDialog(screen, InputKeyUp, KeyEscape), nullptr) << "a key-down only";
+  EXPECT_EQ(EscapeTopmostDialog(screen, InputKeyDown, KeyEnter), nullptr);
+  EXPECT_EQ(EscapeTopmostDialog(screen, InputKeyDown, KeyEscape), upper);
+  EXPECT_EQ(upper->result, kCloseButtonId);
+  EXPECT_EQ(lower->result, 0);
+  upper->Show(false);
+  lower->backResult = 7;
+  EXPECT_EQ(EscapeTopmostDialog(screen, InputKeyDown, KeyBack), lower);
+  EXPECT_EQ(lower->result, 7);
+  EXPECT_EQ(hidden->result, 0);
 }
 
 TEST_F(DialogTest, TypedCharactersSkipHiddenDialogs) {

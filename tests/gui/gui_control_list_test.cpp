@@ -92,28 +92,52 @@ TEST_F(DispatchTest, ScriptOfPresses) {
 // A screen may disable or hide a control while it is held (a bonus spent
 // meanwhile, a button hidden by a timer): its release then gives no command,
 // and the capture still ends.
-TEST_F(DispatchTest, AControlDisabledOrHiddenWhileHeldGivesNoCommand) {
+TEST_F(DispatchTest, AControlDisabledHiddenOrFadedOutWhileHeldGivesNoCommand) {
   struct Case {
     const char* what;
     bool visible, enabled;
+    uint8_t alpha;
     int result;
   };
   const Case cases[] = {
-      {"still shown and enabled", true, true, 1},
-      {"disabled while held", true, false, 0},
-      {"hidden while held", false, true, 0},
+      {"still shown and enabled", true, true, 255, 1},
+      {"disabled while held", true, false, 255, 0},
+      {"hidden while held", false, true, 255, 0},
+      {"faded out while held", true, true, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     a->visible = a->enabled = true;
+    a->SetAlpha(255);
     Send(InputLButtonDown, 25, 25);
     a->visible = c.visible;
     a->enabled = c.enabled;
+    a->SetAlpha(c.alpha);
     EXPECT_EQ(Send(InputLButtonUp, 25, 25), c.result);
     EXPECT_EQ(a->events.back(), InputLButtonUp) << "the control still hears its release";
     EXPECT_FALSE(a->pressed);
     EXPECT_EQ(list.captured, nullptr);
   }
+}
+
+// What has faded to nothing is not there for the pointer: the control
+// below it takes the press, the hover and the click; a glimmer of alpha is
+// enough to be there again.
+TEST_F(DispatchTest, AControlFadedToNothingTakesNoPointer) {
+  b->SetAlpha(0);
+  EXPECT_EQ(Send(InputMouseMove, 75, 75), 0);
+  EXPECT_EQ(Name(list.hovered), 'A');
+  EXPECT_EQ(Send(InputLButtonDown, 75, 75), 0);
+  EXPECT_EQ(Name(list.captured), 'A');
+  EXPECT_EQ(Send(InputLButtonUp, 75, 75), 1);
+  EXPECT_TRUE(b->events.empty());
+  EXPECT_EQ(Send(InputLButtonDown, 125, 125), 0) << "over nothing else";
+  EXPECT_EQ(Send(InputLButtonUp, 125, 125), 0);
+  EXPECT_EQ(Name(list.hovered), '-');
+  EXPECT_TRUE(b->events.empty());
+  b->SetAlpha(1);
+  Send(InputLButtonDown, 75, 75);
+  EXPECT_EQ(Send(InputLButtonUp, 75, 75), 2);
 }
 
 TEST_F(DispatchTest, CharactersGoTopDownToControlsThatWantThemEvenHidden) {

@@ -1,6 +1,6 @@
 // The main menu and its dialogs end to end on the built content, through the
-// App driver: where play leads, a new game on each difficulty, the Escape
-// order, restarting the progress, the players and the settings. The screens
+// App driver: where play leads, a new game on each difficulty, the dialog
+// Escape answers, restarting the progress, the players and the settings. The screens
 // the menu leads to are stand-ins here, so that these scenarios see only
 // the menu's side of every switch.
 #include "screens/mode_menu.h"
@@ -219,7 +219,7 @@ TEST_F(MenuScenario, ANewGameOnEachDifficultyStartsStageOneWithItsStory) {
   }
 }
 
-TEST_F(MenuScenario, EscapeAnswersTheFirstOpenDialogInTheMenusOrder) {
+TEST_F(MenuScenario, EscapeAnswersTheTopmostOpenDialog) {
   struct Case {
     const char* what;
     std::function<void()> open;
@@ -241,16 +241,34 @@ TEST_F(MenuScenario, EscapeAnswersTheFirstOpenDialogInTheMenusOrder) {
        }},
       {"the rate prompt: closed", [&] { ASSERT_TRUE(driver->Click(ModeMenu::kRate)); },
        [&] { EXPECT_EQ(Top(), nullptr); }},
-      {"the player list under its delete question: the list closes",
+      {"the delete question over the player list: the question closes, the list stays",
        [&] {
          OpenPlayers();
          ASSERT_TRUE(driver->Click(PlayerDlg::kDelete));
          ASSERT_EQ(Top(), static_cast<GUIDialog*>(menu().deleteBox));
        },
        [&] {
-         EXPECT_FALSE(Open(menu().playerDlg));
-         EXPECT_EQ(Top(), static_cast<GUIDialog*>(menu().deleteBox)) << "the question is not in the order";
+         EXPECT_FALSE(Open(menu().deleteBox));
+         EXPECT_EQ(Top(), menu().playerDlg);
          EXPECT_EQ(profiles().UsedCount(), 1);
+         // The next Escape closes the list, and only the one after asks to exit.
+         driver->Key(KeyEscape);
+         driver->Tick();
+         EXPECT_EQ(Top(), nullptr);
+         driver->Key(KeyEscape);
+         driver->Tick();
+         EXPECT_EQ(Top(), static_cast<GUIDialog*>(menu().exitBox));
+         EXPECT_EQ(profiles().UsedCount(), 1);
+       }},
+      {"the player name over the player list: the name closes, the list stays",
+       [&] {
+         OpenPlayers();
+         ASSERT_TRUE(driver->Click(PlayerDlg::kNew));
+         ASSERT_EQ(Top(), menu().playerNameDlg);
+       },
+       [&] {
+         EXPECT_FALSE(Open(menu().playerNameDlg));
+         EXPECT_EQ(Top(), menu().playerDlg);
        }},
   };
   for (const Case& c : cases) {
@@ -415,6 +433,34 @@ TEST_F(MenuScenario, ThePlayerListFollowsThePlayers) {
   EXPECT_EQ(profiles().CurrentName(), u"Bo");
 }
 
+// The settings are one record for all players: a switch made with Alt+Enter
+// and not yet saved outlives the deletion of the current player.
+TEST_F(MenuScenario, DeletingTheCurrentPlayerKeepsAnUnsavedFullScreenSwitch) {
+  BootToMenu([] {
+    PlayerProfiles::instance->CreateProfile(u"Ana");
+    PlayerProfiles::instance->settings.Save();  // windowed, as "/wn" started it
+  });
+  ASSERT_FALSE(Renderer::instance->fullScreen);
+  MainWindowInput().keys[vk::Menu] = 1;
+  driver->Send(InputKeyDown, KeyEnter);
+  MainWindowInput().keys[vk::Menu] = 0;
+  driver->Tick();
+  ASSERT_TRUE(Renderer::instance->fullScreen);
+  OpenPlayers();
+  ASSERT_EQ(menu().playerDlg->playerList->selected, 1) << "Ana, the current player";
+  ASSERT_TRUE(driver->Click(PlayerDlg::kDelete));
+  ASSERT_TRUE(driver->Click(GUIYesNoDialog::kYes));
+  ASSERT_EQ(profiles().CurrentName(), u"tester");
+  EXPECT_TRUE(profiles().settings.flags & SettingFullScreen) << "the setting says what the screen shows";
+  EXPECT_TRUE(Renderer::instance->fullScreen);
+  driver->Key(KeyEscape);
+  OpenSettings();
+  EXPECT_TRUE(menu().settingsDlg->fullScreenCheck->checked);
+  driver->Shutdown();
+  PlayerProfiles reread;
+  EXPECT_TRUE(reread.settings.flags & SettingFullScreen) << "the next start is full screen";
+}
+
 TEST_F(MenuScenario, TheSlidersSetTheVolumesLiveAndReopeningKeepsThem) {
   BootToMenu();
   OpenSettings();
@@ -499,6 +545,7 @@ TEST_F(MenuScenario, TwoClicksInOneFrameOnTheCheckBoxesLeaveEveryFlagAsItsBox) {
     SCOPED_TRACE(c.what);
     BootToMenu();
     OpenSettings();
+    driver->WaitForPresses();
     SettingsDlg* dlg = menu().settingsDlg;
     const uint32_t before = profiles().settings.flags;
     uint32_t expected = before;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -363,6 +364,29 @@ TEST_F(StageSelectScenario, AfterAClosingStoryPageTheStripMovesOnOrTheEndIsShown
     }
     TearDown();
   }
+}
+
+// The completion message is a box like the others: Escape closes it, with
+// a click, and only the next Escape leaves the screen.
+TEST_F(StageSelectScenario, EscapeClosesTheCompletionMessage) {
+  Open([&] {
+    BeginGame();
+    for (int s = 1; s <= 4; ++s) Win(s, 10);
+    StageNum = 4;
+    ReturnedFromComic = true;
+  });
+  driver->Tick(70);
+  ASSERT_TRUE(Open(screen().completeDialog));
+  driver->names.clear();
+  driver->Key(KeyEscape);
+  driver->Tick();
+  EXPECT_FALSE(Open(screen().completeDialog));
+  EXPECT_EQ(std::count(driver->names.begin(), driver->names.end(), "sound button_click"), 1);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  EXPECT_EQ(Current(), ModeStageInstance);
+  driver->Key(KeyEscape);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  EXPECT_EQ(Current(), ModeMenuInstance);
 }
 
 // The player browsed the strip to another stage, then went on playing and

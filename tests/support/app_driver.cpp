@@ -17,6 +17,7 @@
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_manager.h"
+#include "game/level/mode_game.h"
 #include "gui/gui_button.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
@@ -231,8 +232,19 @@ void AppDriver::MoveTo(float x, float y) {
   Send(InputMouseMove);
 }
 
-void AppDriver::ClickAt(float x, float y) {
+void AppDriver::WaitForPresses() {
   WaitForInput();
+  TickUntil([this] {
+    const GUIDialog* dialog = TopDialog();
+    if (dialog && !dialog->TakesPresses()) return false;
+    // In a level: a character dialog's bubble just come up.
+    const ModeGame& game = ModeGameScreen;
+    return Current() != &game || !game.IsMessageDimVisible() || game.bubbleLock.Passed();
+  });
+}
+
+void AppDriver::ClickAt(float x, float y) {
+  WaitForPresses();
   MoveTo(x, y);
   Send(InputLButtonDown);
   Tick();
@@ -269,7 +281,7 @@ void AppDriver::Wheel(int delta) {
 }
 
 void AppDriver::Drag(float fromX, float fromY, float toX, float toY, int steps) {
-  WaitForInput();
+  WaitForPresses();
   MoveTo(fromX, fromY);
   Send(InputLButtonDown);
   Tick();
@@ -289,11 +301,7 @@ GUIControlList* AppDriver::ScreenControls() const {
 
 GUIDialog* AppDriver::TopDialog() const {
   const GUIControlList* list = ScreenControls();
-  if (!list) return nullptr;
-  for (auto c = list->controls.rbegin(); c != list->controls.rend(); ++c) {
-    if ((*c)->type == GUIControlType::Dialog && (*c)->visible) return static_cast<GUIDialog*>(*c);
-  }
-  return nullptr;
+  return list ? TopmostShownDialog(*list) : nullptr;
 }
 
 GUIControl* AppDriver::Find(int id) const {

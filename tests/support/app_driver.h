@@ -114,8 +114,9 @@ class AppDriver {
   void Send(int event, int param = 0);
   // Moves the pointer (screen coordinates) and sends a move.
   void MoveTo(float x, float y);
-  // Waits for input to reach the screen, then moves, presses, ticks,
-  // releases and ticks.
+  // Waits for input to reach the screen and for the topmost dialog to take
+  // presses (as a player reads a dialog before clicking it), then moves,
+  // presses, ticks, releases and ticks.
   void ClickAt(float x, float y);
   // Clicks the centre of the control Find gives; false when there is none.
   bool Click(int id);
@@ -125,10 +126,15 @@ class AppDriver {
   // Return and Backspace characters.
   void Type(const std::u16string& text);
   void Wheel(int delta);
-  // Press at from, moves in steps to to (a tick each), release.
+  // Waits for presses, then presses at from, moves in steps to to (a tick
+  // each) and releases.
   void Drag(float fromX, float fromY, float toX, float toY, int steps);
   // Ticks while a fade runs or a switch is pending, when input is dropped.
   void WaitForInput();
+  // WaitForInput, then ticks until the topmost shown dialog, or a level's
+  // character dialog, takes presses (a dialog takes none in its first half
+  // second, a result dialog none before its score has counted up).
+  void WaitForPresses();
 
   // ---- What the screen holds ----
   // The screen's own control list, or null when the screen has none.

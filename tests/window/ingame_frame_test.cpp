@@ -2,9 +2,11 @@
 // and the real OpenGL device in an Xvfb window of 1280 x 720 (the 16:9
 // screen): the first level's briefing, the level at play with a worker on
 // his way and a work bar, and the win dialog after a forced win, left as
-// ingame_briefing.png, ingame_play.png and ingame_win.png.
+// ingame_briefing.png, ingame_play.png and ingame_win.png; the start line
+// under the opening character dialog, new and continued.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "gui/gui_text.h"
 #include "screens/screen_state.h"
 #include "support/app_window_test.h"
+#include "support/frame_pixels.h"
 #include "support/harness.h"
 
 namespace {
@@ -106,4 +109,41 @@ TEST_F(InGameFrameTest, TheFirstLevelFromItsBriefingToTheWin) {
   ASSERT_TRUE(driver->RunUntilIdle());
   EXPECT_EQ(driver->Current(), ModeGameInstance);
   EXPECT_EQ(LevelNum, 2);
+}
+
+// The first level's opening words come as a character dialog under which
+// "Click to start!" waits greyed; continued later while the dialog showed,
+// the level shows the line the same way, not bright over the dim. Left as
+// ingame_start_dialog.png and ingame_continued_dialog.png.
+TEST_F(InGameFrameTest, AContinuedLevelShowsItsStartLineUnderTheDialogsDimAsANewOne) {
+  ModeGame& screen = ModeGameScreen;
+  // The brightest of the pixels the line itself shows.
+  auto brightestOfTheLine = [&](const std::vector<uint8_t>& frame) {
+    int most = 0;
+    for (const Pixel& p : PixelsOf(screen.startOverlay, frame, kWidth, kHeight)) {
+      const uint8_t* rgb = &frame[(size_t(p.y) * kWidth + size_t(p.x)) * 4];
+      most = std::max(most, (rgb[0] + rgb[1] + rgb[2]) / 3);
+    }
+    return most;
+  };
+  EnterLevel(1, 1);
+  driver->Tick(40);
+  ASSERT_TRUE(Shown(screen.dialogBubble));
+  ASSERT_TRUE(Shown(screen.startOverlay));
+  const int underTheDim = brightestOfTheLine(driver->SaveFrame("ingame_start_dialog", kWidth, kHeight));
+
+  driver->Key(KeyEscape);  // the menu, which saves the level with its dialog
+  ASSERT_TRUE(Shown(screen.mainMenu));
+  driver->app().SetMode(ModeMenuInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  GameLogicInstance.ResumeSavedGame = true;
+  driver->app().SetMode(ModeGameInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  driver->Tick(40);
+  ASSERT_TRUE(Shown(screen.dialogBubble));
+  ASSERT_TRUE(Shown(screen.startOverlay));
+  const int continued = brightestOfTheLine(driver->SaveFrame("ingame_continued_dialog", kWidth, kHeight));
+  EXPECT_GT(underTheDim, 0) << "the line shows";
+  EXPECT_LE(continued, underTheDim + 10) << "the line is as grey as in the new level";
+  EXPECT_LT(continued, 200) << "not white over the dim (a new level's line: " << underTheDim << ")";
 }

@@ -324,6 +324,43 @@ TEST_F(Profiles, PlayersAreCreatedSelectedAndDeleted) {
   EXPECT_TRUE(Exists("2/Progress.sav"));  // a deleted player's files stay
 }
 
+// The settings are one record for every player: a change in memory that is
+// not saved yet (Alt+Enter, "/fs") outlives selecting another player and
+// deleting the current one, and reaches the file at the end.
+TEST_F(Profiles, TheSettingsInMemoryOutliveEveryChangeOfPlayer) {
+  PutSave("Settings", SettingsBytes(1, 70, 100, 3));
+  PlayerProfiles& p = Open();
+  p.CreateProfile(u"Bea");
+  p.CreateProfile(u"Cid");
+  struct Case {
+    const char* what;
+    void (*change)(PlayerProfiles&);
+    const char16_t* current;
+  };
+  const Case cases[] = {
+      {"another player selected", [](PlayerProfiles& q) { q.SelectProfile(1); }, u"Bea"},
+      {"the current player deleted", [](PlayerProfiles& q) { q.DeleteProfile(1); }, u"tester"},
+      {"another player deleted", [](PlayerProfiles& q) { q.DeleteProfile(1); }, u"tester"},
+  };
+  uint32_t flags = 3;
+  int32_t music = 70;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    flags ^= SettingFullScreen;
+    music -= 10;
+    p.settings.flags = flags;
+    p.settings.musicVolume = music;
+    c.change(p);
+    EXPECT_EQ(p.CurrentName(), c.current);
+    EXPECT_EQ(p.settings.flags, flags);
+    EXPECT_EQ(p.settings.musicVolume, music);
+  }
+  Close();
+  Bytes saved;
+  ASSERT_TRUE(GetSave("Settings", saved));
+  EXPECT_EQ(saved, SettingsBytes(1, music, 100, flags));
+}
+
 TEST_F(Profiles, ADamagedProfilesFileKeepsPlayerOnesProgress) {
   PutSave("1\\Progress", ProgressWithCrystals(4321));
   PutSave("1\\Game", {'l', 'v', 'l'});

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/data/format.h"
 #include "engine/data/string_table.h"
@@ -148,7 +152,7 @@ TEST_F(DialogsTest, TheWinDialogCountsItsScoreAndShowsItsTextsInTurn) {
   Play();
   WinDlg& win = *screen.winDlg;
   screen.ShowWinTexts(1, u"Crystals: 3", u"Task bonus: 2", u"Score: ", 1000);
-  win.Open();
+  win.Open(screen.controls);
   EXPECT_EQ(win.scoreText->text, u"Score: 0");
   EXPECT_FALSE(win.crystalText->visible);
   EXPECT_FALSE(win.questText->visible);
@@ -172,12 +176,125 @@ TEST_F(DialogsTest, TheWinDialogCountsItsScoreAndShowsItsTextsInTurn) {
   // A score of 0 leaves the text empty and counts nothing.
   win.Show(false);
   screen.ShowWinTexts(1, u"", u"", u"Score: ", 0);
-  win.Open();
+  win.Open(screen.controls);
   TakeNames();
   win.Update(1000);
   EXPECT_TRUE(win.scoreText->text.empty());
   // An empty quest text gets no sparkle when the crystal text appears.
   EXPECT_FALSE(Contains(TakeNames(), "effect aftermath_dlg_sparkle"));
+}
+
+// A HUD button held down as the level ends and its result opens: the result
+// dialog takes the release, and the menu does not open over it.
+TEST_F(DialogsTest, AButtonHeldAsAResultDialogOpensDoesNotActOnTheRelease) {
+  struct Case {
+    const char* what;
+    int command;
+    std::deque<int32_t> trophies;
+    std::function<GUIDialog*()> dialog;
+  } cases[] = {
+      {"won", CmdDebugWon, {}, [this] { return screen.winDlg; }},
+      {"lost", CmdDebugLost, {}, [this] { return screen.looseDlg; }},
+      {"an achievement first", CmdDebugWon, {4}, [this] { return screen.trophyDlg; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Play();
+    screen.TrophyQueue.assign(c.trophies.begin(), c.trophies.end());
+    screen.OpenMenu();
+    screen.OnCommand(c.command);
+    const Point held = screen.menuButton->GetCenter();
+    h.SetPointer(held.x, held.y);
+    Send(InputMouseMove);
+    Send(InputLButtonDown);
+    for (int i = 0; i < 100 && !Shown(c.dialog()); ++i) Frames(1, 100);
+    ASSERT_TRUE(Shown(c.dialog()));
+    Send(InputLButtonUp);
+    Frames(2);
+    EXPECT_FALSE(Shown(screen.mainMenu));
+    EXPECT_EQ(screen.controls.controls.back(), c.dialog());
+  }
+}
+
+// The end phase fades the HUD out, and what has faded takes no click: a click
+// where a HUD button was opens nothing and buys nothing, and reaches the
+// world instead, which cuts short the wait for the result.
+TEST_F(DialogsTest, WhatTheEndPhaseFadedOutTakesNoClick) {
+  for (int32_t& level : BonusLevels) level = 101;  // the bonus buttons show
+  for (size_t n = 0;; ++n) {
+    Progress().crystals = 1000;
+    Play();
+    screen.OpenMenu();
+    screen.OnCommand(CmdDebugWon);
+    Frames(4, 100);
+    ASSERT_GT(logic.EndTimer, 255);
+    ASSERT_LT(logic.EndTimer, 2000);
+    std::vector<const GUIControl*> faded;
+    for (const GUIControl* c : screen.controls.controls) {
+      if (c->visible && c->enabled && c->type != GUIControlType::Dialog && c != screen.messageDim) {
+        ASSERT_EQ(c->GetAlpha(), 0) << "control " << c->id;
+        faded.push_back(c);
+      }
+    }
+    if (n == 0) {
+      ASSERT_GE(faded.size(), 8u) << "the menu and briefing buttons and six bonuses";
+    }
+    if (n >= faded.size()) break;
+    const GUIControl* c = faded[n];
+    SCOPED_TRACE("control " + std::to_string(c->id));
+    const Point at = c->GetCenter();
+    const int32_t crystals = Progress().crystals;
+    ClickAt(at.x, at.y);
+    EXPECT_EQ(logic.EndTimer, 2999) << "the click reached the world";
+    Frames(1);
+    EXPECT_FALSE(Shown(screen.mainMenu));
+    EXPECT_FALSE(Shown(screen.briefingDlg));
+    EXPECT_EQ(Progress().crystals, crystals);
+    for (const GUIProgressBar* timer : screen.bonusTimers) {
+      EXPECT_FALSE(Shown(timer));
+    }
+  }
+}
+
+// A result dialog opens amid the clicks of a player who clicks every 70 ms:
+// none of them lands on its buttons before its score has counted up (the
+// loss dialog, with no score, for half a second); the next click then acts.
+TEST_F(DialogsTest, AResultDialogTakesNoClickUntilItHasCountedItsScore) {
+  struct Case {
+    const char* what;
+    int command;
+    std::function<GUIDialog*()> dialog;
+    float lockMs;
+  } cases[] = {
+      {"won", CmdDebugWon, [this] { return screen.winDlg; }, 2000},
+      {"lost", CmdDebugLost, [this] { return screen.looseDlg; }, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Play();
+    screen.OpenMenu();
+    screen.OnCommand(c.command);
+    const GUIControl* map = c.dialog()->controls.FindControl(CmdToMap);
+    ASSERT_NE(map, nullptr);
+    const Point at = map->GetCenter();
+    float openMs = -1, actedMs = -1;
+    for (float t = 0; t < 10000 && actedMs < 0; t += 70) {
+      ClickAt(at.x, at.y);
+      Frames(1, 70);
+      if (openMs < 0 && Shown(c.dialog())) openMs = t;
+      if (openMs >= 0 && !Shown(c.dialog())) actedMs = t;
+    }
+    ASSERT_GE(openMs, 0) << "the dialog opened";
+    ASSERT_GE(actedMs, 0) << "a click acted at last";
+    if (c.command == CmdDebugWon) {
+      EXPECT_GT(screen.winDlg->targetScore, 0);
+    }
+    EXPECT_GE(actedMs - openMs, c.lockMs);
+    EXPECT_LE(actedMs - openMs, c.lockMs + 150);
+    EXPECT_EQ(LevelNum, 0) << "the map button's command";
+    LevelNum = 1;
+    App::instance->fadeKind = FadeNone;
+  }
 }
 
 TEST_F(DialogsTest, TheBriefingListsTheQuestsInHudOrder) {

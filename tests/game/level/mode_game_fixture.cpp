@@ -50,7 +50,7 @@ const SpriteSpec kSprites[] = {
     {"icon_mushroom", 64, 64},   {"icon_butterfly", 64, 64},   {"icon_crystal", 64, 64},
     {"ach_11", 128, 128},        {"tree", 55, 75},             {"boulder", 60, 48},
     {"house_1", 90, 80},         {"house_2", 90, 80},          {"house_build", 90, 80},
-    {"btn_menu", 64, 256},
+    {"btn_menu", 64, 256},       {"btn_dlg_s", 168, 208},
 };
 
 // The dialog frame of the test: a body and a close button (3) in its

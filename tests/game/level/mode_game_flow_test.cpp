@@ -4,6 +4,9 @@
 // the screen's release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/data/format.h"
 #include "engine/data/player_profiles.h"
 #include "engine/platform/platform.h"
@@ -267,21 +270,27 @@ TEST_F(ScreenFlowTest, ADoubleClickIsTwoClicksAndTheFirstAlsoDismissesTheOverlay
   EXPECT_EQ(screen.commandIcons.size(), 1u);
 }
 
+// The fixture level with its tree opening a character dialog as the
+// briefing's close reveals it: entered, and its briefing closed.
+void EnterWithAStartDialog(ModeGameTest& t) {
+  std::string level = ModeGameTest::FixtureLevel();
+  const std::string tree = "ID=30\nTex=tree\nClass=1\nObjID=2\nFlags=o\n";
+  ASSERT_NE(level.find(tree), std::string::npos);
+  level.replace(level.find(tree), tree.size(), "ID=30\nTex=tree\nClass=1\nObjID=2\nFlags=om\nDialog=(1,1,4,0,0,0,0)\n");
+  t.WriteLevel(level);
+  t.EnterLevel();
+  t.Frames(1);
+  t.screen.OnCommand(CmdBriefingClosed);
+  t.Frames(1);
+  ASSERT_TRUE(Shown(t.screen.dialogBubble));
+}
+
 // The tree opens a character dialog as the briefing's close reveals it: the
 // dialog and the start overlay show together, the dialog's button closes the
 // dialog only, and the first click on the world after it starts play and
 // reaches the controller.
 TEST_F(ScreenFlowTest, ACharacterDialogAtTheStartComesBeforeTheClickThatStartsPlay) {
-  std::string level = FixtureLevel();
-  const std::string tree = "ID=30\nTex=tree\nClass=1\nObjID=2\nFlags=o\n";
-  ASSERT_NE(level.find(tree), std::string::npos);
-  level.replace(level.find(tree), tree.size(), "ID=30\nTex=tree\nClass=1\nObjID=2\nFlags=om\nDialog=(1,1,4,0,0,0,0)\n");
-  WriteLevel(level);
-  EnterLevel();
-  Frames(1);
-  screen.OnCommand(CmdBriefingClosed);
-  Frames(1);
-  ASSERT_TRUE(Shown(screen.dialogBubble));
+  EnterWithAStartDialog(*this);
   EXPECT_TRUE(Shown(screen.messageDim));
   EXPECT_TRUE(Shown(screen.startOverlay));
   const LevelObject* site = LevelInstance.FindObject(22);
@@ -293,6 +302,7 @@ TEST_F(ScreenFlowTest, ACharacterDialogAtTheStartComesBeforeTheClickThatStartsPl
   EXPECT_TRUE(Shown(screen.startOverlay));
   EXPECT_TRUE(screen.commandIcons.empty());
   const Point button = screen.dialogButton->GetCenter();
+  Frames(32);  // the bubble has shown for half a second: its button takes presses
   ClickAt(button.x, button.y);
   Frames(1);
   EXPECT_FALSE(Shown(screen.dialogBubble));
@@ -310,6 +320,56 @@ TEST_F(ScreenFlowTest, ACharacterDialogAtTheStartComesBeforeTheClickThatStartsPl
   EXPECT_EQ(LevelInstance.GameState, GameStatePlaying);
   EXPECT_EQ(screen.commandIcons.size(), 1u);
   EXPECT_FALSE(screen.paused);
+}
+
+// A character dialog comes up amid the player's clicks: its continue button
+// takes no press in its first half second, a double click among them.
+TEST_F(ScreenFlowTest, ACharacterDialogsButtonTakesNoPressInItsFirstHalfSecond) {
+  EnterWithAStartDialog(*this);
+  const Point button = screen.dialogButton->GetCenter();
+  for (int frame = 0; frame < 30; ++frame) {
+    ClickAt(button.x, button.y);
+    Send(InputLButtonDblClk);
+    Send(InputLButtonUp);
+    Frames(1);
+  }
+  EXPECT_TRUE(Shown(screen.dialogBubble)) << "480 ms";
+  Frames(2);
+  ClickAt(button.x, button.y);
+  Frames(1);
+  EXPECT_FALSE(Shown(screen.dialogBubble));
+  EXPECT_FALSE(Shown(screen.messageDim));
+}
+
+// "Click to start!" waits under a character dialog's dim, greyed like the
+// rest, in a new level and in a level continued while the dialog showed;
+// once the dialog is closed it stands out again.
+TEST_F(ScreenFlowTest, TheStartLineLiesUnderACharacterDialogsDim) {
+  EnterWithAStartDialog(*this);
+  auto place = [this](const GUIControl* c) {
+    const auto& list = screen.controls.controls;
+    return std::find(list.begin(), list.end(), c) - list.begin();
+  };
+  auto expectUnderTheDim = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(Shown(screen.dialogBubble));
+    ASSERT_TRUE(Shown(screen.messageDim));
+    ASSERT_TRUE(Shown(screen.startOverlay));
+    EXPECT_LT(place(screen.startOverlay), place(screen.messageDim));
+  };
+  expectUnderTheDim("a new level");
+  screen.OpenMenu();  // saves the level with its dialog
+  screen.OnCommand(CmdResume);
+  logic.ResumeSavedGame = true;
+  EnterLevel();
+  Frames(1);
+  expectUnderTheDim("the level continued");
+  const Point button = screen.dialogButton->GetCenter();
+  Frames(40);
+  ClickAt(button.x, button.y);
+  Frames(1);
+  EXPECT_FALSE(Shown(screen.messageDim));
+  EXPECT_TRUE(Shown(screen.startOverlay));
 }
 
 TEST_F(ScreenFlowTest, DialogsArePolledSettingsFirstThenMenuTrophyWinLossBriefing) {
