@@ -145,7 +145,7 @@ class GameLogic {
   void OnObjectClick(LevelObject* object);
   // Sends a free worker to the selected site.
   void SendWorker();
-  // A worker of the type that is not busy, or null (achievements 18 and 19).
+  // A worker of the type that is not busy, or null (achievement 18).
   LevelObject* FindFreeWorker(int32_t type);
   bool AllWorkersIdle() const;
   int32_t CountFreeWorkers() const;
