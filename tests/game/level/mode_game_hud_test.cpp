@@ -560,6 +560,27 @@ TEST_F(HudTest, QuestEntries) {
   screen.UpdateQuestProgress(3, 1);
 }
 
+// A continued level shows its quest where it stood, without a sound: only a
+// catch made in play finishes a quest with "quest_finish".
+TEST_F(HudTest, AContinuedQuestComesBackSilently) {
+  for (const int32_t caught : {4, 3}) {
+    SCOPED_TRACE(caught);
+    WriteLevel(FixtureLevelWith({"GameState=2", Format("Collectibles=(6,4,%d)", caught)}));
+    TakeNames();
+    EnterLevel();
+    ASSERT_EQ(logic.Collectibles[2], caught);
+    EXPECT_EQ(screen.questTexts[0]->text, FormatW(u"         %d/4", caught));
+    EXPECT_EQ(screen.questTexts[0]->color, caught == 4 ? 0xFF10B010u : 0xFF702200u);
+    EXPECT_FALSE(Heard("sound quest_finish"));
+    screen.UpdateQuestProgress(-6, 4);
+    std::vector<std::string> names = TakeNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "sound quest_finish"), caught == 4 ? 0 : 1);
+    screen.Release();
+    ASSERT_TRUE(screen.Load());
+    logic.Attach(&screen);
+  }
+}
+
 TEST_F(HudTest, CaughtCollectiblesEarnAchievementsSixteenAndSeventeen) {
   Play();
   // 6 mushroom rides 4000 in place, 8 butterfly rides and moves.
