@@ -59,9 +59,8 @@ LevelOutcome JudgeLevel(const LevelEndFacts& f, const LevelRecord* record) {
     if (f.gameMode == ModePopUp) out.baseCrystals *= out.grade + 1;
   } else if (out.won) {
     const bool repeat = record && record->stars[out.grade] != 0;
-    out.baseCrystals = CrystalValue(repeat ? "ct_crystals_ep%d_level_repeat_%d" : "ct_crystals_ep%d_level_%d",
-                                    f.stage, out.grade);
-    if (out.quest) out.questCrystals = CrystalValue("ct_crystals_ep%d_quest_%d", f.stage, out.grade);
+    out.baseCrystals = CrystalValue(repeat ? kRepeatWinCrystalsKey : kFirstWinCrystalsKey, f.stage, out.grade);
+    if (out.quest) out.questCrystals = CrystalValue(kQuestCrystalsKey, f.stage, out.grade);
   }
   out.score = LevelScore(f, out.grade, out.starValue);
   return out;
