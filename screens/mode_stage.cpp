@@ -107,7 +107,8 @@ bool ModeStage::Load() {
   if (GUIControl* effect = controls.FindControlAs<GUIParticles>(kUnlockEffect)) effect->visible = false;
   // ReturnedFromComic stays as the story pages set it: they set it before
   // the switch that loads this screen.
-  centredStage = StageNum;
+  // The strip was built with StageNum in the middle: that is where it rests.
+  anchorStage = centredStage = StageNum;
   dragging = pressed = false;
   lastScrollTime = pressTime = 0;
   return true;
