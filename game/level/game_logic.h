@@ -45,8 +45,6 @@ enum BonusId : int32_t {
   BonusTimerStop = 5,
 };
 
-constexpr int kAchievementCount = 21;
-
 // What follows a building stage: the construction object (its ObjLink) and
 // the next stage (the construction's ObjLink) with its record. A building
 // has a next stage exactly when the record is there.
