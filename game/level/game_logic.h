@@ -291,11 +291,16 @@ class GameLogic {
   // Economy and upgrades.
   Point HomePoint() const;
   void AddCapped(int kind, int32_t amount, bool countLost);
+  // What one delivery of the record brings of a resource: its yield, the
+  // bonus's one more and the storage shed's, held to what 32 bits hold.
+  int32_t DeliveryAmount(const ObjectRecord& record, int kind) const;
+  // Counts a gain towards the level's quest of that resource.
+  void CountForQuest(int kind, int32_t amount);
   void TestFullStorage();
   void UpdateIncomeCounters();
   void AdvanceUpgrade(LevelObject* building);
   void CompleteUpgrade(LevelObject* building, const NextStage& stage, GUIProgressBar* timer);
-  void ApplyStageKind(LevelObject* stage, int32_t kind, int32_t amount, int32_t value);
+  void ApplyStageKind(LevelObject* stage, int32_t kind, int64_t amount, int32_t value);
   void FinishStageObjective(LevelObject* stage, bool withSound);
   // Hints.
   WString SiteHintText(const LevelObject* target, const ObjectRecord& record) const;
