@@ -25,6 +25,7 @@
 #include "gui/gui_text.h"
 #include "screens/mode_splash.h"
 #include "screens/screen_state.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -282,19 +283,12 @@ GUIControlList* AppDriver::ScreenControls() const {
 
 GUIDialog* AppDriver::TopDialog() const {
   const GUIControlList* list = ScreenControls();
-  if (!list) return nullptr;
-  for (auto c = list->controls.rbegin(); c != list->controls.rend(); ++c) {
-    if ((*c)->type == GUIControlType::Dialog && (*c)->visible) return static_cast<GUIDialog*>(*c);
-  }
-  return nullptr;
+  return list ? TopDialogOf(*list) : nullptr;
 }
 
 GUIControl* AppDriver::Find(int id) const {
-  if (const GUIDialog* dialog = TopDialog()) {
-    if (GUIControl* c = dialog->controls.FindControl(id)) return c;
-  }
   const GUIControlList* list = ScreenControls();
-  return list ? list->FindControl(id) : nullptr;
+  return list ? FindOnScreen(*list, id) : nullptr;
 }
 
 std::string AppDriver::DumpControls() const {

@@ -41,6 +41,7 @@
 
 class GUIControl;
 class GUIControlList;
+class GUIDialog;
 
 class Harness {
  public:
@@ -108,6 +109,11 @@ class Harness {
 void ExpectRect(const Rect& got, const Rect& want, const std::string& what);
 // The control exists and is visible.
 bool Shown(const GUIControl* c);
+// The visible dialog nearest the top of a screen's list, or null.
+GUIDialog* TopDialogOf(const GUIControlList& list);
+// The control with this id: in the list's topmost visible dialog first, then
+// in the list itself; null when neither has it.
+GUIControl* FindOnScreen(const GUIControlList& list, int id);
 
 // (stage, level) pairs of won levels.
 using WonLevels = std::initializer_list<std::pair<int, int>>;

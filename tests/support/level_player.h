@@ -105,3 +105,15 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame = nullp
 // screen outside the HUD's controls. A frame limit above 0 stops the play
 // after that many frames, whatever the level's state.
 LevelRun PlayOnScreen(AppDriver& driver, int frameLimit = 0);
+
+// What the player needs of whatever runs the in-game screen: a frame, a
+// pointer move, a click at a point and a click on a control by its id
+// (false when there is none). The App driver is one such host; a test of
+// the screen over the harness is another.
+struct ScreenHost {
+  std::function<void()> tick;
+  std::function<void(Point)> moveTo;
+  std::function<void(Point)> clickAt;
+  std::function<bool(int)> click;
+};
+LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit = 0);
