@@ -301,6 +301,8 @@ class GameLogic {
   void AdvanceUpgrade(LevelObject* building);
   void CompleteUpgrade(LevelObject* building, const NextStage& stage, GUIProgressBar* timer);
   void ApplyStageKind(LevelObject* stage, int32_t kind, int64_t amount, int32_t value);
+  // A continued upgrade's old stage as play left it.
+  void RestoreFadedStage(LevelObject* building);
   void FinishStageObjective(LevelObject* stage, bool withSound);
   // Hints.
   WString SiteHintText(const LevelObject* target, const ObjectRecord& record) const;

@@ -205,6 +205,7 @@ void GameLogic::RestoreTimers() {
         if (object && (bar = Hud().FindUpgradeTimer(saved.Id))) {
           bar->visible = true;
           bar->Start(saved.MaxTime, 0, 1);
+          RestoreFadedStage(object);
         }
         break;
       case LevelTimer::Obstacle:
