@@ -80,6 +80,38 @@ run_game() {
   exec ./olvani /wn "$@"
 }
 
+# The command in a process group of its own, run in the background and
+# waited for: bash runs a trap only once the command in the foreground has
+# returned, but a wait returns as the signal comes. A TERM, INT or HUP to
+# this script then ends the whole group at once (the builds, ctest, the
+# tests, the programs they play and every X server any of them started,
+# wherever it was started), says so, and ends the script with the signal's
+# status. A terminal's Ctrl-C and hang-up reach the script, which is in the
+# terminal's group, and so the group through it.
+run_as_group() { # command...
+  set -m
+  "$@" </dev/null &
+  local group=$!
+  set +m
+  local signal
+  for signal in TERM INT HUP; do
+    trap "end_group $group $signal" "$signal"
+  done
+  local status=0
+  wait "$group" || status=$?
+  trap - TERM INT HUP
+  return $status
+}
+
+end_group() { # group, signal name
+  kill -TERM -- "-$1" 2>/dev/null || true
+  local tries=0  # what has not ended after five seconds is killed
+  while kill -0 -- "-$1" 2>/dev/null && [ "$tries" -lt 50 ]; do sleep 0.1; tries=$((tries + 1)); done
+  kill -KILL -- "-$1" 2>/dev/null || true
+  say "ended by SIG$2: its builds and tests, and their X servers, are ended"
+  exit $((128 + $(kill -l "$2")))
+}
+
 # A command on a virtual display of its own. Xvfb picks a free display number
 # itself and says which (-displayfd): runs side by side on one machine never
 # race for a number, as xvfb-run's "-a" does between its look and its start.
@@ -89,10 +121,9 @@ with_display() { # command...
   local dir; dir=$(mktemp -d "$BUILD/display.XXXXXX")
   Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x800x24 3>"$dir/number" >"$dir/xvfb.log" 2>&1 &
   local xvfb=$! number="" tries=0
-  # Both callers run this in a pipeline's subshell: the traps end the server
-  # with it, also when the run is interrupted or ended.
+  # The server goes with this shell, also when a failure ends it; a signal to
+  # the script ends it with the rest of its process group (run_as_group).
   trap "kill $xvfb 2>/dev/null || true" EXIT
-  trap "exit 1" INT TERM HUP
   # Up to two minutes: a busy machine can be slow to start a server.
   while [ -z "$number" ] && [ "$tries" -lt 1200 ] && kill -0 "$xvfb" 2>/dev/null; do
     sleep 0.1; tries=$((tries + 1))
@@ -105,7 +136,7 @@ with_display() { # command...
   local status=0
   DISPLAY=":$number" "$@" || status=$?
   kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true
-  trap - EXIT INT TERM HUP
+  trap - EXIT
   rm -rf "$dir"
   return $status
 }
@@ -293,9 +324,12 @@ run_benchmarks() {
   rm -f "$summary" "$log"
 }
 
+# Sourced (by a test of these functions), the script defines them and stops.
+[ "${BASH_SOURCE[0]}" = "$0" ] || return 0
+
 case "${1:-}" in
   run)   shift; install_packages; run_game "$@" ;;
-  test)  phase "packages" install_packages; run_tests ;;
-  bench) shift; install_packages; run_benchmarks "$@" ;;
+  test)  phase "packages" install_packages; run_as_group run_tests ;;
+  bench) shift; install_packages; run_as_group run_benchmarks "$@" ;;
   *)     echo "usage: ./olvani.sh run | test | bench" >&2; exit 2 ;;
 esac

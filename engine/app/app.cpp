@@ -14,6 +14,7 @@
 #include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/end_requests.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/effect_manager.h"
 #include "engine/render/font_manager.h"
@@ -73,17 +74,22 @@ bool App::InitGraphics() {
   return true;
 }
 
+// Between two files: the load takes seconds on a slow machine, and an end
+// asked for meanwhile waits for the loop's next pump, which ends the program.
 bool App::LoadResources() {
   SeedRand(GetTimeMs());
   cursorSprite = SpriteAtlas::instance->GetSprite("cursor");
   loadingSprite = SpriteAtlas::instance->GetSprite("loading_sign");
   if (gameDataLoader && !gameDataLoader()) return false;
-  if (!StringTable::instance->Load("strings.txt")) return false;
-  if (!ValueTable::instance->Load("fonts.txt")) return false;
+  if (EndIsWaiting() || !StringTable::instance->Load("strings.txt")) return false;
+  if (EndIsWaiting() || !ValueTable::instance->Load("fonts.txt")) return false;
   StringTable::instance->Load("achivements.txt");
   StringTable::instance->Load("freelite.txt");
   SetWindowTitle(StringTable::instance->GetString(u"title"));
-  for (int n = 1; n <= 9; ++n) FontManager::instance->LoadFont(Format("font%d", n));
+  for (int n = 1; n <= 9; ++n) {
+    if (EndIsWaiting()) return false;
+    FontManager::instance->LoadFont(Format("font%d", n));
+  }
   return true;
 }
 

@@ -26,7 +26,8 @@ class App {
   bool InitGraphics();
   // The shared resources, on the splash screen's second frame: the cursor and
   // loading sprites, the game data, the string and value files, the window
-  // title and the fonts, stopping at the first failed required load.
+  // title and the fonts, stopping at the first failed required load, and
+  // (false too) between two files once an end of the program is asked for.
   bool LoadResources();
   // One pass of the main loop; false ends the loop.
   bool Tick();

@@ -27,6 +27,9 @@ class GameHud {
   virtual bool IsStartOverlayVisible() const { return false; }
   // A character dialog dims the screen; the world and its clicks wait.
   virtual bool IsMessageDimVisible() const { return false; }
+  // What the HUD shows at this screen point takes the pointer: the world
+  // picks nothing there (no hover, no hint, no click).
+  virtual bool TakesPointer(Point /*screen*/) const { return false; }
 
   // ---- The level's life on screen ----
   // At every level start. A message that is showing stays, so that the next

@@ -238,8 +238,7 @@ float GameLogic::GetWorkerSpeed() const {
 
 // ---- Pointer and keys ----
 
-bool GameLogic::PickObject(Point screen) {
-  if (Hud().IsMessageDimVisible()) return false;
+LevelObject* GameLogic::ObjectAt(Point screen) const {
   const Point world{screen.x * (1 + CameraScale) - CameraOffset.x, screen.y * (1 + CameraScale) - CameraOffset.y};
   const Level& level = LevelInstance;
   const int32_t mode = level.GameMode;
@@ -247,18 +246,26 @@ bool GameLogic::PickObject(Point screen) {
   for (size_t i = candidates.size(); i-- > 0;) {
     LevelObject* object = candidates[i];
     if (!IsPickable(*object, mode)) continue;
-    const bool hit = object->Class == ClassBuilding ? object->HitTestBuilding(world) : object->HitTest(world);
-    if (!hit) continue;
-    if (object == HoveredObject) return false;
-    UpdateHint(object);
-    HoveredObject = object;
-    return true;
+    if (object->Class == ClassBuilding ? object->HitTestBuilding(world) : object->HitTest(world)) return object;
   }
-  if (HoveredObject) {
-    UpdateHint(nullptr);
-    HoveredObject = nullptr;
+  return nullptr;
+}
+
+bool GameLogic::PickObject(Point screen) {
+  if (Hud().IsMessageDimVisible()) return false;
+  // What the HUD shows takes the pointer: nothing of the world under it.
+  LevelObject* object = Hud().TakesPointer(screen) ? nullptr : ObjectAt(screen);
+  if (!object) {
+    if (HoveredObject) {
+      UpdateHint(nullptr);
+      HoveredObject = nullptr;
+    }
+    return false;
   }
-  return false;
+  if (object == HoveredObject) return false;
+  UpdateHint(object);
+  HoveredObject = object;
+  return true;
 }
 
 void GameLogic::OnMouseDown() {

@@ -113,8 +113,11 @@ class GameLogic {
   // The effects over the HUD.
   void DrawTopEffects();
   // The object under the pointer becomes the hovered one; true when it
-  // changed to an object.
+  // changed to an object. Under the HUD nothing is hovered.
   bool PickObject(Point screen);
+  // The topmost object of the world that a click at the screen point would
+  // take, whatever lies over it on the screen; null when none.
+  LevelObject* ObjectAt(Point screen) const;
   void OnMouseDown();
   void OnMouseUp() {}
   // The time-scale keys of the cheat mode.

@@ -35,6 +35,31 @@ Point CrownCentre(bool wide, const Rect& bar, float f, float offset) {
   return Point{bar.x1 - size.x * f, bar.y0 - offset};
 }
 
+QuestEntryRects QuestEntryPlace(bool wide, bool withIcon, int j, int n, float right, float top) {
+  QuestEntryRects r;
+  if (wide) {
+    const float q = top - 62.0f * static_cast<float>(j);
+    // Texts are made lower edge first.
+    if (withIcon) {
+      r.icon = Rect(right - 85, q - 13, right - 53, q - 45);
+      r.text = Rect(right - 51, q - 56, right - 8, q - 1);
+    } else {
+      r.icon = Rect(right - 73, q - 13, right - 41, q - 45);
+      r.text = Rect(right - 92, q - 56, right + 8, q - 1);
+    }
+    return r;
+  }
+  const float d = 73.0f * static_cast<float>(n - j);
+  if (withIcon) {
+    r.icon = Rect(Point{right - 77 - d, top - 28}, 48, 48);
+    r.text = Rect(Point{right - 30 - d, top - 29}, 42, -55);
+  } else {
+    r.icon = Rect(Point{right - 56 - d, top - 28}, 64, 64);
+    r.text = Rect(Point{right - 42 - d, top - 29}, 100, -55);
+  }
+  return r;
+}
+
 Point FreeWorkerCentre(int i, int k, const Point& anchor, float w, float h) {
   // Float division: in whole numbers the first icon of two would sit at 0.
   const float step = static_cast<float>(2 * i - k + 1) / static_cast<float>(k);

@@ -30,6 +30,20 @@ bool CrownFraction(float limitSeconds, float fullSeconds, float& f);
 // horizontal one f of its width in from its right edge and offset below y0.
 Point CrownCentre(bool wide, const Rect& bar, float f, float offset);
 
+// ---- Quest entries ----
+// Where entry j of the entries 0..n stands: its icon and its text. The 4:3
+// screen's panel hangs from the top edge `top` and keeps its right edge
+// `right`, its entries 73 apart with the newest at the right; the wide
+// screens' stands on the right edge `right` from its upper edge `top` down,
+// one entry 62 below the other. An entry with an icon (a collectible, a
+// walker) shows its count alone, centred in the room beside the icon; one
+// without (a resource, whose glyph leads its count) uses the whole entry.
+struct QuestEntryRects {
+  Rect icon;
+  Rect text;
+};
+QuestEntryRects QuestEntryPlace(bool wide, bool withIcon, int j, int n, float right, float top);
+
 // ---- Free workers ----
 // Centre of icon i of a row of k (w x h icons) over the anchor: the row is
 // centred on the anchor and squeezes as k grows.

@@ -128,6 +128,7 @@ void ModeGame::ForgetControls() {
     questTexts[i] = nullptr;
     questIds[i] = questTargets[i] = questProgress[i] = 0;
   }
+  hudPieces_.clear();
   messageFrame = dialogBubble = nullptr;
   messageHeadFrame = messagePortrait = dialogFigure = dialogTail = messageArrow = nullptr;
   dialogButton = nullptr;
@@ -274,7 +275,7 @@ int ModeGame::OnInput(int event, int param) {
     const bool blocked = controls.HasInteractiveHover() || HudControls.HasInteractiveHover() ||
                          IsShown(briefingDlg) || IsShown(mainMenu) || IsShown(winDlg) ||
                          IsShown(looseDlg) || IsShown(trophyDlg) || IsMessageDimVisible() ||
-                         PointerOnBonusBand();
+                         PointerOnHud();
     if (blocked) return 0;
   }
   GameLogic& logic = GameLogicInstance;

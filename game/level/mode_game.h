@@ -140,6 +140,16 @@ class ModeGame : public GUIMode, public GameHud {
   void SetLevelTitle(int32_t stage, int32_t level) override;
   void AddTrophy(int32_t achievement) override;
 
+  // ---- What the HUD covers (mode_game_hud.cpp) ----
+  // Whether a shown picture of the HUD lies over any of the area, in screen
+  // coordinates (a point is an area of no size): the layout's pictures,
+  // counters and buttons, the quest entries, the crowns and the bonus band.
+  // What the HUD covers takes the pointer from the world, and the bars of
+  // the world stand clear of it; looking ahead, as the bars do, the bonus
+  // band covers too where a running bonus would show its timer.
+  bool HudCovers(const Rect& area, bool ahead = false) const;
+  bool TakesPointer(Point at) const override;
+
   // ---- World-attached controls (mode_game_world_controls.cpp) ----
   void AddUpgradeControls(const LevelObject& building) override;
   GUIProgressBar* FindUpgradeTimer(int32_t objectId) override;
@@ -250,6 +260,13 @@ class ModeGame : public GUIMode, public GameHud {
   void OnContinue();
   void StopTimers();
   void ForgetControls();
+  // mode_game_world_controls.cpp
+  // On the screen and clear of the HUD, looking ahead (HudCovers).
+  bool ShowsClear(const Rect& r) const;
+  // Where a bar of the object stands: below it as made; where that lies
+  // under the HUD or off the screen, over it, or either moved a little
+  // towards the middle beside the wide screens' bonus boards.
+  Rect WhereBarShows(const Rect& below, const LevelObject& object) const;
   // mode_game_hud.cpp
   void BuildQuestEntries(bool wide);
   void BuildCrowns(bool wide);
@@ -260,8 +277,8 @@ class ModeGame : public GUIMode, public GameHud {
   void UpdateCrowns(bool withEffect);
   void AdvanceBonusTimers(float dtMs);
   void ShowBonusHint();
-  // The pointer is on a bonus button, enabled or not, or on its shelf.
-  bool PointerOnBonusBand() const;
+  // The pointer is on the HUD (HudCovers).
+  bool PointerOnHud() const;
   void SetScoreText(int32_t score);
   // Income counters show only where there is income.
   void ShowIncomeCounters();
@@ -273,6 +290,9 @@ class ModeGame : public GUIMode, public GameHud {
   // Counts the messages shown, so that "continue" knows whether it showed one.
   uint32_t messagesShown_ = 0;
   bool wideLayout_ = false;  // the HUD was built from the wide layout
+  // The pictures the HUD is made of: the layout's controls, the quest
+  // entries, the crowns, the bonus buttons and their timers.
+  std::vector<GUIControl*> hudPieces_;
   uint8_t endFadeAlpha_ = 255;  // how far the level's end has faded the HUD
   // The end of this run of the bonus was announced: once its bar's fade has
   // ended (under a pause, say), the bar has no changer left to tell.

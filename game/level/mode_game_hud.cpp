@@ -61,11 +61,12 @@ void AddColourFlash(GUIControl* c, uint32_t from, float seconds) {
   c->AddChanger(colour);
 }
 
-// The area a rect covers on screen, whichever way up it was made (a picture
-// drawn top down is one that cannot be hit).
-bool Covers(const Rect& r, const Point& p) {
-  const Point c = r.GetCenter(), size = r.GetSize();
-  return std::abs(p.x - c.x) <= size.x / 2 && std::abs(p.y - c.y) <= size.y / 2;
+// Whether two areas of the screen meet, whichever way up each rect was made
+// (a picture drawn top down is one that cannot be hit); an area without
+// size is a point, and one on an edge meets it.
+bool Meet(const Rect& a, const Rect& b) {
+  const Point ca = a.GetCenter(), sa = a.GetSize(), cb = b.GetCenter(), sb = b.GetSize();
+  return std::abs(ca.x - cb.x) <= (sa.x + sb.x) / 2 && std::abs(ca.y - cb.y) <= (sa.y + sb.y) / 2;
 }
 
 // Elapsed whole milliseconds of a count-down bar.
@@ -81,6 +82,7 @@ void ModeGame::BuildGui() {
   const float halfW = HalfScreenWidth(), halfH = HalfScreenHeight();
   ClearControls();
   controls.LoadLayout(wide ? "game_gui_wide.ini" : "game_gui.ini", false);
+  hudPieces_ = controls.controls;
   questPanel = controls.FindControl(18);
   BuildQuestEntries(wide);
   levelTimer = controls.FindControlAs<GUIProgressBar>(30);
@@ -145,6 +147,8 @@ void ModeGame::BuildQuestEntries(bool /*wide*/) {
     questTexts[i] = new GUIText(0, halfW - 92, q - 56 - step, 100, 55, 1, size);
     questTexts[i]->visible = false;
     AddControl(questTexts[i]);
+    hudPieces_.push_back(questIcons[i]);
+    hudPieces_.push_back(questTexts[i]);
   }
 }
 
@@ -154,6 +158,7 @@ void ModeGame::BuildCrowns(bool wide) {
     crowns[k] = new GUIPic(0, 0, 0, 0, 0, FindSprite(Format("pgr_div_%c_%s", letters[k], wide ? "wide" : "std")));
     crowns[k]->visible = false;
     AddControl(crowns[k]);
+    hudPieces_.push_back(crowns[k]);
   }
 }
 
@@ -218,6 +223,8 @@ void ModeGame::BuildBonusControls(bool wide) {
     t->visible = false;
     bonusTimers[i] = t;
     AddControl(t);
+    hudPieces_.push_back(b);
+    hudPieces_.push_back(t);
   }
 }
 
@@ -513,20 +520,6 @@ void ModeGame::AdvanceBonusTimers(float dtMs) {
   }
 }
 
-// A button too dear to buy is disabled, and no control takes the pointer
-// there; the band is the HUD's all the same.
-bool ModeGame::PointerOnBonusBand() const {
-  const Point at = App::instance ? Point{App::instance->mouseX, App::instance->mouseY} : Point();
-  for (const GUIButton* button : bonusButtons) {
-    if (IsShown(button) && Covers(button->rect, at)) return true;
-  }
-  for (int shelf : {72, 73}) {
-    const GUIControl* back = controls.FindControl(shelf);
-    if (IsShown(back) && Covers(back->rect, at)) return true;
-  }
-  return false;
-}
-
 void ModeGame::ShowBonusHint() {
   const GUIControl* hovered = controls.GetHovered();
   if (!hovered || hovered->id < CmdBonusFirst || hovered->id > CmdBonusLast || !hintPopup) return;
@@ -550,6 +543,27 @@ void ModeGame::ShowBonusHint() {
   hintPopup->Update(256);
 }
 
+// ---- What the HUD covers ----
+
+bool ModeGame::HudCovers(const Rect& area, bool ahead) const {
+  // A picture faded out with the level's end shows nothing; a bonus button
+  // too dear to buy is disabled, but it shows all the same.
+  const bool shown = std::any_of(hudPieces_.begin(), hudPieces_.end(), [&area](const GUIControl* piece) {
+    return piece->visible && piece->GetAlpha() > 0 && Meet(piece->rect, area);
+  });
+  if (shown || !ahead) return shown;
+  for (int i = 0; i < kHudBonusCount; ++i) {
+    if (IsShown(bonusButtons[i]) && bonusTimers[i] && Meet(bonusTimers[i]->rect, area)) return true;
+  }
+  return false;
+}
+
+bool ModeGame::TakesPointer(Point at) const { return HudCovers(Rect(at, 0, 0)); }
+
+bool ModeGame::PointerOnHud() const {
+  return App::instance && TakesPointer(Point{App::instance->mouseX, App::instance->mouseY});
+}
+
 // ---- Quests and objectives ----
 
 void ModeGame::AddQuest(int32_t what, int32_t target, int32_t current) {
@@ -560,17 +574,27 @@ void ModeGame::AddQuest(int32_t what, int32_t target, int32_t current) {
     return;
   }
   if (!questTexts[n]) return;
+  if (GUIPic* icon = questIcons[n]) {
+    const CollectibleRecord* record = what < 0 ? FindCollectibleRecord(-what) : nullptr;
+    Sprite* sprite = record ? FindSprite("icon_" + record->icon) : nullptr;
+    if (sprite) icon->SetSprite(sprite);
+    icon->visible = sprite != nullptr;
+  }
   Sprite* panelSprite = FindSprite(Format("quest_%s_%d", wideLayout_ ? "wide" : "std", n + 1));
-  if (!wideLayout_ && questPanel) {
-    // The panel keeps its right edge; the newest entry is the rightmost.
-    const float x1 = questPanel->rect.x1;
-    questPanel->rect.x0 = x1 - SpriteSize(panelSprite).x;
-    const float top = HalfScreenHeight();
-    for (int j = 0; j <= n; ++j) {
-      const float d = 73.0f * static_cast<float>(n - j);
-      if (questIcons[j]) questIcons[j]->SetRect(Rect(Point{x1 - 56 - d, top - 28}, 64, 64));
-      if (questTexts[j]) questTexts[j]->SetRect(Rect(Point{x1 - 42 - d, top - 29}, 100, -55));
+  // The 4:3 panel keeps its right edge and places every entry anew, the
+  // newest the rightmost; the wide one places the new entry below the others.
+  float right = HalfScreenWidth(), top = questPanel ? questPanel->rect.y0 : HalfScreenHeight();
+  if (!wideLayout_) {
+    top = HalfScreenHeight();
+    if (questPanel) {
+      right = questPanel->rect.x1;
+      questPanel->rect.x0 = right - SpriteSize(panelSprite).x;
     }
+  }
+  for (int j = wideLayout_ ? n : 0; j <= n; ++j) {
+    const QuestEntryRects place = QuestEntryPlace(wideLayout_, IsShown(questIcons[j]), j, n, right, top);
+    if (questIcons[j]) questIcons[j]->SetRect(place.icon);
+    questTexts[j]->SetRect(place.text);
   }
   if (questPanel) {
     if (panelSprite) {
@@ -586,12 +610,6 @@ void ModeGame::AddQuest(int32_t what, int32_t target, int32_t current) {
   questProgress[n] = std::clamp(current, 0, std::max(target, 0));
   questTexts[n]->visible = true;
   questTexts[n]->color = kQuestColour;
-  if (GUIPic* icon = questIcons[n]) {
-    const CollectibleRecord* record = what < 0 ? FindCollectibleRecord(-what) : nullptr;
-    Sprite* sprite = record ? FindSprite("icon_" + record->icon) : nullptr;
-    if (sprite) icon->SetSprite(sprite);
-    icon->visible = sprite != nullptr;
-  }
   UpdateQuestProgress(what, current);
 }
 
@@ -602,7 +620,7 @@ void ModeGame::UpdateQuestProgress(int32_t what, int32_t count) {
     const int32_t target = questTargets[j];
     if (target == 0) return;
     if (LevelInstance.GameMode == ModeWalkers) {
-      text->SetText(FormatW(u"          %d", count));
+      text->SetText(FormatW(u"%d", count));
       return;
     }
     const int32_t shown = std::min(count, target);
@@ -617,7 +635,7 @@ void ModeGame::UpdateQuestProgress(int32_t what, int32_t count) {
     if (what >= 0) {
       text->SetText(FormatW(u"%c %d/%d", static_cast<int>(ResourceGlyph(what)), shown, target));
     } else {
-      text->SetText(FormatW(u"         %d/%d", shown, target));
+      text->SetText(FormatW(u"%d/%d", shown, target));
     }
     if (shown >= target) text->color = kQuestDoneColour;
     return;

@@ -3,6 +3,7 @@
 // carriers, command icons, the free-worker row and the hint arrow. Their
 // bars are the game's clocks, so they are made even without their art.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/data/format.h"
 #include "engine/data/numbers.h"
@@ -24,6 +25,11 @@
 namespace {
 
 constexpr uint32_t kGreen = 0xFF00FF00;
+// How far over its object a bar stands when it cannot stand below it, and
+// how far, in how many steps, it may move aside towards the middle.
+constexpr float kBarGapAbove = 4;
+constexpr float kBarStepAside = 8;
+constexpr int kBarStepsAside = 8;
 
 template <class T>
 T* FindById(const std::vector<T*>& list, int id) {
@@ -51,7 +57,47 @@ void RemoveWhere(GUIControlList& owner, std::vector<T*>& list, Pred remove) {
 
 }  // namespace
 
+// ---- Where a bar stands ----
+
+bool ModeGame::ShowsClear(const Rect& r) const {
+  const float halfW = HalfScreenWidth(), halfH = HalfScreenHeight();
+  const bool onScreen = std::min(r.x0, r.x1) >= -halfW && std::max(r.x0, r.x1) <= halfW &&
+                        std::min(r.y0, r.y1) >= -halfH && std::max(r.y0, r.y1) <= halfH;
+  return onScreen && !HudCovers(r, true);
+}
+
+Rect ModeGame::WhereBarShows(const Rect& below, const LevelObject& object) const {
+  // The camera stands still in play: world points are screen points.
+  const float height = std::fabs(below.y0 - below.y1);
+  const float bottom = object.Centre().y + std::fabs(object.Box.hh) + kBarGapAbove;
+  const Rect above(below.x0, bottom + height, below.x1, bottom);
+  // Beside the wide screens' bonus boards neither place shows: the bar moves
+  // towards the middle, a step at a time, while it still stands by its object.
+  const float aside = object.Centre().x < 0 ? kBarStepAside : -kBarStepAside;
+  for (int step = 0; step <= kBarStepsAside; ++step) {
+    for (Rect r : {below, above}) {
+      r.Offset(Point{aside * static_cast<float>(step), 0});
+      if (ShowsClear(r)) return r;
+    }
+  }
+  return below;
+}
+
 // ---- Upgrade timers and arrows ----
+
+namespace {
+
+// Where an upgrade timer is made: under the building, by its record's
+// indicator offset.
+Rect UpgradeBarRect(const LevelObject& building) {
+  const Point c = building.Centre();
+  const BuildingRecord* record = building.Record.Building();
+  const float o = record ? static_cast<float>(record->indicatorOffset) : 0.0f;
+  const Point bs = SpriteSize(FindSprite("progress"));
+  return Rect(c.x - bs.x / 2, c.y - o - 18, c.x + bs.x / 2, c.y - o - 18 - bs.y / 2);
+}
+
+}  // namespace
 
 void ModeGame::AddUpgradeControls(const LevelObject& building) {
   const int id = -static_cast<int>(building.ID);
@@ -59,8 +105,8 @@ void ModeGame::AddUpgradeControls(const LevelObject& building) {
   const BuildingRecord* record = building.Record.Building();
   const float o = record ? static_cast<float>(record->indicatorOffset) : 0.0f;
   Sprite* barSprite = FindSprite("progress");
-  const Point bs = SpriteSize(barSprite);
-  auto* bar = new GUIProgressBar(id, c.x - bs.x / 2, c.y - o - 18, bs.x, -bs.y / 2, barSprite, false, true);
+  const Rect r = WhereBarShows(UpgradeBarRect(building), building);
+  auto* bar = new GUIProgressBar(id, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, barSprite, false, true);
   bar->visible = false;
   bar->color = kGreen;
   WorldControls.Add(bar);
@@ -84,6 +130,10 @@ GUIButton* ModeGame::FindUpgradeArrow(int32_t objectId) { return FindById(upgrad
 void ModeGame::StartUpgradeTimer(int32_t objectId, int32_t seconds) {
   GUIProgressBar* timer = FindUpgradeTimer(objectId);
   if (!timer) return;
+  // Where it shows now: the HUD may have gained a piece since the level began.
+  if (const LevelObject* building = LevelInstance.FindObject(objectId)) {
+    timer->SetRect(WhereBarShows(UpgradeBarRect(*building), *building));
+  }
   timer->visible = true;
   timer->Start(TruncateToInt(GameLogicInstance.GetUpgradeTimeScale() * static_cast<float>(seconds) * 1000), 0, 1);
   AddFade(timer, 0.5f, 0, 1, false);
@@ -115,7 +165,9 @@ GUIProgressBar* ModeGame::ShowWorkProgress(int32_t objectId, int32_t seconds, Po
   Sprite* sprite = FindSprite("progress");
   const Point size = SpriteSize(sprite);
   const float w = size.x * 0.8f, h = size.y * 0.5f * 0.8f;
-  auto* bar = new GUIProgressBar(objectId + kWorkBarIdBase, at.x - w / 2, at.y - 20, w, -h, sprite, false, true);
+  Rect r(at.x - w / 2, at.y - 20, at.x + w / 2, at.y - 20 - h);
+  if (const LevelObject* object = LevelInstance.FindObject(objectId)) r = WhereBarShows(r, *object);
+  auto* bar = new GUIProgressBar(objectId + kWorkBarIdBase, r.x0, r.y0, w, r.y1 - r.y0, sprite, false, true);
   bar->Start(TruncateToInt(GameLogicInstance.GetWorkTimeScale() * static_cast<float>(seconds) * 1000), 0, 1);
   bar->color = kGreen;
   WorldControls.Add(bar);

@@ -89,7 +89,14 @@ class Lint {
 
   void CheckLevel() {
     const Level& l = LevelInstance;
-    if (!(l.LevelTime > 0 && l.Deadline > l.Redline && l.LevelTime > l.Deadline && l.Redline > 0)) {
+    if (l.GameMode == ModeWalkers) {
+      // The walkers' game lasts its whole time: its best grade and both
+      // crowns on the timer's bar are measured against a Redline no shorter.
+      if (!(l.Redline >= l.LevelTime && l.LevelTime > l.Deadline && l.Deadline > 0)) {
+        Fault(Format("times %d, %d, %d are not Redline >= LevelTime > Deadline > 0 (the walkers' game)", l.LevelTime,
+                     l.Deadline, l.Redline));
+      }
+    } else if (!(l.LevelTime > 0 && l.Deadline > l.Redline && l.LevelTime > l.Deadline && l.Redline > 0)) {
       Fault(Format("times %d, %d, %d are not LevelTime > Deadline > Redline > 0", l.LevelTime, l.Deadline, l.Redline));
     }
     const bool workerLevel = l.GameMode == ModeObjectives || l.GameMode == ModeQuest;

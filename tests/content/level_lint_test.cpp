@@ -150,6 +150,29 @@ TEST_F(LevelLint, FindsWalkerTemplatesThatAreNoWalkers) {
 
 // Workers are drawn in a 64 x 64 box: every sheet the tables name is there,
 // in cells of that size.
+// The walkers' game always lasts its whole time and is graded by it: a
+// Redline shorter than the level left its best grade out of reach and its
+// silver crown off the timer's bar.
+TEST_F(LevelLint, WantsTheWalkersGamesRedlineNoShorterThanTheLevel) {
+  struct Case {
+    const char* times;  // LevelTime, Deadline, Redline
+    bool fault;
+  };
+  const Case cases[] = {
+      {"LevelTime=300\nDeadline=200\nRedline=120", true},  {"LevelTime=300\nDeadline=200\nRedline=300", false},
+      {"LevelTime=300\nDeadline=200\nRedline=360", false}, {"LevelTime=300\nDeadline=300\nRedline=300", true},
+      {"LevelTime=300\nDeadline=0\nRedline=300", true},
+  };
+  const std::string walkers = std::regex_replace(FixtureLevel(), std::regex("GameMode=0"), "GameMode=3");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.times);
+    const std::string text = std::regex_replace(walkers, std::regex("LevelTime=300\nDeadline=200\nRedline=120"), c.times);
+    ASSERT_NE(text.find(c.times), std::string::npos);
+    const std::string faults = Joined(LintLevel("lvl_fixture.dat", text));
+    EXPECT_EQ(faults.find("(the walkers' game)") != std::string::npos, c.fault) << faults;
+  }
+}
+
 TEST_F(LevelLint, EveryWorkerSheetOfTheTablesExists) {
   std::vector<const AnimRecord*> records;
   for (const AnimRecord& r : WorkerAnims) records.push_back(&r);

@@ -86,6 +86,12 @@ TEST_P(LevelPlayerTest, PlaysTheLevelToItsEnd) {
     EXPECT_FALSE(run.lost) << run.Summary();
     EXPECT_LE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
   }
+  // The walkers' game lasts its whole time unless a walker gets through; the
+  // player lets none through and earns the best grade (it earned none).
+  if (LevelInstance.GameMode == ModeWalkers) {
+    EXPECT_GE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
+    EXPECT_EQ(LevelInstance.Difficulty, 2) << run.Summary();
+  }
 }
 
 // What a level can show is loaded behind its briefing, also when the level

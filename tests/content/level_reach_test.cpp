@@ -1,11 +1,12 @@
 // Everything a player clicks in a shipped level can be clicked on every
 // shape of the screen: it lies on the screen, clear of its edges, and clear
-// of every control of the in-game HUD that takes the pointer (the bonus
-// buttons in the levels that have bonuses, the menu and briefing buttons,
-// the counters). A control over a site takes the click itself, so a site
-// there could never be worked. The ring over every site's target shows
-// whole on every shape. And everything the HUD writes stays on the screen
-// and in its own box: the counters, the quest lines, the start overlay
+// of everything the in-game HUD covers (its pictures, counters and buttons,
+// the quest panel, and the bonus band in the levels that can have bonuses),
+// which takes the pointer from the world: a site there could never be
+// worked. Every work bar and upgrade bar shows whole, clear of the HUD, and
+// the ring over every site's target whole on the screen, on every shape.
+// And everything the HUD writes stays on the screen and in its own box: the
+// counters, the quest lines (clear of their icons), the start overlay
 // (clear of the message pieces drawn over it), the hint box, the briefing's
 // title and texts, the plain messages and the speech bubbles (clear of the
 // bubble's edge and tail). The HUD is the real screen's, built on the built
@@ -32,10 +33,12 @@
 #include "gui/gui_button.h"
 #include "gui/gui_hint.h"
 #include "gui/gui_pic.h"
+#include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
 #include "gui/gui_tile_pic.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/hud_cover.h"
 #include "support/level_player.h"
 
 namespace {
@@ -47,13 +50,6 @@ constexpr float kMargin = 8;
 struct ClickSpot {
   std::string what;  // "3-1 site 30"
   Point at;
-  bool bonusLevel = false;  // the bonus buttons can show
-};
-
-struct Hud {
-  float halfW = 0, halfH = 0;
-  std::vector<std::pair<std::string, Rect>> always;  // "button 16"
-  std::vector<std::pair<std::string, Rect>> bonuses;
 };
 
 std::string Name(const char* kind, int32_t id) { return std::string(kind) + " " + std::to_string(id); }
@@ -61,9 +57,10 @@ std::string Name(const char* kind, int32_t id) { return std::string(kind) + " " 
 // What the player clicks in the level now loaded: every site (hidden ones
 // too, they open later), every building, every collectible that stays where
 // it shows; the walkers' game only has walkers.
-void CollectSpots(std::vector<ClickSpot>& spots) {
+std::vector<ClickSpot> Spots() {
+  std::vector<ClickSpot> spots;
   const Level& l = LevelInstance;
-  if (l.GameMode == ModeWalkers) return;
+  if (l.GameMode == ModeWalkers) return spots;
   const std::string level = std::to_string(StageNum) + "-" + std::to_string(LevelNum) + " ";
   for (const LevelObject* o : l.Objects) {
     const char* kind = nullptr;
@@ -73,47 +70,21 @@ void CollectSpots(std::vector<ClickSpot>& spots) {
       const CollectibleRecord* r = FindCollectibleRecord(o->ObjID);
       if (r && r->movement == CollectibleRecord::InPlace) kind = "collectible";
     }
-    if (kind) spots.push_back({level + Name(kind, o->ID), ClickPoint(*o), l.GameMode == ModeObjectives});
+    if (kind) spots.push_back({level + Name(kind, o->ID), ClickPoint(*o)});
   }
-}
-
-std::string ControlName(const GUIControl& c) { return Name(c.type == GUIControlType::Button ? "button" : "control", c.id); }
-
-// The controls of the playing screen that take the pointer, with the six
-// bonus buttons apart (hidden until a level offers a bonus).
-Hud ReadHud(const ModeGame& screen) {
-  Hud hud;
-  hud.halfW = Renderer::instance->GetHalfWidth();
-  hud.halfH = Renderer::instance->GetHalfHeight();
-  for (const GUIButton* b : screen.bonusButtons) {
-    if (b) hud.bonuses.push_back({ControlName(*b), b->rect});
-  }
-  for (const GUIControl* c : screen.controls.controls) {
-    if (!c->visible || !c->enabled || c->passive) continue;
-    if (c->id >= CmdBonusFirst && c->id < CmdBonusFirst + kHudBonusCount) continue;
-    hud.always.push_back({ControlName(*c), c->rect});
-  }
-  return hud;
-}
-
-bool Near(const Rect& r, Point p) {
-  return p.x >= r.x0 - kMargin && p.x <= r.x1 + kMargin && p.y >= r.y0 - kMargin && p.y <= r.y1 + kMargin;
+  return spots;
 }
 
 // "" when the spot can be clicked, else why not.
-std::string Trouble(const ClickSpot& spot, const Hud& hud) {
+std::string Trouble(const ClickSpot& spot, const ModeGame& screen) {
   char at[48];
   std::snprintf(at, sizeof at, " at (%.0f, %.0f)", spot.at.x, spot.at.y);
-  if (std::fabs(spot.at.x) > hud.halfW - kMargin || std::fabs(spot.at.y) > hud.halfH - kMargin) {
+  const Renderer& r = *Renderer::instance;
+  if (std::fabs(spot.at.x) > r.GetHalfWidth() - kMargin || std::fabs(spot.at.y) > r.GetHalfHeight() - kMargin) {
     return spot.what + at + " is off the screen";
   }
-  for (const auto& [name, rect] : hud.always) {
-    if (Near(rect, spot.at)) return spot.what + at + " lies under " + name;
-  }
-  if (!spot.bonusLevel) return "";
-  for (const auto& [name, rect] : hud.bonuses) {
-    if (Near(rect, spot.at)) return spot.what + at + " lies under bonus " + name;
-  }
+  const Rect aim(spot.at, 2 * kMargin, 2 * kMargin);
+  if (screen.HudCovers(aim)) return spot.what + at + " lies under " + HudPiecesUnder(screen, aim);
   return "";
 }
 
@@ -148,31 +119,94 @@ bool BootInLevel(AppDriver& driver, AspectMode aspect) {
   return driver.RunUntilIdle() && driver.Current() == ModeGameInstance;
 }
 
-}  // namespace
+std::string ScreenName(AspectMode aspect) {
+  float w = 0, h = 0;
+  GetAspectSize(aspect, w, h);
+  return "the " + std::to_string(int(w)) + " x " + std::to_string(int(h)) + " screen";
+}
 
-TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScreen) {
-  std::vector<ClickSpot> spots;
-  std::vector<std::string> trouble;
+// Boots in a level on each of the five shapes and visits every shipped level
+// there; a level that does not load fails the test.
+void VisitEveryLevelOnEveryScreen(const std::function<void(AppDriver&, AspectMode)>& visit) {
   for (AspectMode aspect = 0; aspect < AspectModeCount; ++aspect) {
     AppDriver driver(OLVANI_RUN_DIR "/");
     ASSERT_TRUE(BootInLevel(driver, aspect)) << "aspect mode " << aspect;
-    if (aspect == 0) {
-      // World coordinates are screen coordinates in every mode: the spots
-      // are read once.
-      ASSERT_EQ(VisitEveryLevel([&] { CollectSpots(spots); }), "");
-    }
-    const Hud hud = ReadHud(ModeGameScreen);
-    ASSERT_FALSE(hud.always.empty());
-    ASSERT_EQ(hud.bonuses.size(), static_cast<size_t>(kHudBonusCount));
-    float w = 0, h = 0;
-    GetAspectSize(aspect, w, h);
-    for (const ClickSpot& spot : spots) {
-      const std::string why = Trouble(spot, hud);
-      if (!why.empty()) trouble.push_back(why + " on the " + std::to_string(int(w)) + " x " + std::to_string(int(h)) + " screen");
-    }
+    ASSERT_EQ(VisitEveryLevel([&] { visit(driver, aspect); }), "");
   }
-  EXPECT_GT(spots.size(), 400u);
+}
+
+}  // namespace
+
+TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScreen) {
+  size_t spots = 0;
+  std::vector<std::string> trouble;
+  VisitEveryLevelOnEveryScreen([&](AppDriver&, AspectMode aspect) {
+    ModeGame& screen = ModeGameScreen;
+    // A bonus runs for a few seconds: a spot under its timer waits for it,
+    // and is not out of reach.
+    ShowTheBonusBand(screen, false);
+    for (const ClickSpot& spot : Spots()) {
+      ++spots;
+      const std::string why = Trouble(spot, screen);
+      if (!why.empty()) trouble.push_back(why + " on " + ScreenName(aspect));
+    }
+  });
+  EXPECT_GT(spots, 5 * 400u);
   EXPECT_TRUE(trouble.empty()) << trouble.size() << " spots cannot be clicked:\n" << Listed(trouble);
+}
+
+namespace {
+
+// "" when the bar shows whole: on the screen and clear of every piece of the
+// HUD (with the timers of running bonuses), else where it stands.
+std::string BarTrouble(const ModeGame& screen, const GUIProgressBar& bar) {
+  const Renderer& r = *Renderer::instance;
+  const Rect& b = bar.rect;
+  std::string why;
+  if (std::min(b.x0, b.x1) < -r.GetHalfWidth() || std::max(b.x0, b.x1) > r.GetHalfWidth() ||
+      std::min(b.y0, b.y1) < -r.GetHalfHeight() || std::max(b.y0, b.y1) > r.GetHalfHeight()) {
+    why = "off the screen";
+  }
+  const std::string under = HudPiecesUnder(screen, b);
+  if (!under.empty()) why += (why.empty() ? "under " : ", under ") + under;
+  if (why.empty()) return "";
+  char at[64];
+  std::snprintf(at, sizeof at, " at (%.0f, %.0f)-(%.0f, %.0f) ", b.x0, b.y0, b.x1, b.y1);
+  return at + why;
+}
+
+}  // namespace
+
+// A work bar or upgrade bar shows whole where the HUD would cover it, in
+// every shipped level on every shape with the bonus band up: 69 work bars of
+// 36 levels lay under the 4:3 screen's band (1-3's bush and stone, nothing of
+// them showing), 3-6's and 4-7's house had its upgrade bar under the crystal
+// counter and 1-5's shed under the briefing button; they stand over their
+// object there. Each bar is made as the controller makes it.
+TEST(LevelReachTest, EveryWorkAndUpgradeBarShowsWholeOnEveryScreen) {
+  size_t bars = 0;
+  std::vector<std::string> trouble;
+  VisitEveryLevelOnEveryScreen([&](AppDriver&, AspectMode aspect) {
+    ModeGame& screen = ModeGameScreen;
+    ShowTheBonusBand(screen, false);
+    for (GUIProgressBar* bar : std::vector<GUIProgressBar*>(screen.upgradeTimers)) screen.StartUpgradeTimer(-bar->id, 1);
+    for (const LevelObject* o : LevelInstance.Objects) {
+      const LevelObject* t = o->Class == ClassRoad && o->ObjID == 0 ? o->Linked : nullptr;
+      const ObjectRecord* record = t ? t->Record.Object() : nullptr;
+      if (record && record->workTime >= 1) screen.ShowWorkProgress(t->ID, 1, t->GetIndicatorPoint());
+    }
+    ShowTheBonusBand(screen, true);
+    const std::string level = std::to_string(StageNum) + "-" + std::to_string(LevelNum) + " ";
+    auto check = [&](const char* kind, const GUIProgressBar& bar, int32_t id) {
+      ++bars;
+      const std::string why = BarTrouble(screen, bar);
+      if (!why.empty()) trouble.push_back(level + kind + std::to_string(id) + why + " on " + ScreenName(aspect));
+    };
+    for (const GUIProgressBar* bar : screen.upgradeTimers) check("upgrade bar of ", *bar, -bar->id);
+    for (const GUIProgressBar* bar : screen.workBars) check("work bar of ", *bar, bar->id - kWorkBarIdBase);
+  });
+  EXPECT_GT(bars, 5 * 300u);
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " bars do not show whole:\n" << Listed(trouble);
 }
 
 namespace {
@@ -334,15 +368,31 @@ void CheckCounters(ModeGame& screen, TextCheck& check) {
   }
 }
 
-// Every quest line of the level, at its widest (the target reached), on its
-// panel and clear of the panel's frame.
+// Where a text writes past its leading blanks (each draws a cell of nothing),
+// or false when nothing shows.
+bool InkExtent(AppDriver& driver, GUIText* text, Rect& out) {
+  std::vector<DrawnQuad> quads = driver.QuadsOf([&] { text->GUIText::Draw(); });
+  size_t blanks = 0;
+  while (blanks < text->text.size() && text->text[blanks] == u' ') ++blanks;
+  quads.erase(quads.begin(), quads.begin() + static_cast<std::ptrdiff_t>(std::min(blanks, quads.size())));
+  return TextExtent(quads, out);
+}
+
+// Every quest line of the level, at its widest (the target reached, a
+// hundred walkers caught), on its panel, clear of the panel's frame and
+// beside its icon.
 void CheckQuests(ModeGame& screen, TextCheck& check) {
   for (int i = 0; i < 2; ++i) {
     GUIText* text = screen.questTexts[i];
     if (!text || !text->visible) continue;
-    screen.UpdateQuestProgress(screen.questIds[i], screen.questTargets[i]);
+    const bool walkers = LevelInstance.GameMode == ModeWalkers;
+    screen.UpdateQuestProgress(screen.questIds[i], walkers ? 100 : screen.questTargets[i]);
     const Rect panel = screen.questPanel ? Inset(screen.questPanel->rect, 8, 8) : Inset(text->rect, 0, 0);
-    check.Inside(LevelName() + " quest line " + std::to_string(i + 1), text, panel);
+    const std::string what = LevelName() + " quest line " + std::to_string(i + 1);
+    check.Inside(what, text, panel);
+    const GUIPic* icon = screen.questIcons[i];
+    Rect ink;
+    if (icon && icon->visible && InkExtent(check.driver, text, ink)) check.Clear(what, ink, "its icon", icon->rect);
   }
 }
 

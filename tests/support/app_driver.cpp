@@ -213,6 +213,13 @@ bool AppDriver::RunUntilIdle(int maxTicks) {
 
 void AppDriver::WaitForInput() { RunUntilIdle(); }
 
+bool AppDriver::SwitchTo(Mode* screen) {
+  App& app = *App::instance;
+  app.current->next = screen;
+  app.StartFade(FadeOut);
+  return RunUntilIdle() && Current() == screen;
+}
+
 void AppDriver::Send(int event, int param) {
   const double start = ThreadCpuMs();
   App::instance->OnInput(event, param);

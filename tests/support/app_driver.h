@@ -103,6 +103,11 @@ class AppDriver {
   // Ticks until no fade runs and no switch is pending.
   bool RunUntilIdle(int maxTicks = 5000);
   Mode* Current() const { return App::instance ? App::instance->current : nullptr; }
+  // The switch from the current screen to screen as the screens make it
+  // (next, a fade-out, the screen's own OnFadeDone), run until idle; true
+  // when screen is then current. A screen whose OnFadeDone chooses its own
+  // follower (the in-game screen, the main menu) goes there instead.
+  bool SwitchTo(Mode* screen);
 
   // ---- Input ----
   // Any event and parameter, at once (KeyBack, the parallax event 12).

@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
+#include "engine/app/input.h"
 #include "engine/render/renderer.h"
+#include "game/world/level.h"
+#include "gui/gui_control.h"
 #include "game/level/mode_game.h"
 #include "screens/screen_state.h"
 #include "support/back_buffer_check.h"
@@ -35,4 +38,20 @@ void AppWindowTest::BootOnMenu(const ScreenShape& shape) {
     ASSERT_TRUE(BackBufferIs(shape.width, shape.height));
   }
   ASSERT_TRUE(driver->RunUntilIdle());
+}
+
+std::vector<Pixel> AppWindowTest::PixelsOf(GUIControl* c, const std::vector<uint8_t>& frame, int width, int height) {
+  c->visible = false;
+  const std::vector<uint8_t> without = driver->ReadFrame(width, height);
+  c->visible = true;
+  return Differences(frame, without, width);
+}
+
+void AppWindowTest::EnterLevel(int stage, int level) {
+  StageNum = stage;
+  LevelNum = level;
+  driver->app().SetMode(ModeGameInstance);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  ASSERT_EQ(driver->Current(), ModeGameInstance);
+  driver->Key(KeyEscape);
 }

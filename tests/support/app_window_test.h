@@ -6,22 +6,15 @@
 // (ctest runs each test on its own).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
-#include <ostream>
+#include <vector>
 
 #include "support/app_driver.h"
+#include "support/frame_pixels.h"
+#include "support/screen_shape.h"
 
-// A screen shape: the aspect mode the App runs in and the window of its
-// logical size, so that one pixel is one unit.
-struct ScreenShape {
-  const char* name;  // for test and frame names: "4x3", "16x9", "16x10"
-  AspectMode aspect;
-  int width, height;
-};
-inline constexpr ScreenShape kShape4x3{"4x3", 0, 1024, 768};
-inline constexpr ScreenShape kShape16x9{"16x9", 3, 1280, 720};
-inline constexpr ScreenShape kShape16x10{"16x10", 4, 1280, 800};
-inline std::ostream& operator<<(std::ostream& out, const ScreenShape& shape) { return out << shape.name; }
+class GUIControl;
 
 class AppWindowTest : public ::testing::Test {
  public:
@@ -41,6 +34,14 @@ class AppWindowTest : public ::testing::Test {
   // The skips of a window test and a driver on the built content, without a
   // window yet; for a fixture that opens its window itself (or none).
   void MakeDriver();
+
+  // The in-game screen entered with the level, from the screen at hand,
+  // and its briefing closed by Escape.
+  void EnterLevel(int stage, int level);
+
+  // The pixels of the frame (width x height) that change when the control
+  // is not drawn: what the control itself shows.
+  std::vector<Pixel> PixelsOf(GUIControl* c, const std::vector<uint8_t>& frame, int width, int height);
 
   std::unique_ptr<AppDriver> driver;
   // The back buffer must be the window's size, one pixel per unit; a fixture

@@ -218,6 +218,15 @@ ProgressRecord ProgressWithWins(WonLevels won, uint32_t flags) {
   ProgressRecord p{};
   p.Clear();
   p.flags = flags;
-  for (auto [stage, level] : won) p.LevelRec(stage, level)->stars[0] = 1;
+  for (auto [stage, level] : won) WinLevel(p, stage, level);
   return p;
 }
+
+bool WinLevel(ProgressRecord& progress, int stage, int level, int grade) {
+  LevelRecord* record = progress.LevelRec(stage, level);
+  if (!record) return false;
+  for (int g = 0; g <= grade; ++g) record->stars[g] = 1;
+  return true;
+}
+
+void BeginGame(ProgressRecord& progress) { progress.flags |= ProgressStageStarted | (ProgressStageBought * 0xFu); }

@@ -21,8 +21,10 @@
 //   - `names`: every effect, sound and music name the code asked for, as
 //     "effect fire", "sound button_click", "music menu", in order.
 // Its App driver (support/app_driver.h) runs the program's own App with all
-// its services, tick by tick, for scenarios across screens. Extend this
-// harness rather than starting another one.
+// its services, tick by tick, for scenarios across screens; its screen tour
+// (support/screen_tour.h) brings that App to every screen and dialog of the
+// game in turn, for the sweeps over them all. Extend this harness rather
+// than starting another one.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -120,6 +122,11 @@ using WonLevels = std::initializer_list<std::pair<int, int>>;
 // A cleared progress record with these flags and the first star of every
 // level named set (a win).
 ProgressRecord ProgressWithWins(WonLevels won, uint32_t flags = 0);
+// Marks a level won at best grade (0..2): its stars up to the grade. False,
+// with nothing changed, outside stages 1..4 and levels 1..11.
+bool WinLevel(ProgressRecord& progress, int stage, int level, int grade = 0);
+// A game begun as a new game begins it: stage 1 started, all four bought.
+void BeginGame(ProgressRecord& progress);
 
 // A fixture with a Harness named h.
 class HarnessTest : public ::testing::Test {

@@ -432,9 +432,9 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame) {
 
 namespace {
 
-// Whether a player can click the point of the screen: on it, and not under a
-// control that takes the pointer there (the topmost enabled one under it,
-// as the screen's own lists find it).
+// Whether a player can click the point of the screen: on it, not under what
+// the HUD covers, and not under a control that takes the pointer there (the
+// topmost enabled one under it, as the screen's own lists find it).
 bool TakesPointer(const GUIControlList& list, Point p) {
   for (size_t i = list.controls.size(); i-- > 0;) {
     const GUIControl* c = list.controls[i];
@@ -447,7 +447,7 @@ bool Reachable(const ModeGame& screen, Point p) {
   const float margin = 4;
   const Renderer& r = *Renderer::instance;
   if (std::fabs(p.x) > r.GetHalfWidth() - margin || std::fabs(p.y) > r.GetHalfHeight() - margin) return false;
-  return !TakesPointer(screen.controls, p) && !TakesPointer(screen.HudControls, p);
+  return !screen.TakesPointer(p) && !TakesPointer(screen.controls, p) && !TakesPointer(screen.HudControls, p);
 }
 
 // A reachable spot of the world with nothing to work under it, for the click
@@ -469,16 +469,16 @@ Point FreeSpot(const ModeGame& screen) {
 
 }  // namespace
 
-LevelRun PlayOnScreen(AppDriver& driver, int frameLimit) {
+LevelRun PlayOnScreen(AppDriver& driver, int frameLimit, const std::function<bool()>& until) {
   ScreenHost host;
   host.tick = [&] { driver.Tick(); };
   host.moveTo = [&](Point p) { driver.MoveTo(p.x, p.y); };
   host.clickAt = [&](Point p) { driver.ClickAt(p.x, p.y); };
   host.click = [&](int id) { return driver.Click(id); };
-  return PlayOnScreen(host, frameLimit);
+  return PlayOnScreen(host, frameLimit, until);
 }
 
-LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit) {
+LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit, const std::function<bool()>& until) {
   ModeGame& screen = ModeGameScreen;
   const GameLogic& logic = GameLogicInstance;
   LevelRun run;
@@ -497,6 +497,7 @@ LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit) {
   const bool workerLevel = LevelInstance.GameMode == ModeObjectives || LevelInstance.GameMode == ModeQuest;
   const int lastFrame = frameLimit > 0 ? frameLimit : (LevelInstance.LevelTime + 120) * 10;
   while (!logic.ResultShown && frame < lastFrame) {
+    if (until && until()) break;
     if (workerLevel && logic.EndTimer < 0 && screen.IsLevelTimerFinished()) break;
     if (screen.IsMessageDimVisible() && screen.dialogButton) {
       host.clickAt(screen.dialogButton->GetCenter());

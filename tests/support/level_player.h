@@ -103,8 +103,9 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame = nullp
 // dialog closed by its continue button; each frame is one tick of the driver
 // (its tickMs should be 100). The player clicks only what shows on the
 // screen outside the HUD's controls. A frame limit above 0 stops the play
-// after that many frames, whatever the level's state.
-LevelRun PlayOnScreen(AppDriver& driver, int frameLimit = 0);
+// after that many frames, whatever the level's state; until, when given,
+// stops it as soon as it holds (checked before each decision).
+LevelRun PlayOnScreen(AppDriver& driver, int frameLimit = 0, const std::function<bool()>& until = nullptr);
 
 // What the player needs of whatever runs the in-game screen: a frame, a
 // pointer move, a click at a point and a click on a control by its id
@@ -116,4 +117,4 @@ struct ScreenHost {
   std::function<void(Point)> clickAt;
   std::function<bool(int)> click;
 };
-LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit = 0);
+LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit = 0, const std::function<bool()>& until = nullptr);

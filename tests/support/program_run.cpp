@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "support/temp_folder.h"
+#include "support/x_client.h"
 
 namespace {
 
@@ -36,18 +37,12 @@ ProgramRun::~ProgramRun() {
 bool ProgramRun::Running() const { return pid_ > 0 && ReadWholeFile(folder_ + "status").empty(); }
 
 bool ProgramRun::WaitForWindow(const std::string& display, int seconds) {
-  // By the clock: on a busy machine each search itself takes a good part of a second.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  bool first = true;
-  while (window_.empty() && Running() && (first || std::chrono::steady_clock::now() < deadline)) {
-    first = false;
-    std::system(("DISPLAY=" + display + " xdotool search --onlyvisible --pid " + std::to_string(pid_) + " >'" +
-                 folder_ + "window' 2>/dev/null")
-                    .c_str());
-    const std::string found = ReadWholeFile(folder_ + "window");
-    window_ = found.substr(0, found.find('\n'));
-    if (window_.empty()) Pause(100);
-  }
+  if (window_.empty()) window_ = WaitForVisibleWindowOf(display, pid_, seconds, [this] { return Running(); });
+  return !window_.empty();
+}
+
+bool ProgramRun::WaitForRetitledWindow(const std::string& display, int seconds) {
+  window_ = WaitForRetitledWindowOf(display, pid_, seconds, [this] { return Running(); });
   return !window_.empty();
 }
 
@@ -63,7 +58,9 @@ void ProgramRun::Signal(int signal) const {
 }
 
 int ProgramRun::WaitForExit(int seconds) {
-  for (int i = 0; i < seconds * 10 && Running(); ++i) Pause(100);
+  // Often enough that a test can time the end to a few hundredths of a second.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (Running() && std::chrono::steady_clock::now() < deadline) Pause(20);
   if (Running()) {
     kill(pid_, SIGKILL);
     for (int i = 0; i < 50 && Running(); ++i) Pause(100);

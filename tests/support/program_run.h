@@ -18,6 +18,11 @@ class ProgramRun {
   bool Running() const;
   // True once a window of the program shows on display (within seconds).
   bool WaitForWindow(const std::string& display, int seconds);
+  // The same, once the window is shown and then given its title again (the
+  // game's load has reached its fonts).
+  bool WaitForRetitledWindow(const std::string& display, int seconds);
+  // That window's number, as xdotool gives it; empty until it showed.
+  const std::string& window() const { return window_; }
   // Clicks the program's window at the pixel (x, y) of its client area.
   void Click(const std::string& display, int x, int y);
   void Signal(int signal) const;

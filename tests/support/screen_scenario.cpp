@@ -4,6 +4,7 @@
 
 #include "engine/app/app.h"
 #include "screens/screen_state.h"
+#include "support/harness.h"
 
 void ScreenScenario::TearDown() {
   driver.reset();
@@ -31,21 +32,12 @@ ProgressRecord ScreenScenario::SavedProgress() {
 }
 
 void ScreenScenario::Win(int stage, int level, int grade) {
-  LevelRecord* record = Progress().LevelRec(stage, level);
-  ASSERT_NE(record, nullptr);
-  for (int g = 0; g <= grade; ++g) record->stars[g] = 1;
+  ASSERT_TRUE(WinLevel(Progress(), stage, level, grade)) << "no level " << stage << "-" << level;
 }
 
-void ScreenScenario::BeginGame() {
-  Progress().flags |= ProgressStageStarted | (ProgressStageBought * 0xFu);
-}
+void ScreenScenario::BeginGame() { ::BeginGame(Progress()); }
 
-void ScreenScenario::SwitchTo(Mode* screen) {
-  App& app = driver->app();
-  app.current->next = screen;
-  app.StartFade(FadeOut);
-  driver->RunUntilIdle();
-}
+void ScreenScenario::SwitchTo(Mode* screen) { driver->SwitchTo(screen); }
 
 void CopyBuiltContentWithout(const std::string& folder, const std::vector<std::string>& leftOut) {
   namespace fs = std::filesystem;

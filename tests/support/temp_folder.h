@@ -1,6 +1,7 @@
 #pragma once
 // A fresh folder under the system temp folder, removed with everything in it
 // when the fixture ends. path() ends in "/".
+#include <cstdint>
 #include <string>
 
 class TempFolder {
@@ -20,3 +21,5 @@ class TempFolder {
 
 // The whole content of a file, or empty when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
+// Nanoseconds since the epoch of the file's last change; 0 when it is missing.
+int64_t FileModifiedAt(const std::string& path);

@@ -4,7 +4,8 @@
 // gets an 800 x 600 window), and the first frame must fill that window.
 // The splash screen's first picture was drawn into the old, larger buffer
 // and showed as a strip at the bottom until the next frame, a second later.
-// And what it shows when another window uncovers it while it is inactive.
+// And what it shows when another window uncovers it while it is inactive,
+// and of a full-screen window with and without a window manager.
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,8 @@
 #include "screens/screen_state.h"
 #include "support/app_window_test.h"
 #include "support/back_buffer_check.h"
+#include "support/own_x_server.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -38,17 +43,13 @@ struct Shown {
   const uint8_t* At(int x, int y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
 };
 
-// The window's pixels as the X server has them, left as <name>.png.
-Shown ReadShownWindow(const std::string& name) {
+// A window's pixels as the X server has them, left as <name>.png.
+Shown ReadShown(Display* display, Window window, const std::string& name) {
   Shown shown;
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(GetMainWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return shown;
-  Display* display = info.info.x11.display;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes)) return shown;
-  XImage* image = XGetImage(display, info.info.x11.window, 0, 0, unsigned(attributes.width),
-                            unsigned(attributes.height), AllPlanes, ZPixmap);
+  if (!XGetWindowAttributes(display, window, &attributes)) return shown;
+  XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                            AllPlanes, ZPixmap);
   if (!image) return shown;
   shown.width = attributes.width;
   shown.height = attributes.height;
@@ -74,6 +75,30 @@ Shown ReadShownWindow(const std::string& name) {
   EXPECT_TRUE(EncodePng(picture, png));
   EXPECT_TRUE(WriteImageFile(std::string(OLVANI_ARTIFACT_DIR) + "/" + name + ".png", png));
   return shown;
+}
+
+// The main window's X connection and window; false on another window system.
+bool MainX11Window(Display*& display, Window& window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(GetMainWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  window = info.info.x11.window;
+  return true;
+}
+
+// The main window's pixels.
+Shown ReadShownWindow(const std::string& name) {
+  Display* display = nullptr;
+  Window window = 0;
+  return MainX11Window(display, window) ? ReadShown(display, window, name) : Shown{};
+}
+
+// The whole screen the main window is on, as a player sees it.
+Shown ReadShownScreen(const std::string& name) {
+  Display* display = nullptr;
+  Window window = 0;
+  return MainX11Window(display, window) ? ReadShown(display, DefaultRootWindow(display), name) : Shown{};
 }
 
 bool Black(const uint8_t* p) { return p[0] < 16 && p[1] < 16 && p[2] < 16; }
@@ -152,6 +177,14 @@ class WindowManager {
   bool running = false;
 };
 
+// What a test of its own window made: the device, the window and the video.
+void ReleaseOwnWindow() {
+  if (Renderer::instance) Renderer::instance->ReleaseDevice();
+  delete Renderer::instance;
+  DestroyMainWindow();
+  QuitVideo();
+}
+
 // A test's own window, device and video under a window manager; what the
 // test makes goes at its end, however it ends.
 class UnderWindowManager {
@@ -169,11 +202,7 @@ class UnderWindowManager {
   UnderWindowManager(const UnderWindowManager&) = delete;
   UnderWindowManager& operator=(const UnderWindowManager&) = delete;
   ~UnderWindowManager() {
-    if (!started) return;
-    if (Renderer::instance) Renderer::instance->ReleaseDevice();
-    delete Renderer::instance;
-    DestroyMainWindow();
-    QuitVideo();
+    if (started) ReleaseOwnWindow();
   }
 
  private:
@@ -181,16 +210,68 @@ class UnderWindowManager {
   bool started = false;
 };
 
-// The main window's size as the X server has it.
-bool ShownSize(int& width, int& height) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!SDL_GetWindowWMInfo(GetMainWindow(), &info) || info.subsystem != SDL_SYSWM_X11) return false;
+// A test's own window, device and video on an X server of its own with no
+// window manager, at a screen size of the test's choosing; DISPLAY names
+// that server while the object lives (SDL's video reads it as it starts).
+class WithoutWindowManager {
+ public:
+  // Why the test cannot run here; empty when the server runs.
+  std::string Start(const std::string& screen) {
+    if (Renderer::instance || GetMainWindow()) return "another test holds the window; run this one alone";
+    server = std::make_unique<OwnXServer>(folder.path(), screen);
+    if (server->display().empty()) return "Xvfb did not start";
+    if (const char* display = std::getenv("DISPLAY")) displayBefore = display;
+    setenv("DISPLAY", server->display().c_str(), 1);
+    started = true;
+    return "";
+  }
+  WithoutWindowManager() = default;
+  WithoutWindowManager(const WithoutWindowManager&) = delete;
+  WithoutWindowManager& operator=(const WithoutWindowManager&) = delete;
+  ~WithoutWindowManager() {
+    if (!started) return;
+    ReleaseOwnWindow();
+    if (displayBefore.empty()) unsetenv("DISPLAY");
+    else setenv("DISPLAY", displayBefore.c_str(), 1);
+  }
+
+ private:
+  TempFolder folder;
+  std::unique_ptr<OwnXServer> server;
+  std::string displayBefore;
+  bool started = false;
+};
+
+// The main window's size (and, when asked, its place on its parent: the
+// screen, without a window manager) as the X server has it.
+bool ShownSize(int& width, int& height, int* left = nullptr, int* top = nullptr) {
+  Display* display = nullptr;
+  Window window = 0;
   XWindowAttributes attributes;
-  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return false;
+  if (!MainX11Window(display, window) || !XGetWindowAttributes(display, window, &attributes)) return false;
   width = attributes.width;
   height = attributes.height;
+  if (left) *left = attributes.x;
+  if (top) *top = attributes.y;
   return true;
+}
+
+// One frame as the program draws it: the window's events, then a plain frame.
+void DrawPlainFrame(Renderer* renderer) {
+  SDL_PumpEvents();
+  renderer->BeginScene();
+  renderer->Clear(0xFF3080C0);
+  renderer->EndScene();
+  renderer->Present();
+}
+
+// Frames until the window is shown as wanted, however late a window
+// manager's grant comes on a busy machine (20 s at the most).
+void PresentUntil(Renderer* renderer, const std::function<bool()>& shownAsWanted) {
+  for (const uint32_t end = SDL_GetTicks() + 20000; SDL_GetTicks() < end; SDL_Delay(20)) {
+    DrawPlainFrame(renderer);
+    if (shownAsWanted()) return;
+  }
 }
 
 // Window messages to the App, then one tick, as the program's loop runs.
@@ -322,20 +403,9 @@ TEST_F(FirstFrameAloneTest, UnderAWindowManagerAWindowBackFromFullScreenHasItsWi
   const PixelSize windowed{device->backBufferWidth, device->backBufferHeight};
   ASSERT_LT(windowed.height, screen.height) << "the screen is too small for a window";
   ShowMainWindow();
-  // Frames as the program draws them until the window has the wanted size,
-  // however late the manager's grant comes on a busy machine.
-  const auto drawFrame = [renderer] {
-    SDL_PumpEvents();
-    renderer->BeginScene();
-    renderer->Clear(0xFF3080C0);
-    renderer->EndScene();
-    renderer->Present();
-  };
   const auto presentUntil = [&](PixelSize wanted, int& width, int& height) {
-    for (const uint32_t end = SDL_GetTicks() + 20000; SDL_GetTicks() < end; SDL_Delay(20)) {
-      drawFrame();
-      if (ShownSize(width, height) && width == wanted.width && height == wanted.height) return;
-    }
+    PresentUntil(renderer,
+                 [&] { return ShownSize(width, height) && width == wanted.width && height == wanted.height; });
   };
   int width = 0, height = 0;
   presentUntil(windowed, width, height);
@@ -348,7 +418,7 @@ TEST_F(FirstFrameAloneTest, UnderAWindowManagerAWindowBackFromFullScreenHasItsWi
   renderer->SetFullscreen(false);
   presentUntil(windowed, width, height);
   // A size that is late to settle would show in the frames after the grant.
-  for (const uint32_t end = SDL_GetTicks() + 1000; SDL_GetTicks() < end; SDL_Delay(20)) drawFrame();
+  for (const uint32_t end = SDL_GetTicks() + 1000; SDL_GetTicks() < end; SDL_Delay(20)) DrawPlainFrame(renderer);
   ASSERT_TRUE(ShownSize(width, height));
   ASSERT_EQ(width, windowed.width) << "the window came back at another size than the windowed one";
   ASSERT_EQ(height, windowed.height);
@@ -360,4 +430,75 @@ TEST_F(FirstFrameAloneTest, UnderAWindowManagerAWindowBackFromFullScreenHasItsWi
   ASSERT_EQ(shown.height, windowed.height);
   EXPECT_FALSE(Black(shown.At(width - 4, height - 4))) << "the bottom-right corner was not drawn";
   EXPECT_FALSE(Black(shown.At(4, 4)));
+}
+
+namespace {
+
+// Where a window is on the screen, and its size.
+struct Place {
+  int left = -1, top = -1, width = 0, height = 0;
+  bool operator==(const Place&) const = default;
+};
+
+void PrintTo(const Place& p, std::ostream* out) {
+  *out << p.width << "x" << p.height << " at (" << p.left << ", " << p.top << ")";
+}
+
+}  // namespace
+
+// "/fs" on a screen larger than the window, with no window manager to carry
+// the full-screen request out: the window stayed 1280 x 720 in the middle of
+// a 1920 x 1080 screen, black all round it. Then back to a window, as
+// Alt+Enter does, and into full screen again.
+TEST_F(FirstFrameAloneTest, WithoutAWindowManagerFullScreenCoversAScreenLargerThanTheWindow) {
+  WithoutWindowManager own;
+  const std::string why = own.Start("1920x1080x24");
+  if (!why.empty()) GTEST_SKIP() << why;
+  ASSERT_TRUE(InitVideo());
+  const PixelSize screen = GetDesktopSize();
+  ASSERT_EQ(screen, (PixelSize{1920, 1080}));
+  ASSERT_TRUE(CreateMainWindow(kWidth, kHeight, true, false));
+  Renderer* renderer = Renderer::Create();
+  renderer->SetAspectMode(3);
+  renderer->fullScreen = true;
+  if (!renderer->Init(false)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+  const GraphicsDevice* device = renderer->GetGraphicsDevice();
+  ShowMainWindow();
+  // Frames until the window is where it is wanted, and then for a while
+  // there (the first frame after a change takes the new size).
+  const auto presentUntil = [&](const Place& wanted) {
+    Place shown;
+    PresentUntil(renderer,
+                 [&] { return ShownSize(shown.width, shown.height, &shown.left, &shown.top) && shown == wanted; });
+    for (const uint32_t end = SDL_GetTicks() + 500; SDL_GetTicks() < end; SDL_Delay(20)) DrawPlainFrame(renderer);
+    ShownSize(shown.width, shown.height, &shown.left, &shown.top);
+    SDL_Delay(200);  // the X server has the frame
+    return shown;
+  };
+  // Sample points over the whole screen that show no window.
+  const auto blackPoints = [](const Shown& shown) {
+    int count = 0;
+    for (int y = 2; y < shown.height; y += 54)
+      for (int x = 2; x < shown.width; x += 64) count += Black(shown.At(x, y)) ? 1 : 0;
+    return count;
+  };
+  const Place whole{0, 0, screen.width, screen.height};
+  EXPECT_EQ(presentUntil(whole), whole) << "the window does not cover the screen";
+  EXPECT_EQ(device->backBufferWidth, screen.width) << "the frame is drawn for another size than the window's";
+  EXPECT_EQ(device->backBufferHeight, screen.height);
+  EXPECT_EQ(blackPoints(ReadShownScreen("full_screen_without_window_manager")), 0);
+
+  renderer->SetFullscreen(false);
+  const Place windowed{(screen.width - kWidth) / 2, (screen.height - kHeight) / 2, kWidth, kHeight};
+  EXPECT_EQ(presentUntil(windowed), windowed) << "the window came back at another size or place";
+  EXPECT_EQ(device->backBufferWidth, kWidth);
+  EXPECT_EQ(device->backBufferHeight, kHeight);
+  const Shown again = ReadShownScreen("windowed_again_without_window_manager");
+  ASSERT_EQ(again.width, screen.width);
+  EXPECT_TRUE(Black(again.At(10, 10))) << "the screen around the window is not the bare screen";
+  EXPECT_FALSE(Black(again.At(screen.width / 2, screen.height / 2)));
+
+  renderer->SetFullscreen(true);
+  EXPECT_EQ(presentUntil(whole), whole) << "the window does not cover the screen again";
+  EXPECT_EQ(blackPoints(ReadShownScreen("full_screen_again_without_window_manager")), 0);
 }

@@ -250,23 +250,26 @@ TEST_F(GlFullScreenTest, SwitchKeepsTexturesAndReportsOneReset) {
   EXPECT_RGB_NEAR(PixelAt(5, 5), 255, 0, 0);
 }
 
-// Xvfb has no window manager, so nothing grants the full-screen request:
-// the window keeps its 1280 x 720 on the 1280 x 800 screen, and the whole
-// picture must fit it, the top row and the bottom row included.
-TEST_F(GlFullScreenTest, AFullScreenRequestNobodyGrantsStillFitsThePictureToTheWindow) {
+// Xvfb has no window manager to carry the full-screen request out, so the
+// device does: the window covers the 1280 x 800 screen (it kept its
+// 1280 x 720 before), and the next frame fills it, the top row and the
+// bottom row included.
+TEST_F(GlFullScreenTest, AFullScreenRequestWithoutAWindowManagerCoversTheScreenAndTheNextFrameFillsIt) {
+  const PixelSize screen = GetDesktopSize();
   renderer->SetFullscreen(true);
   renderer->Present();
-  EXPECT_EQ(device->backBufferWidth, Width);
-  EXPECT_EQ(device->backBufferHeight, Height);
+  EXPECT_EQ(device->backBufferWidth, screen.width);
+  EXPECT_EQ(device->backBufferHeight, screen.height);
+  renderer->BeginScene();  // the next frame, as the program draws it
   renderer->ResetStates();
   renderer->Clear(0xFF000000);
   renderer->SetTexture(nullptr);
-  FillPixels(0, 0, Width, 8, 0xFFFFFFFF);
+  FillPixels(0, 0, Width, 8, 0xFFFFFFFF);  // the logical screen's top and bottom rows
   FillPixels(0, Height - 8, Width, Height, 0xFF0000FF);
-  SaveFrame("gl_full_screen_not_granted");
+  SaveFrame("gl_full_screen_without_window_manager");
   EXPECT_RGB_NEAR(PixelAt(640, 3), 255, 255, 255);
-  EXPECT_RGB_NEAR(PixelAt(640, Height - 4), 0, 0, 255);
-  EXPECT_RGB_NEAR(PixelAt(640, Height / 2), 0, 0, 0);
+  EXPECT_RGB_NEAR(PixelAt(640, screen.height - 4), 0, 0, 255);
+  EXPECT_RGB_NEAR(PixelAt(640, screen.height / 2), 0, 0, 0);
   renderer->SetFullscreen(false);
   renderer->Present();
 }

@@ -61,8 +61,9 @@ void GlTest::SetUp() {
 
 std::vector<uint8_t> GlTest::ReadFrame() {
   renderer->Flush();
-  std::vector<uint8_t> pixels(static_cast<size_t>(Width) * Height * 4);
-  EXPECT_TRUE(device->ReadPixels(0, 0, Width, Height, pixels.data()));
+  const int width = device->backBufferWidth, height = device->backBufferHeight;
+  std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+  EXPECT_TRUE(device->ReadPixels(0, 0, width, height, pixels.data()));
   return pixels;
 }
 
@@ -77,9 +78,9 @@ void GlTest::SaveFrame(const std::string& name) {
   const std::vector<uint8_t> pixels = ReadFrame();
   PngPicture picture;
   picture.samples = pixels.data();
-  picture.width = Width;
-  picture.height = Height;
-  picture.pitch = static_cast<size_t>(Width) * 4;
+  picture.width = static_cast<uint32_t>(device->backBufferWidth);
+  picture.height = static_cast<uint32_t>(device->backBufferHeight);
+  picture.pitch = static_cast<size_t>(device->backBufferWidth) * 4;
   picture.colorType = PngRgba;
   std::vector<uint8_t> png;
   ASSERT_TRUE(EncodePng(picture, png));

@@ -25,7 +25,8 @@ class GlTest : public ::testing::Test {
 
  protected:
   void SetUp() override;
-  // Reads the back buffer (before Present), top row first, bytes R, G, B, A.
+  // Reads the back buffer (before Present), top row first, bytes R, G, B, A;
+  // Width x Height but where a test changed the window's size.
   std::vector<uint8_t> ReadFrame();
   Rgb PixelAt(int x, int y);  // top-left origin
   // Leaves the back buffer as a PNG in the artifact folder.

@@ -30,30 +30,10 @@
 
 namespace {
 
-// The pixels (column, row from the top left) in which two frames differ.
-struct Pixel {
-  int x, y;
-};
 std::vector<Pixel> Differences(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-  std::vector<Pixel> pixels;
-  for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
-    const int d = std::abs(a[i] - b[i]) + std::abs(a[i + 1] - b[i + 1]) + std::abs(a[i + 2] - b[i + 2]);
-    if (d > 60) pixels.push_back({int(i / 4) % AppWindowTest::kWidth, int(i / 4) / AppWindowTest::kWidth});
-  }
-  return pixels;
+  return ::Differences(a, b, AppWindowTest::kWidth);
 }
-
-// A rect of screen units as pixel columns and rows of the 16:9 window.
-struct PixelBox {
-  int x0, y0, x1, y1;
-  bool Holds(const Pixel& p) const { return p.x >= x0 && p.x < x1 && p.y >= y0 && p.y < y1; }
-};
-PixelBox ToPixels(const Rect& r) {
-  const float left = std::min(r.x0, r.x1), right = std::max(r.x0, r.x1);
-  const float top = std::max(r.y0, r.y1), bottom = std::min(r.y0, r.y1);
-  return {int(left) + AppWindowTest::kWidth / 2, AppWindowTest::kHeight / 2 - int(top),
-          int(right) + AppWindowTest::kWidth / 2, AppWindowTest::kHeight / 2 - int(bottom)};
-}
+PixelBox ToPixels(const Rect& r) { return ::ToPixels(r, AppWindowTest::kWidth, AppWindowTest::kHeight); }
 
 class HudTextsFrameTest : public AppWindowTest {
  protected:
@@ -63,20 +43,11 @@ class HudTextsFrameTest : public AppWindowTest {
 
   // The level entered and its briefing closed.
   void Enter(int stage, int level) {
-    StageNum = stage;
-    LevelNum = level;
-    driver->app().SetMode(ModeGameInstance);
-    ASSERT_TRUE(driver->RunUntilIdle());
-    ASSERT_EQ(driver->Current(), ModeGameInstance);
-    driver->Key(KeyEscape);
+    EnterLevel(stage, level);
     driver->Tick(30);
   }
-  // The pixels of the frame that change when the control is not drawn.
   std::vector<Pixel> PixelsOf(GUIControl* c, const std::vector<uint8_t>& frame) {
-    c->visible = false;
-    const std::vector<uint8_t> without = driver->ReadFrame(kWidth, kHeight);
-    c->visible = true;
-    return Differences(frame, without);
+    return AppWindowTest::PixelsOf(c, frame, kWidth, kHeight);
   }
   // The message or character dialog of the level's object with that text,
   // shown.

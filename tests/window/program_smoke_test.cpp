@@ -1,16 +1,19 @@
 // The program itself under Xvfb: it starts from its run folder, opens its
-// window and runs its loop until it is told to end (SDL turns the
-// termination signal into a close of the window, and the program does the
-// same with the hang-up a closing terminal sends), then ends cleanly,
-// keeping the switches in the settings; when its X server goes away it
-// still ends through its shut-down and saves; a second instance ends at once
-// while the lock is held, and so does one with no display to open. Each run gets its own runtime and data folders, so
+// window and runs its loop until it is told to end (the termination signal
+// and the hang-up a closing terminal sends are taken as a close of the
+// window), then ends cleanly,
+// keeping the switches in the settings; when its X server goes away, or
+// another client destroys its window, it still ends through its shut-down
+// and saves, and an X error of anything else is said and play goes on; a
+// second instance ends at once while the lock is held, and so does one with
+// no display to open. Each run gets its own runtime and data folders, so
 // that locks and saves of other runs never meet.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -24,8 +27,10 @@
 #include "engine/platform/platform.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "support/own_x_server.h"
+#include "support/level_route.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
+#include "support/x_client.h"
 
 namespace {
 
@@ -155,13 +160,71 @@ TEST_F(ProgramTest, AHangUpIgnoredAtItsStartStaysIgnored) {
 TEST_F(ProgramTest, ADisplayThatCannotBeOpenedEndsItAtOnceWithALine) {
   // SDL then takes a video driver that shows nothing: the game played
   // unseen, holding its lock, until it was killed.
-  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(":64999"), "/wn");
-  EXPECT_EQ(program.WaitForExit(60), 0) << "it ran on with nothing to show it on\n" << program.Stderr();
-  EXPECT_EQ(program.Stderr(),
-            "olvani: video: the display \":64999\" could not be opened; there is nothing to show the game on\n");
-  const int lock = LockFileExclusive(runtime.path() + "Olvani.lock");
-  EXPECT_GE(lock, 0) << "the lock is still held";
-  UnlockFile(lock);
+  const struct {
+    std::string display;
+    std::string line;
+  } cases[] = {
+      {"DISPLAY=:64999",
+       "olvani: video: the display \":64999\" could not be opened; there is nothing to show the game on\n"},
+      {"-u DISPLAY", "olvani: video: DISPLAY is not set; there is nothing to show the game on\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display);
+    TempFolder run;  // a run's own pid, status and lock
+    ProgramRun program(OLVANI_RUN_DIR "/olvani", run.path(),
+                       c.display + " XDG_RUNTIME_DIR='" + run.path() + "' XDG_DATA_HOME='" + data.path() + "'", "/wn");
+    EXPECT_EQ(program.WaitForExit(60), 0) << "it ran on with nothing to show it on\n" << program.Stderr();
+    EXPECT_EQ(program.Stderr(), c.line);
+    const int lock = LockFileExclusive(run.path() + "Olvani.lock");
+    EXPECT_GE(lock, 0) << "the lock is still held";
+    UnlockFile(lock);
+  }
+}
+
+TEST_F(ProgramTest, AWindowDestroyedByAnotherClientInALevelEndsItWithTheLevelSaved) {
+  // As a task bar's forced close does: the next request on the window fails
+  // with an X error, which Xlib's default handler answered with exit(1)
+  // from inside the call, nothing saved.
+  LevelRoute route;
+  route.Prepare();
+  if (HasFatalFailure() || IsSkipped()) return;
+  OwnXServer x(runtime.path());
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(),
+                     "DISPLAY=" + x.display() + " XDG_RUNTIME_DIR='" + runtime.path() + "' " + route.DataHome(),
+                     "/wn /16x9");
+  ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
+  ASSERT_TRUE(route.PlayInto(program, x.display(), 120)) << "the level never came up\n" << program.Stderr();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames of the level
+  const int64_t startedAt = FileModifiedAt(route.SavedLevelFile());
+  ASSERT_TRUE(DestroyWindowAsAnotherClient(x.display(), program.window()));
+  EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
+  EXPECT_GT(FileModifiedAt(route.SavedLevelFile()), startedAt) << "the level was not saved at the end";
+  EXPECT_EQ(program.Stderr(), "olvani: the window was destroyed by another program; ending\n");
+}
+
+TEST_F(ProgramTest, AnXErrorOfAnotherResourceIsSaidAndPlayGoesOn) {
+  // A drag from a client that went meanwhile: SDL answers the drag, and the
+  // server reports a window it does not know. The program's window is
+  // untouched, so the game plays on.
+  OwnXServer x(runtime.path());
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(x.display()), "/wn");
+  ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
+  ASSERT_TRUE(DragOverFromAGoneWindow(x.display(), program.window()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (program.Running() && program.Stderr().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // frames after the error
+  const std::string said = program.Stderr();
+  EXPECT_TRUE(program.Running()) << "the X error ended it\n" << said;
+  EXPECT_EQ(said.find("olvani: X error BadWindow"), 0u) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
+  uint32_t flags = 0;
+  EXPECT_TRUE(SavedFlags(flags)) << "the settings were not saved";
 }
 
 TEST_F(ProgramTest, ASecondInstanceEndsAtOnceWhileTheFirstHoldsTheLock) {

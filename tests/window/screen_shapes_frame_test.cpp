@@ -110,8 +110,6 @@ class ScreenShapesFrameTest : public AppWindowTest, public ::testing::WithParamI
   float pixelsPerUnit = 1;
 };
 
-std::string ShapeName(const ::testing::TestParamInfo<ScreenShape>& info) { return info.param.name; }
-
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapesFrameTest, ::testing::Values(kShape4x3, kShape16x9, kShape16x10),

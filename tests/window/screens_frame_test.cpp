@@ -29,6 +29,7 @@
 #include "screens/screen_state.h"
 #include "gl_fixture.h"
 #include "support/app_window_test.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -360,8 +361,8 @@ TEST_F(ProgressionFrameTest, EveryItemsRowOfStarsShowsWholeInsideItsFrame) {
 // The stage select, the map of stage 1 with crowns of every grade, and the
 // credits while they roll; left as stage_select.png, map.png and credits.png.
 TEST_F(ProgressionFrameTest, TheStageSelectShowsTheMiddleStageInItsWindow) {
-  Progress().flags |= ProgressStageStarted | ProgressStageBought * 0xFu;
-  Progress().LevelRec(1, 10)->stars[0] = 1;  // stage 2 open
+  BeginGame(Progress());
+  WinLevel(Progress(), 1, 10);  // stage 2 open
   Progress().score = 48250;
   Progress().crystals = 730;
   StageNum = 1;
@@ -372,12 +373,10 @@ TEST_F(ProgressionFrameTest, TheStageSelectShowsTheMiddleStageInItsWindow) {
 }
 
 TEST_F(ProgressionFrameTest, TheMapShowsLevelsWithCrownsAndTheNextLevel) {
-  Progress().flags |= ProgressStageStarted | ProgressStageBought * 0xFu;
+  BeginGame(Progress());
   const int grades[] = {2, 1, 0, 2, 1};  // levels 1..5: three, two, one, three, two stars
-  for (int level = 1; level <= 5; ++level) {
-    for (int g = 0; g <= grades[level - 1]; ++g) Progress().LevelRec(1, level)->stars[g] = 1;
-  }
-  Progress().LevelRec(1, 10)->stars[0] = 1;
+  for (int level = 1; level <= 5; ++level) WinLevel(Progress(), 1, level, grades[level - 1]);
+  WinLevel(Progress(), 1, 10);
   StageNum = 1;
   const std::vector<uint8_t> frame = Show(ModeMapInstance, "map");
   ExpectNear(At(frame, 640, 40), 0xC8452A, 24, "the title ribbon");

@@ -295,8 +295,9 @@ void GlDevice::Release() {
   textureBytes = 0;
   checkedIndices = nullptr;
   checkedIndexCount = 0;
-  // Unbinding and deleting the context asks the X server; a lost one never answers.
-  if (!IsDisplayLost()) SDL_GL_DeleteContext(context);
+  // Unbinding and deleting the context asks the X server about the window:
+  // a lost server never answers, and a lost window is nothing to unbind.
+  if (!IsWindowLost()) SDL_GL_DeleteContext(context);
   context = nullptr;
 }
 
@@ -304,7 +305,10 @@ void GlDevice::SetWindowMode(int flags) {
   SDL_Window* window = GetMainWindow();
   if (!window) return;
   FlushDraws();
-  if (flags & 1) SDL_SetWindowFullscreen(window, settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (flags & 1) {
+    SDL_SetWindowFullscreen(window, settings.fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    CoverScreenWithoutWindowManager(window);
+  }
   if ((flags & 2) && !settings.fullScreen) {
     // The size these settings ask for: the back buffer may still follow the
     // full-screen window the switch is leaving.

@@ -57,6 +57,7 @@ bool ShowsNothing(const char* videoDriver) {
 }  // namespace
 
 bool InitVideo() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the end signals are ours (end_requests.h)
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "olvani: video: %s\n", SDL_GetError());
     return false;
@@ -67,19 +68,25 @@ bool InitVideo() {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!SDL_getenv("SDL_VIDEODRIVER") && driver && ShowsNothing(driver)) {
     const char* display = SDL_getenv("DISPLAY");
-    fprintf(stderr, "olvani: video: the display \"%s\" could not be opened; there is nothing to show the game on\n",
-            display ? display : "");
+    if (display && *display) {
+      fprintf(stderr, "olvani: video: the display \"%s\" could not be opened; there is nothing to show the game on\n",
+              display);
+    } else {
+      fputs("olvani: video: DISPLAY is not set; there is nothing to show the game on\n", stderr);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  WatchForHangUp();
+  WatchForEndSignals();
   return true;
 }
 
 // Closing a lost display would end the process from inside Xlib (on SDL's
-// other connection to the same server), and there is nothing left to close.
+// other connection to the same server), and SDL's video would destroy a
+// lost window as DestroyMainWindow does; there is nothing left to close.
 void QuitVideo() {
-  if (!IsDisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!IsWindowLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  StopWatchingEndSignals();
 }
 
 PixelSize AskDesktopSize(DesktopSizeQuery ask, int tries, uint32_t waitMs) {
@@ -126,15 +133,16 @@ bool CreateMainWindow(int width, int height, bool fullScreen, bool depthBuffer) 
     return false;
   }
   SetWindowIcon(mainWindow);
-  WatchForLostDisplay(mainWindow);
+  WatchForLostWindow(mainWindow);
   return true;
 }
 
 // SDL hides a window before it destroys it and waits for the server to say
-// it is hidden: on a lost display that wait never ends, and there is no
-// window left to destroy.
+// it is hidden: on a lost display, or for a window another client destroyed,
+// that wait never ends, and there is no window left to destroy.
 void DestroyMainWindow() {
-  if (mainWindow && !IsDisplayLost()) SDL_DestroyWindow(mainWindow);
+  WatchForLostWindow(nullptr);  // what is said of the window from here on is of our doing
+  if (mainWindow && !IsWindowLost()) SDL_DestroyWindow(mainWindow);
   mainWindow = nullptr;
   windowShown = false;
 }
@@ -145,6 +153,7 @@ void ShowMainWindow() {
   if (!mainWindow) return;
   SDL_ShowWindow(mainWindow);
   SDL_RaiseWindow(mainWindow);
+  CoverScreenWithoutWindowManager(mainWindow);
   WatchWindowSize();  // a window manager sizes the window as it maps it
   windowShown = true;
 }
@@ -168,7 +177,7 @@ void PumpWindowEvents(std::vector<WindowEvent>& out) {
 // Without the video subsystem (a headless run, or after it was shut down)
 // there is no cursor, and SDL's mouse state may already be freed.
 void UseSystemCursor(bool system) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || IsDisplayLost()) return;
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || IsWindowLost()) return;
   SDL_ShowCursor(system ? SDL_ENABLE : SDL_DISABLE);
 }
 

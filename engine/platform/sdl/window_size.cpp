@@ -76,6 +76,16 @@ bool AskX11Pointer(SDL_Window* window, int& x, int& y) {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// A window manager redirects what its screen's windows ask for (it selects
+// that on the root window), and no other client may.
+bool WindowManagerRuns(Display* display, Window xWindow) {
+  XWindowAttributes window, root;
+  return XGetWindowAttributes(display, xWindow, &window) && XGetWindowAttributes(display, window.root, &root) &&
+         (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+#endif
+
 bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
   const uint32_t id = SDL_GetWindowID(window);
   if (id == 0 || id != knownSize.windowId || AskingAfterChange()) {
@@ -90,6 +100,25 @@ bool ReadX11WindowSize(SDL_Window* window, int& width, int& height) {
 }  // namespace
 
 void ForgetWindowSize() { knownSize = {}; }
+
+void CoverScreenWithoutWindowManager(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = nullptr;
+  Window xWindow = 0;
+  SDL_Rect screen;
+  if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) == 0 || !X11WindowOf(window, display, xWindow) ||
+      WindowManagerRuns(display, xWindow) || SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &screen) != 0) {
+    return;
+  }
+  XMoveResizeWindow(display, xWindow, screen.x, screen.y, static_cast<unsigned>(screen.w),
+                    static_cast<unsigned>(screen.h));
+  XRaiseWindow(display, xWindow);
+  XFlush(display);
+  WatchWindowSize();
+#else
+  (void)window;
+#endif
+}
 
 void WatchWindowSize() {
   ForgetWindowSize();

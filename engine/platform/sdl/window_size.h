@@ -14,6 +14,13 @@ void ForgetWindowSize();
 // late, so the X server is asked at every read for a few seconds.
 void WatchWindowSize();
 
+// Without a window manager nobody carries a full-screen request out, and the
+// window stays as it was (in the middle of a larger screen, black all round
+// it): a full-screen window then covers its screen itself. Under a manager,
+// for a window that is not full screen, or on other window systems, nothing
+// is done.
+void CoverScreenWithoutWindowManager(SDL_Window* window);
+
 // In pixels of the drawable, for drawing.
 void ReadWindowPixelSize(SDL_Window* window, int& width, int& height);
 // In the units of SDL's pointer positions.

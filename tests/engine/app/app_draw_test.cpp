@@ -1,10 +1,15 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "engine/app/app.h"
 #include "engine/data/player_profiles.h"
 #include "engine/data/string_table.h"
 #include "engine/data/vfs.h"
 #include "engine/platform/null/recording_device.h"
+#include "engine/platform/sdl/sdl_window.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
@@ -124,6 +129,14 @@ namespace {
 bool gameDataResult = true;
 bool LoadTestGameData() { return gameDataResult; }
 
+// The end comes while the game data loads, as a termination signal's does.
+bool LoadGameDataAndBeEnded() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  return true;
+}
+
 }  // namespace
 
 TEST_F(AppDrawTest, LoadResourcesStopsAtTheFirstRequiredFileThatFails) {
@@ -142,4 +155,20 @@ TEST_F(AppDrawTest, LoadResourcesStopsAtTheFirstRequiredFileThatFails) {
   EXPECT_FALSE(app().LoadResources());
   EXPECT_EQ(StringTable::instance->GetString(u"title"), u"Olvani test");
   EXPECT_EQ(FontManager::instance->GetFontCount(), 0u);
+}
+
+TEST_F(AppDrawTest, AnEndAskedForWhileTheResourcesLoadStopsTheLoadAndIsLeftForThePump) {
+  TempFolder content;
+  content.Write("content/strings.txt", Utf16File(u"title=Olvani test\r\n"));
+  content.Write("content/fonts.txt", Utf16File(u"fs_common_info=20\r\n"));
+  Vfs::instance->Init((content.path() + "content/").c_str(), content.path().c_str());
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  app().gameDataLoader = &LoadGameDataAndBeEnded;
+  EXPECT_FALSE(app().LoadResources());
+  EXPECT_EQ(StringTable::instance->GetCount(), 0u) << "the load went on after the end was asked for";
+  std::vector<WindowEvent> events;
+  PumpWindowEvents(events);
+  EXPECT_NE(std::find(events.begin(), events.end(), WindowEvent{WindowMessage::Close}), events.end())
+      << "the end was taken by the load";
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }

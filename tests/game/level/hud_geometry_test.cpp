@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/world/object_box.h"
@@ -80,6 +81,41 @@ TEST(HudGeometryTest, CrownsAtBothEndsOfTheBar) {
     EXPECT_NEAR(p.x, c.x, 1e-3) << c.wide << " " << c.f;
     EXPECT_NEAR(p.y, c.y, 1e-3) << c.wide << " " << c.f;
   }
+}
+
+// A quest entry with an icon has its count in the room beside the icon, on
+// the parchment: on the 4:3 panel (its parchment 9 in from the sides, the
+// newest entry at the right, 73 apart) the icon stood 64 wide in the middle
+// of the entry and the count, pushed right by blanks, was written over it.
+// An entry without one (a resource) keeps the whole entry.
+TEST(HudGeometryTest, AQuestsCountStandsBesideItsIcon) {
+  struct Case {
+    bool wide;
+    int j, n;
+    float parchmentLeft, parchmentRight;  // of the entry's own part of the panel
+  };
+  // The 4:3 panel's right edge at 512, the wide one's at 640 below 280.
+  const Case cases[] = {
+      {false, 0, 0, 512 - 103, 512 - 9}, {false, 1, 1, 512 - 103, 512 - 9}, {false, 0, 1, 512 - 176, 512 - 82},
+      {true, 0, 0, 640 - 95, 640 - 8},   {true, 1, 1, 640 - 95, 640 - 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.wide ? "wide" : "4:3") << " entry " << c.j << " of " << c.n + 1);
+    const float right = c.wide ? 640 : 512, top = c.wide ? 280 : 384;
+    const QuestEntryRects with = QuestEntryPlace(c.wide, true, c.j, c.n, right, top);
+    const float iconLeft = std::min(with.icon.x0, with.icon.x1), iconRight = std::max(with.icon.x0, with.icon.x1);
+    const float textLeft = std::min(with.text.x0, with.text.x1), textRight = std::max(with.text.x0, with.text.x1);
+    EXPECT_GE(iconLeft, c.parchmentLeft);
+    EXPECT_GE(textLeft, iconRight + 2) << "the count beside the icon";
+    EXPECT_LE(textRight, c.parchmentRight);
+    EXPECT_GE(textRight - textLeft, 40) << "room for \"30/30\"";
+    // Side by side: the count's middle at the icon's.
+    EXPECT_NEAR(with.text.GetCenter().y, with.icon.GetCenter().y, 2);
+  }
+  // Without an icon, the entry as it always stood.
+  ExpectRect(QuestEntryPlace(false, false, 0, 1, 512, 384).text, 512 - 42 - 73 - 50, 384 - 29 - 27.5f,
+             512 - 42 - 73 + 50, 384 - 29 + 27.5f);
+  ExpectRect(QuestEntryPlace(true, false, 1, 1, 640, 280).text, 640 - 92, 280 - 62 - 56, 640 + 8, 280 - 62 - 1);
 }
 
 TEST(HudGeometryTest, FreeWorkerRowIsCentredAndSqueezes) {

@@ -116,6 +116,16 @@ void ModeGameTest::TearDown() {
   boxLog = nullptr;
 }
 
+void ModeGameTest::UseHudPictures() {
+  const SpriteSpec pictures[] = {{"hud_res_panel", 500, 76},  {"hud_timer_std", 340, 62},   {"hud_timer_wide", 40, 200},
+                                 {"hud_crystals", 150, 46},   {"bonus_back_std", 248, 72},  {"bonus_back_wide", 80, 256},
+                                 {"btn_briefing", 64, 256},   {"hud_missing", 64, 64}};
+  screen.Release();
+  for (const SpriteSpec& p : pictures) h.MakeSprite(p.name, p.w, p.h);
+  ASSERT_TRUE(screen.Load());
+  logic.Attach(&screen);
+}
+
 void ModeGameTest::WriteStrings(const std::string& name, const std::string& utf8) {
   h.WriteContent("strings/" + name, Utf16File(utf8));
 }

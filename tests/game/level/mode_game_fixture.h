@@ -39,6 +39,10 @@ class ModeGameTest : public ::testing::Test {
   // Writes the text as the level file of StageNum and LevelNum.
   void WriteLevel(const std::string& text);
 
+  // The screen built again with the HUD's pictures at the sizes of the built
+  // art, so that each covers on the screen what the player's covers.
+  void UseHudPictures();
+
   // ---- Play ----
   // Enters the screen, which loads and starts the current level.
   void EnterLevel();

@@ -23,6 +23,7 @@
 #include "gui/gui_round_progress.h"
 #include "gui/gui_text.h"
 #include "mode_game_fixture.h"
+#include "support/hud_cover.h"
 
 namespace {
 
@@ -37,6 +38,18 @@ class HudTest : public ModeGameTest {
   // Every bonus introduced by the level being played (level 1 of stage 1).
   void OfferEveryBonus() {
     for (int32_t& level : BonusLevels) level = 101;
+  }
+  // The boulder's site moved to the point, with the pointer resting there
+  // for a frame.
+  LevelObject* BoulderSiteUnderThePointerAt(Point at) {
+    LevelObject* site = LevelInstance.FindObject(23);
+    EXPECT_NE(site, nullptr);
+    site->Box.x = at.x;
+    site->Box.y = at.y;
+    h.SetPointer(at.x, at.y);
+    Send(InputMouseMove);
+    Frames(1);
+    return site;
   }
 };
 
@@ -488,20 +501,57 @@ TEST_F(HudTest, AClickOnTheBonusBandNeverReachesTheWorld) {
   ClickAt(0, 300);
   Frames(1);
   ASSERT_EQ(LevelInstance.GameState, GameStatePlaying);
-  // In play, the boulder's site under the button is hovered but not clicked.
+  // In play, the boulder's site under the button is neither hovered nor
+  // clicked.
   for (const Point& at : {c, onShelf}) {
-    LevelObject* site = LevelInstance.FindObject(23);
-    ASSERT_NE(site, nullptr);
-    site->Box.x = at.x;
-    site->Box.y = at.y;
-    h.SetPointer(at.x, at.y);
-    Send(InputMouseMove);
-    Frames(1);
-    ASSERT_EQ(logic.HoveredObject, site);
+    BoulderSiteUnderThePointerAt(at);
+    EXPECT_EQ(logic.HoveredObject, nullptr);
     ClickAt(at.x, at.y);
     Frames(1);
     EXPECT_TRUE(screen.commandIcons.empty());
   }
+}
+
+// Every picture the HUD shows takes the pointer: a site under the resource
+// panel, the timers, the crystal counter and its board, the quest panel, the
+// crowns or the bonus band is neither hovered (no hint) nor clicked (the
+// crystal counter of the 4:3 screen upgraded the house behind it, and paid
+// for it). Each shown control of the screen in turn has the boulder's site
+// under its middle.
+TEST_F(HudTest, EveryPictureOfTheHudTakesThePointerFromTheWorld) {
+  UseHudPictures();
+  OfferEveryBonus();
+  Progress().crystals = 0;  // no bonus to buy
+  Play();
+  screen.AddQuest(-6, 4, 0);
+  Frames(1);
+  const std::vector<const GUIControl*> shown = ShownOverTheWorld(screen);
+  ASSERT_GT(shown.size(), 15u);
+  LevelInstance.Resources[0] = LevelInstance.Resources[1] = LevelInstance.Resources[2] = 99;
+  for (const GUIControl* c : shown) {
+    const Point at = c->GetCenter();
+    SCOPED_TRACE(testing::Message() << "control " << c->id << " of type " << int(c->type) << " at (" << at.x << ", "
+                                    << at.y << ")");
+    BoulderSiteUnderThePointerAt(at);
+    EXPECT_EQ(logic.HoveredObject, nullptr);
+    EXPECT_FALSE(Shown(screen.hintPopup) && screen.hintPopup->fadeTimer > 0);
+    ClickAt(at.x, at.y);
+    Frames(1);
+    EXPECT_TRUE(screen.commandIcons.empty());
+    EXPECT_EQ(LevelInstance.Resources[0], 99);
+    // The menu and briefing buttons open their own.
+    screen.mainMenu->Show(false);
+    screen.briefingDlg->Show(false);
+    Frames(1);
+  }
+  // Away from the HUD the site is hovered and clicked.
+  LevelObject* site = BoulderSiteUnderThePointerAt(Point{0, 0});
+  EXPECT_EQ(logic.HoveredObject, site);
+  ClickAt(0, 0);
+  EXPECT_FALSE(screen.commandIcons.empty());
+  // What the level's end has faded out shows nothing and takes nothing.
+  screen.controls.SetAlpha(0);
+  for (const GUIControl* c : shown) EXPECT_FALSE(screen.TakesPointer(c->GetCenter())) << "control " << c->id;
 }
 
 // The bonus hint does not come back over a character dialog's dim while the
@@ -532,15 +582,15 @@ TEST_F(HudTest, QuestEntries) {
   EXPECT_EQ(screen.questTexts[0]->text, FormatW(u"%c 3/10", 157));
   EXPECT_EQ(screen.questTexts[0]->color, 0xFF702200u);
   EXPECT_FALSE(Shown(screen.questIcons[0]));
-  // A collectible: its icon, the count with room for it.
+  // A collectible: its icon, and the count alone beside it.
   screen.AddQuest(-6, 4, 0);
   EXPECT_TRUE(Shown(screen.questIcons[1]));
   EXPECT_EQ(screen.questIcons[1]->sprite->name, "icon_mushroom");
-  EXPECT_EQ(screen.questTexts[1]->text, u"         0/4");
+  EXPECT_EQ(screen.questTexts[1]->text, u"0/4");
   // The 4:3 panel: the newest entry rightmost, 73 apart.
   const float x1 = screen.questPanel->rect.x1;
-  EXPECT_FLOAT_EQ(screen.questIcons[1]->GetCenter().x, x1 - 56);
-  EXPECT_FLOAT_EQ(screen.questIcons[0]->GetCenter().x, x1 - 56 - 73);
+  EXPECT_FLOAT_EQ(screen.questIcons[1]->GetCenter().x, x1 - 77);
+  EXPECT_GE(std::min(screen.questTexts[1]->rect.x0, screen.questTexts[1]->rect.x1), screen.questIcons[1]->rect.x1);
   EXPECT_FLOAT_EQ(screen.questTexts[0]->GetCenter().x, x1 - 42 - 73);
   EXPECT_FLOAT_EQ(screen.questPanel->rect.x0, x1 - 185);
   // A third quest: the message box, nothing shown.
@@ -569,7 +619,7 @@ TEST_F(HudTest, AContinuedQuestComesBackSilently) {
     TakeNames();
     EnterLevel();
     ASSERT_EQ(logic.Collectibles[2], caught);
-    EXPECT_EQ(screen.questTexts[0]->text, FormatW(u"         %d/4", caught));
+    EXPECT_EQ(screen.questTexts[0]->text, FormatW(u"%d/4", caught));
     EXPECT_EQ(screen.questTexts[0]->color, caught == 4 ? 0xFF10B010u : 0xFF702200u);
     EXPECT_FALSE(Heard("sound quest_finish"));
     screen.UpdateQuestProgress(-6, 4);
@@ -598,7 +648,7 @@ TEST_F(HudTest, WalkerLevelsShowTheCountOnlyAndNeverTurnGreen) {
   Play({"GameMode=3"});
   screen.AddQuest(-40, 5, 0);
   screen.UpdateQuestProgress(-40, 7);
-  EXPECT_EQ(screen.questTexts[0]->text, u"          7");
+  EXPECT_EQ(screen.questTexts[0]->text, u"7");
   EXPECT_EQ(screen.questTexts[0]->color, 0xFF702200u);
 }
 

@@ -5,16 +5,19 @@
 // automatic close, the first-dialog rule on a replay, and the start overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/data/format.h"
 #include "engine/data/value_table.h"
+#include "game/world/game_data.h"
 #include "gui/gui_button.h"
 #include "gui/gui_hint.h"
 #include "gui/gui_pic.h"
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
 #include "mode_game_fixture.h"
+#include "support/hud_cover.h"
 
 namespace {
 
@@ -82,6 +85,47 @@ TEST_F(PopupsTest, WorkBarsRunWithTheWorkAndGoWhenDone) {
   EXPECT_TRUE(screen.workBars.empty());
   EXPECT_EQ(screen.GetWorkTimeLeft(31), 0);
   EXPECT_EQ(screen.WorldControls.FindControl(10031), nullptr);
+}
+
+// A bar that would lie under the HUD stands over its object, where it shows:
+// 1-3's bush along the bottom had its work bar wholly under the bonus band of
+// the 4:3 screen, and 3-6's house its upgrade bar under the crystal counter.
+// A bar in the open stands where it is made, below its object.
+TEST_F(PopupsTest, ABarThatWouldLieUnderTheHudStandsOverItsObject) {
+  UseHudPictures();
+  for (int32_t& level : BonusLevels) level = 101;  // the bonus band shows
+  // The house with its upgrade bar on the crystal counter's board.
+  const BuildingRecord* house = FindBuildingRecord(101);
+  ASSERT_NE(house, nullptr);
+  const float houseY = -258.0f + static_cast<float>(house->indicatorOffset) + 18;
+  std::string text = FixtureLevel();
+  for (size_t at; (at = text.find("Pos=(-440,-190)")) != std::string::npos;) {
+    text.replace(at, 15, Format("Pos=(-430,%d)", static_cast<int>(houseY)));
+  }
+  WriteLevel(text);
+  EnterLevel();
+  StartPlaying();
+  ASSERT_TRUE(Shown(screen.bonusButtons[0]));
+  const LevelObject& building = Object(10);
+  const float houseTop = building.Centre().y + building.Box.hh;
+  GUIProgressBar* upgrade = screen.FindUpgradeTimer(10);
+  ASSERT_NE(upgrade, nullptr);
+  EXPECT_EQ(HudPiecesUnder(screen, upgrade->rect), "");
+  EXPECT_GE(std::min(upgrade->rect.y0, upgrade->rect.y1), houseTop);
+  screen.StartUpgradeTimer(10, 4);
+  EXPECT_EQ(HudPiecesUnder(screen, upgrade->rect), "");
+  // The boulder down on the bonus band.
+  LevelObject& boulder = Object(31);
+  boulder.Box.x = -170;
+  boulder.Box.y = -300;
+  const GUIProgressBar* work = screen.ShowWorkProgress(31, 2, boulder.GetIndicatorPoint());
+  EXPECT_EQ(HudPiecesUnder(screen, work->rect), "");
+  EXPECT_GE(std::min(work->rect.y0, work->rect.y1), boulder.Centre().y + boulder.Box.hh);
+  // The tree in the open: below it, as made.
+  const Point p = Object(33).GetIndicatorPoint();
+  const GUIProgressBar* open = screen.ShowWorkProgress(33, 2, p);
+  EXPECT_FLOAT_EQ(open->rect.y0, p.y - 20);
+  EXPECT_EQ(HudPiecesUnder(screen, open->rect), "");
 }
 
 TEST_F(PopupsTest, PopUpsLiveAsLongAsTheirAnimations) {

@@ -1,0 +1,172 @@
+#include "support/x_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// Runs act on a connection of its own to display, for the window given.
+template <typename Act>
+bool AsAnotherClient(const std::string& display, const std::string& window, Act act) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return false;
+  act(connection, static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10)));
+  XSync(connection, False);
+  XCloseDisplay(connection);
+  return true;
+}
+
+XEvent ClientMessageTo(Display* connection, Window window, const char* type) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(connection, type, False);
+  event.xclient.format = 32;
+  return event;
+}
+
+// A window may go between the look at the tree and the look at it: its
+// error means only that it is not the one looked for.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
+// With shown, only a window the server shows (mapped, with its parents).
+bool IsWindowOf(Display* connection, Window window, Atom pidAtom, long pid, bool shown) {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(connection, window, &attributes) || (shown && attributes.map_state != IsViewable)) {
+    return false;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(connection, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                        &count, &left, &data) == Success &&
+                     data && format == 32 && count == 1 && *reinterpret_cast<long*>(data) == pid;
+  if (data) XFree(data);
+  return found;
+}
+
+// Below the root too: a window manager puts the program's window in a frame of its own.
+Window WindowOf(Display* connection, Window parent, Atom pidAtom, long pid, bool shown) {
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(connection, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    if (IsWindowOf(connection, children[i], pidAtom, pid, shown)) found = children[i];
+    else found = WindowOf(connection, children[i], pidAtom, pid, shown);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Looks for the window of pid every few milliseconds until found, the
+// deadline or keepLooking says no; 0 when none was found.
+Window LookForWindowOf(Display* connection, long pid, bool shown, Clock::time_point deadline,
+                       const std::function<bool()>& keepLooking) {
+  const Atom pidAtom = XInternAtom(connection, "_NET_WM_PID", False);
+  Window found = 0;
+  for (bool first = true; !found && keepLooking() && (first || Clock::now() < deadline); first = false) {
+    auto* before = XSetErrorHandler(IgnoreError);
+    found = WindowOf(connection, DefaultRootWindow(connection), pidAtom, pid, shown);
+    XSync(connection, False);
+    XSetErrorHandler(before);
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return found;
+}
+
+// Opens display until it answers, the deadline or keepLooking says no.
+Display* OpenWhenThere(const std::string& display, Clock::time_point deadline,
+                       const std::function<bool()>& keepLooking) {
+  Display* connection = XOpenDisplay(display.c_str());
+  while (!connection && keepLooking() && Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    connection = XOpenDisplay(display.c_str());
+  }
+  return connection;
+}
+
+}  // namespace
+
+std::string WaitForVisibleWindowOf(const std::string& display, int pid, int seconds,
+                                   const std::function<bool()>& keepLooking) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  Display* connection = OpenWhenThere(display, deadline, keepLooking);
+  if (!connection) return "";
+  const Window found = LookForWindowOf(connection, pid, true, deadline, keepLooking);
+  XCloseDisplay(connection);
+  return found ? std::to_string(found) : "";
+}
+
+std::string WaitForRetitledWindowOf(const std::string& display, int pid, int seconds,
+                                    const std::function<bool()>& keepLooking) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  Display* connection = OpenWhenThere(display, deadline, keepLooking);
+  if (!connection) return "";
+  const Window window = LookForWindowOf(connection, pid, false, deadline, keepLooking);
+  if (!window) {
+    XCloseDisplay(connection);
+    return "";
+  }
+  const Atom title = XInternAtom(connection, "_NET_WM_NAME", False);
+  auto* before = XSetErrorHandler(IgnoreError);  // the window may go before its title
+  XSelectInput(connection, window, StructureNotifyMask | PropertyChangeMask);
+  XWindowAttributes attributes;
+  bool shown = XGetWindowAttributes(connection, window, &attributes) && attributes.map_state != IsUnmapped;
+  bool retitled = false;
+  while (!retitled && keepLooking() && Clock::now() < deadline) {
+    if (!XPending(connection)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      continue;
+    }
+    XEvent event;
+    XNextEvent(connection, &event);
+    if (event.type == MapNotify) shown = true;
+    retitled = shown && event.type == PropertyNotify && event.xproperty.atom == title;
+  }
+  XSetErrorHandler(before);
+  XCloseDisplay(connection);
+  return retitled ? std::to_string(window) : "";
+}
+
+bool DisplayAnswers(const std::string& display) {
+  Display* connection = XOpenDisplay(display.c_str());
+  if (connection) XCloseDisplay(connection);
+  return connection != nullptr;
+}
+
+bool DestroyWindowAsAnotherClient(const std::string& display, const std::string& window) {
+  return AsAnotherClient(display, window, [](Display* connection, Window w) { XDestroyWindow(connection, w); });
+}
+
+bool AskWindowToClose(const std::string& display, const std::string& window) {
+  return AsAnotherClient(display, window, [](Display* connection, Window w) {
+    XEvent event = ClientMessageTo(connection, w, "WM_PROTOCOLS");
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(connection, w, False, NoEventMask, &event);
+  });
+}
+
+bool DragOverFromAGoneWindow(const std::string& display, const std::string& window) {
+  return AsAnotherClient(display, window, [](Display* connection, Window w) {
+    // A window of this connection's own, gone before the drag reaches the
+    // program: its number is one the server certainly does not know.
+    const Window source = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(connection, source);
+    XSync(connection, False);
+    XEvent event = ClientMessageTo(connection, w, "XdndPosition");
+    event.xclient.data.l[0] = static_cast<long>(source);
+    event.xclient.data.l[2] = (100 << 16) | 100;  // the pointer's root position
+    event.xclient.data.l[3] = CurrentTime;
+    event.xclient.data.l[4] = static_cast<long>(XInternAtom(connection, "XdndActionCopy", False));
+    XSendEvent(connection, w, False, NoEventMask, &event);
+  });
+}

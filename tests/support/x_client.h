@@ -1,0 +1,35 @@
+#pragma once
+// What another client of an X server does to a program's window, for tests
+// of the program itself. Each call opens a connection of its own to display
+// (":<number>"), waits until the server has carried the request out, and
+// closes it; false when the display cannot be opened. window is the number
+// xdotool gives for it.
+#include <functional>
+#include <string>
+
+// The first window of process pid (by its _NET_WM_PID) that the server
+// shows, as "xdotool search --onlyvisible --pid" finds it but without a
+// process for each look, so that a test learns of it within a few
+// milliseconds, on a busy machine too. Looks until seconds have passed or
+// keepLooking says no; empty when none showed.
+std::string WaitForVisibleWindowOf(const std::string& display, int pid, int seconds,
+                                   const std::function<bool()>& keepLooking);
+// The same window, once it is shown and then given its title again, as the
+// game does on the splash screen's second frame just before it makes its
+// fonts (the bulk of its load). The window is watched from before it shows,
+// so that the title is not missed.
+std::string WaitForRetitledWindowOf(const std::string& display, int pid, int seconds,
+                                    const std::function<bool()>& keepLooking);
+
+// Whether an X server takes connections at display.
+bool DisplayAnswers(const std::string& display);
+
+// Destroys the window, as a task bar's forced close or "xdotool windowclose" does.
+bool DestroyWindowAsAnotherClient(const std::string& display, const std::string& window);
+// Asks the window to close (WM_DELETE_WINDOW), as a window manager's close
+// button does.
+bool AskWindowToClose(const std::string& display, const std::string& window);
+// Drags over the window from a window that has already gone (its client
+// ended in the middle of the drag): a program that answers the drag names
+// a window the server no longer knows.
+bool DragOverFromAGoneWindow(const std::string& display, const std::string& window);
