@@ -56,16 +56,6 @@ std::string NextTokenString(const TableTokens& tokens, size_t& index) {
 
 namespace {
 
-// Eight headings of frames, a sheet's cells, and a bird's frame time plus a
-// random part below it all stay within 32 bits.
-const std::vector<TableColumn> kAnimColumns = {
-    {"sprite", true},
-    {"frame count", false, 1, kMaxSheetSide * kMaxSheetSide},
-    {"columns", false, 1, kMaxSheetSide},
-    {"rows", false, 1, kMaxSheetSide},
-    {"frame time", false, 1, INT32_MAX / 2},
-};
-
 // Costs, yields and income are amounts: a negative one would pay out
 // without a cap or take resources below 0, so it counts as 0.
 constexpr TableColumn Amount(const char* name) { return {name, false, 0, INT32_MAX}; }
@@ -73,6 +63,15 @@ constexpr TableColumn Amount(const char* name) { return {name, false, 0, INT32_M
 }  // namespace
 
 const std::vector<GameTable>& GameTables() {
+  // Eight headings of frames, a sheet's cells, and a bird's frame time plus
+  // a random part below it all stay within 32 bits.
+  static const std::vector<TableColumn> anim = {
+      {"sprite", true},
+      {"frame count", false, 1, kMaxSheetSide * kMaxSheetSide},
+      {"columns", false, 1, kMaxSheetSide},
+      {"rows", false, 1, kMaxSheetSide},
+      {"frame time", false, 1, INT32_MAX / 2},
+  };
   static const std::vector<GameTable> tables = {
       {"collectibles.txt", {{"id"}, {"icon", true}, {"ride time"}, {"movement"}}},
       {"buildings.txt",
@@ -98,8 +97,8 @@ const std::vector<GameTable>& GameTables() {
         {"highlight"},
         Amount("cost"), Amount("cost"), Amount("cost"), Amount("cost"),
         Amount("yield"), Amount("yield"), Amount("yield"), Amount("yield")}},
-      {"worker_anim.txt", kAnimColumns},
-      {"birds_anim.txt", kAnimColumns},
+      {"worker_anim.txt", anim},
+      {"birds_anim.txt", anim},
       {"clouds.txt", {{"first"}, {"second"}}},
       {"dlg_pic.txt", {{"id"}, {"picture", true}}},
       {"work_sounds.txt", {{"id"}, {"sound", true}, {"loop"}}},
@@ -177,8 +176,10 @@ void ForEachRecord(const char* file, const TableTokens& tokens, const std::funct
   size_t index = 0;
   int32_t position = 0;
   while (tokens.size() - index >= columns) {
+    const size_t start = index;
     RecordReader record(table, tokens, index, ++position);
     read(record);
+    index = start + columns;  // a record is as long as the table's columns
   }
 }
 

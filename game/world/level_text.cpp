@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <string_view>
 #include <utility>
-#include <cmath>
-#include <cstdio>
 
 #include "engine/data/format.h"
 #include "engine/data/ini_file.h"

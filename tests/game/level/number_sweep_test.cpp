@@ -343,7 +343,9 @@ class NumberSweep : public ModeGameTest {
     } else if (screen.levelTimer) {
       screen.levelTimer->Advance(screen.levelTimer->current + 1);
     }
-    // Once the result is in, a click opens the dialogs, as a player's does.
+    // The workers hurry home, and once the result is in a click opens the
+    // dialogs, as a player's does.
+    logic.WorkerSpeedScale = 8;
     for (int frame = 0; frame < 1500 && !logic.ResultShown; ++frame) {
       Frame();
       if (logic.ResultComputed && logic.EndTimer > 0) Send(InputLButtonDown);
@@ -353,6 +355,7 @@ class NumberSweep : public ModeGameTest {
 
   // The next level starts afresh: the screen resets its HUD at every load.
   void Leave() {
+    logic.WorkerSpeedScale = 1;
     App::instance->pending = nullptr;
     App::instance->current = &screen;
     PrepareThePlayer();
