@@ -23,4 +23,8 @@ foreach(recipe ${level_recipes})
     DEPENDS mkimg ${svg}
     COMMENT "content: pictures/${name}_bg.jpa" VERBATIM)
   list(APPEND content_outputs ${level} ${picture})
+  list(APPEND level_texts ${level})
 endforeach()
+# The level texts alone, for the unit tests that play shipped levels in a
+# build that makes no other content (the sanitizer build).
+add_custom_target(content_levels DEPENDS ${level_texts})

@@ -1,10 +1,10 @@
 #include "gui/gui_mode.h"
 
 #include "engine/app/app.h"
-#include "engine/data/value_table.h"
 #include "engine/sound/sound_manager.h"
 #include "gui/changers.h"
 #include "gui/gui_text.h"
+#include "gui/layout_section.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ void GUIMode::RemoveControl(GUIControl* c) { controls.Remove(c); }
 void GUIMode::ClearControls() { controls.DeleteAll(); }
 
 void GUIMode::ShowInfo(const WString& text) {
-  const float size = ValueTable::instance ? ValueTable::instance->GetFloat("fs_common_info", 20) : 20;
+  const float size = ReadLayoutValue("fs_common_info", 20);
   if (!info) {
     info = new InfoText(info, size);
     info->SetAlign(1);

@@ -11,7 +11,6 @@
 #include "engine/data/player_profiles.h"
 #include "engine/data/string_table.h"
 #include "engine/data/text_utils.h"
-#include "engine/data/value_table.h"
 #include "engine/data/vfs.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
@@ -128,7 +127,7 @@ void ModeMap::BuildLevels(const MapButtonPositions& at) {
   Sprite* button = SpriteAtlas::instance->GetSprite("btn_map");
   Sprite* banner = GetRequiredSprite("btn_map_banner");
   Sprite* lock = GetRequiredSprite("btn_map_lock");
-  const float fs = ValueTable::instance ? ValueTable::instance->GetFloat("fs_map_levnum", 20) : 20;
+  const float fs = ScreenValue("fs_map_levnum", 20);
   const float w = halfButtonW, h = halfButtonH;
   for (int i = 0; i < kMapLevels; ++i) {
     const int level = i + 1;

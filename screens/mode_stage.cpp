@@ -11,7 +11,6 @@
 #include "engine/data/player_profiles.h"
 #include "engine/data/string_table.h"
 #include "engine/data/text_utils.h"
-#include "engine/data/value_table.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/render/texture_manager.h"
@@ -94,9 +93,8 @@ void AddAlpha(GUIControl* c, float seconds, float to) {
 
 bool ModeStage::Load() {
   if (!Mode::Load()) return true;
-  const ValueTable* values = ValueTable::instance;
-  nameSize = values ? values->GetFloat("fs_episode_name", 20) : 20;
-  detailSize = values ? values->GetFloat("fs_episode_stars", 16) : 16;
+  nameSize = ScreenValue("fs_episode_name", 20);
+  detailSize = ScreenValue("fs_episode_stars", 16);
   // A stage from a saved file outside 1..4 would place the strip off screen.
   StageNum = std::clamp<int32_t>(StageNum, 1, kStageCount);
   panelWidth = SpriteWidth(GetRequiredSprite("stg_wall")) - 1;
@@ -107,7 +105,8 @@ bool ModeStage::Load() {
   if (GUIControl* effect = controls.FindControlAs<GUIParticles>(kUnlockEffect)) effect->visible = false;
   // ReturnedFromComic stays as the story pages set it: they set it before
   // the switch that loads this screen.
-  centredStage = StageNum;
+  // The strip was built with StageNum in the middle: that is where it rests.
+  anchorStage = centredStage = StageNum;
   dragging = pressed = false;
   lastScrollTime = pressTime = 0;
   return true;

@@ -4,12 +4,12 @@
 #include "engine/data/format.h"
 #include "engine/data/player_profiles.h"
 #include "engine/data/string_table.h"
-#include "engine/data/value_table.h"
 #include "engine/render/font_manager.h"
 #include "engine/render/sprite_atlas.h"
 #include "engine/sound/sound_manager.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_text.h"
+#include "gui/layout_section.h"
 #include "screens/screen_state.h"
 
 bool CheatWordTyped(const char* word) {
@@ -17,9 +17,7 @@ bool CheatWordTyped(const char* word) {
   return app.cheatMode && app.IsTyped(word);
 }
 
-float ScreenValue(const char* key, float fallback) {
-  return ValueTable::instance ? ValueTable::instance->GetFloat(key, fallback) : fallback;
-}
+float ScreenValue(const char* key, float fallback) { return ReadLayoutValue(key, fallback); }
 
 Sprite* FindScreenSprite(const std::string& name) {
   return SpriteAtlas::instance ? SpriteAtlas::instance->GetSprite(name) : nullptr;

@@ -8,6 +8,7 @@
 #include "engine/data/player_profiles.h"
 #include "engine/data/value_table.h"
 #include "engine/render/geometry.h"
+#include "game/level/level_result.h"
 #include "screens/screen_common.h"
 #include "screens/unlock_rules.h"
 
@@ -60,7 +61,7 @@ StageCrystalValues GetStageCrystalValues(int stage) {
   const ValueTable* values = ValueTable::instance;
   if (!values) return out;
   for (int g = 1; g <= kGrades; ++g) {
-    out.byGrade[g - 1] = values->GetInt(Format("ct_crystals_ep%d_level_%d", stage, g), 0);
+    out.byGrade[g - 1] = values->GetInt(Format(kFirstWinCrystalsKey, stage, g), 0);
   }
   return out;
 }

@@ -240,6 +240,7 @@ void GameLogic::SendWorker() {
   worker->Set(FlagBusy);
   worker->SetVisible(true);
   worker->SetWorkerAnim(0);
+  if (worker == LevelInstance.GetWorker(4)) AwardAchievement(19);
   PlaySoundIfAny("worker_out");
   Hud().ShowFreeWorkers(CountFreeWorkers());
   SelectedSite = nullptr;

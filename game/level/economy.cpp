@@ -88,6 +88,15 @@ void GameLogic::AddCapped(int kind, int32_t amount, bool countLost) {
   Hud().SetResourceCounter(kind, level.Resources[kind]);
 }
 
+int32_t GameLogic::DeliveryAmount(const ObjectRecord& record, int kind) const {
+  return SaturateToInt32(int64_t{record.yield[kind]} + state.ExtraResources + state.YieldBonus);
+}
+
+void GameLogic::CountForQuest(int kind, int32_t amount) {
+  QuestResCollect[kind] = SaturateToInt32(int64_t{QuestResCollect[kind]} + amount);
+  Hud().UpdateQuestProgress(kind, QuestResCollect[kind]);
+}
+
 void GameLogic::TestFullStorage() {
   const ProgressRecord* progress = PlayerProgress();
   if (!progress || progress->HasAchievement(20)) return;
@@ -133,10 +142,7 @@ void GameLogic::CollectIncome() {
       }
     }
     AddCapped(r, level.Income[r], true);
-    if (Constants::instance && Constants::instance->countBldIncome) {
-      QuestResCollect[r] += level.Income[r];
-      Hud().UpdateQuestProgress(r, QuestResCollect[r]);
-    }
+    if (Constants::instance && Constants::instance->countBldIncome) CountForQuest(r, level.Income[r]);
   }
   if (paid) PlaySoundIfAny("daily_income");
   TestFullStorage();
@@ -149,12 +155,11 @@ void GameLogic::DeliverResources(LevelObject* object) {
   if (const ObjectRecord* record = WorkRecord(object)) {
     for (int r = 0; r < kResourceCount; ++r) {
       if (record->yield[r] == 0) continue;
-      const int32_t amount = record->yield[r] + state.ExtraResources + state.YieldBonus;
+      const int32_t amount = DeliveryAmount(*record, r);
       if (text.empty()) text.push_back(u'+');
       text += FormatW(u"%d%c", amount, ResourceGlyph(r));
       AddCapped(r, amount, true);
-      QuestResCollect[r] += amount;
-      Hud().UpdateQuestProgress(r, QuestResCollect[r]);
+      CountForQuest(r, amount);
       Hud().FlashResourceCounter(r, false);
     }
   }

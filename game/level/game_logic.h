@@ -45,8 +45,6 @@ enum BonusId : int32_t {
   BonusTimerStop = 5,
 };
 
-constexpr int kAchievementCount = 21;
-
 // What follows a building stage: the construction object (its ObjLink) and
 // the next stage (the construction's ObjLink) with its record. A building
 // has a next stage exactly when the record is there.
@@ -148,7 +146,7 @@ class GameLogic {
   void OnObjectClick(LevelObject* object);
   // Sends a free worker to the selected site.
   void SendWorker();
-  // A worker of the type that is not busy, or null (achievements 18 and 19).
+  // A worker of the type that is not busy, or null (achievement 18).
   LevelObject* FindFreeWorker(int32_t type);
   bool AllWorkersIdle() const;
   int32_t CountFreeWorkers() const;
@@ -296,11 +294,18 @@ class GameLogic {
   // Economy and upgrades.
   Point HomePoint() const;
   void AddCapped(int kind, int32_t amount, bool countLost);
+  // What one delivery of the record brings of a resource: its yield, the
+  // bonus's one more and the storage shed's, held to what 32 bits hold.
+  int32_t DeliveryAmount(const ObjectRecord& record, int kind) const;
+  // Counts a gain towards the level's quest of that resource.
+  void CountForQuest(int kind, int32_t amount);
   void TestFullStorage();
   void UpdateIncomeCounters();
   void AdvanceUpgrade(LevelObject* building);
   void CompleteUpgrade(LevelObject* building, const NextStage& stage, GUIProgressBar* timer);
-  void ApplyStageKind(LevelObject* stage, int32_t kind, int32_t amount, int32_t value);
+  void ApplyStageKind(LevelObject* stage, int32_t kind, int64_t amount, int32_t value);
+  // A continued upgrade's old stage as play left it.
+  void RestoreFadedStage(LevelObject* building);
   void FinishStageObjective(LevelObject* stage, bool withSound);
   // Hints.
   WString SiteHintText(const LevelObject* target, const ObjectRecord& record) const;

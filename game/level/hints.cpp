@@ -52,8 +52,7 @@ WString GameLogic::SiteHintText(const LevelObject* target, const ObjectRecord& r
         AppendEntry(costs, FormatW(u"^%d%d %c", colour, record.cost[r], ResourceGlyph(r)), u", ");
       }
       if (record.yield[r] != 0) {
-        const int32_t amount = record.yield[r] + state.ExtraResources + state.YieldBonus;
-        AppendEntry(yields, FormatW(u"%d %c", amount, ResourceGlyph(r)), u", ");
+        AppendEntry(yields, FormatW(u"%d %c", DeliveryAmount(record, r), ResourceGlyph(r)), u", ");
       }
     }
     if (!costs.empty()) text += FormatW(u"\\%s: %s", GameText(u"you_need"), costs);

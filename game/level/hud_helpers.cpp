@@ -6,6 +6,7 @@
 #include "game/world/level.h"
 #include "gui/changers.h"
 #include "gui/gui_control.h"
+#include "gui/layout_section.h"
 
 bool IsShown(const GUIControl* c) { return c && c->visible; }
 
@@ -13,9 +14,7 @@ void Hide(GUIControl* c) {
   if (c) c->visible = false;
 }
 
-float HudFloat(const char* key, float fallback) {
-  return ValueTable::instance ? ValueTable::instance->GetFloat(key, fallback) : fallback;
-}
+float HudFloat(const char* key, float fallback) { return ReadLayoutValue(key, fallback); }
 
 int32_t HudInt(const std::string& key, int32_t fallback) {
   return ValueTable::instance ? ValueTable::instance->GetInt(key, fallback) : fallback;

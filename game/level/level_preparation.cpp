@@ -41,7 +41,7 @@ void AddMarketHelp(GameLogic& logic) {
     const int32_t level = bought ? *bought : 0;
     if (level < 1 || level > 3) continue;
     logic.AddStartingHelp(r, level == 1 ? 4 : 8);
-    if (level == 3) LevelInstance.Income[r] += 1;
+    if (level == 3) LevelInstance.AddIncome(r, 1);
   }
 }
 
@@ -93,7 +93,7 @@ void GameLogic::ScanObjects(bool restored) {
   Level& level = LevelInstance;
   // Every worker building that stands brings its workers: one raised during
   // play added its own to the house's.
-  int32_t workers = 0;
+  int64_t workers = 0;
   for (LevelObject* object : level.Objects) {
     if (!restored && object->Class == ClassCollectible) {
       if (Collectibles[1] == 0) Collectibles[0] = object->ObjID;
@@ -107,7 +107,7 @@ void GameLogic::ScanObjects(bool restored) {
     const BuildingRecord* record = object->Record.Building();
     const bool visible = !object->Has(FlagHidden);
     if (record && !restored && visible) {
-      for (int r = 0; r < kResourceCount; ++r) level.Income[r] += record->income[r];
+      for (int r = 0; r < kResourceCount; ++r) level.AddIncome(r, record->income[r]);
     }
     if (FindNextStage(object)) Hud().AddUpgradeControls(*object);
     if (!record || !IsStageInForce(*object)) continue;
@@ -205,6 +205,7 @@ void GameLogic::RestoreTimers() {
         if (object && (bar = Hud().FindUpgradeTimer(saved.Id))) {
           bar->visible = true;
           bar->Start(saved.MaxTime, 0, 1);
+          RestoreFadedStage(object);
         }
         break;
       case LevelTimer::Obstacle:

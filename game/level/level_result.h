@@ -42,6 +42,13 @@ struct LevelOutcome {
   int32_t score = 0;
 };
 
+// The value-table keys of a won level's crystals, formatted with the stage
+// and the grade + 1: the first win at a grade, a win again at a grade already
+// earned, and the level's quest done.
+inline constexpr const char* kFirstWinCrystalsKey = "ct_crystals_ep%d_level_%d";
+inline constexpr const char* kRepeatWinCrystalsKey = "ct_crystals_ep%d_level_repeat_%d";
+inline constexpr const char* kQuestCrystalsKey = "ct_crystals_ep%d_quest_%d";
+
 // The outcome; record is the level's progress before this end (null when
 // the stage and level name none), for the repeat crystals. Crystal values
 // come from the value table (1 when a key is missing).

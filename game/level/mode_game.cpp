@@ -345,10 +345,9 @@ void ModeGame::OnCommand(int id) {
     // Nothing is bought once the level is over.
     if (logic.EndTimer >= 0) return;
     const int bonus = id - CmdBonusFirst;
-    if (IsShown(bonusTimers[bonus])) {
-      PlayClick();
-      return;
-    }
+    // A running bonus bought again starts over (and earns achievement 11);
+    // it is not applied twice, so only the click sounds.
+    if (IsShown(bonusTimers[bonus])) PlayClick();
     ActivateBonus(bonus);
     if (bonusButtons[bonus]) logic.AddTopEffect("bonus_on", bonusButtons[bonus]->GetCenter());
     UpdateBonusButtons(-int64_t{BonusPrice(bonus)});

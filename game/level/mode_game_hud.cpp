@@ -605,7 +605,9 @@ void ModeGame::AddQuest(int32_t what, int32_t target, int32_t current) {
   }
   questIds[n] = what;
   questTargets[n] = target;
-  questProgress[n] = 0;
+  // A continued level's count comes back as it stood: only a catch in play
+  // finishes a quest with its sound.
+  questProgress[n] = std::clamp(current, 0, std::max(target, 0));
   questTexts[n]->visible = true;
   questTexts[n]->color = kQuestColour;
   UpdateQuestProgress(what, current);

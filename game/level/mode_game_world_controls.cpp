@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "engine/data/format.h"
-#include "engine/data/value_table.h"
+#include "engine/data/numbers.h"
 #include "engine/render/renderer.h"
 #include "game/level/controller_services.h"
 #include "game/level/game_logic.h"
@@ -189,7 +189,7 @@ int32_t ModeGame::GetWorkTimeLeft(int32_t objectId) const {
 // ---- Pop-ups ----
 
 void ModeGame::ShowFloatingText(const WString& text, Point at) {
-  const float size = ValueTable::instance ? ValueTable::instance->GetFloat("fs_game_bldincome", 18) : 18;
+  const float size = HudFloat("fs_game_bldincome", 18);
   auto* label = new GUIText(0, at.x - 35, at.y + 40, 55, 10, 0, size);
   label->color = kGreen;
   label->SetText(text);
@@ -299,7 +299,7 @@ void ModeGame::AdvanceWorldControls(float dtMs) {
   RemoveWhere(WorldControls, floatingTexts, done);
   RemoveWhere(WorldControls, scorePopups, [this](GUIText* carrier) {
     if (!carrier->changers.empty()) return false;
-    targetScore -= carrier->id;
+    targetScore = SaturateToInt32(int64_t{targetScore} - carrier->id);
     return true;
   });
   RemoveWhere(WorldControls, commandIcons, done);

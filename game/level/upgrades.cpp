@@ -2,6 +2,9 @@
 // upgrade arrows, and the controller's tick: the extra worker's leave, the
 // command queue, every running upgrade with its stage swap and completion,
 // and the reveal; and buildings raised by a worker.
+#include <algorithm>
+#include <climits>
+
 #include "game/level/controller_services.h"
 #include "game/level/game_logic.h"
 #include "game/world/game_data.h"
@@ -22,11 +25,12 @@ Point EffectPoint(const ParticleEffect& effect) {
 
 // The effect of a stage's kind: amount is the difference to the stage before
 // on an upgrade, the value itself on a building raised by a worker.
-void GameLogic::ApplyStageKind(LevelObject* stage, int32_t kind, int32_t amount, int32_t value) {
+void GameLogic::ApplyStageKind(LevelObject* stage, int32_t kind, int64_t amount, int32_t value) {
   Level& level = LevelInstance;
   switch (kind) {
     case BuildingRecord::KindStorage:
-      level.StorageSpace += amount;
+      // A store holds nothing at the least.
+      level.StorageSpace = static_cast<int32_t>(std::clamp<int64_t>(level.StorageSpace + amount, 0, INT32_MAX));
       state.YieldBonus += 1;
       HoveredObject = nullptr;  // its hint is built again
       break;
@@ -36,7 +40,7 @@ void GameLogic::ApplyStageKind(LevelObject* stage, int32_t kind, int32_t amount,
       ProcessQueue();
       break;
     case BuildingRecord::KindSpeed:
-      level.WorkerSpeed += static_cast<float>(amount);
+      level.WorkerSpeed = std::max(level.WorkerSpeed + static_cast<float>(amount), float{kLeastWorkerSpeed});
       break;
     case BuildingRecord::KindWorkerType:
       if (value > 0 && value < kWorkerTypeCount) level.WorkerTypes |= 1 << value;
@@ -62,6 +66,14 @@ void GameLogic::FinishStageObjective(LevelObject* stage, bool withSound) {
 
 void GameLogic::UpdateIncomeCounters() {
   for (int r = 0; r < kResourceCount; ++r) Hud().SetIncomeCounter(r, LevelInstance.Income[r]);
+}
+
+void GameLogic::RestoreFadedStage(LevelObject* building) {
+  // Once the construction has risen over it (it is busy) and its own fade
+  // has run out, the old stage stands faded out until the last two seconds.
+  const NextStage stage = FindNextStage(building);
+  if (!stage || !stage.construction->Has(FlagBusy) || building->Has(FlagHidden) || building->AlphaMode != 0) return;
+  building->ShowFadedOut();
 }
 
 void GameLogic::StartUpgrade(LevelObject* building) {
@@ -146,9 +158,9 @@ void GameLogic::CompleteUpgrade(LevelObject* b, const NextStage& stage, GUIProgr
   static const BuildingRecord kNoStage;
   const BuildingRecord& before = b->Record.Building() ? *b->Record.Building() : kNoStage;
   timer->visible = false;
-  for (int r = 0; r < kResourceCount; ++r) level.Income[r] += next.income[r] - before.income[r];
+  for (int r = 0; r < kResourceCount; ++r) level.AddIncome(r, int64_t{next.income[r]} - before.income[r]);
   UpdateIncomeCounters();
-  ApplyStageKind(n, next.kind, next.value - before.value, next.value);
+  ApplyStageKind(n, next.kind, int64_t{next.value} - before.value, next.value);
   b->SetVisible(false);
   c->SetVisible(false);
   n->SetVisible(true);
@@ -165,7 +177,7 @@ void GameLogic::CompleteBuilding(LevelObject* b) {
   if (!b) return;
   Level& level = LevelInstance;
   if (const BuildingRecord* record = b->Record.Building()) {
-    for (int r = 0; r < kResourceCount; ++r) level.Income[r] += record->income[r];
+    for (int r = 0; r < kResourceCount; ++r) level.AddIncome(r, record->income[r]);
     UpdateIncomeCounters();
     ApplyStageKind(b, record->kind, record->value, record->value);
   }

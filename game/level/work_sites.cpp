@@ -38,9 +38,7 @@ LevelObject* GameLogic::FindFreeWorker(int32_t type) {
   if (type == 0) {
     for (int n = 0; n < RegularWorkerCount(); ++n) {
       LevelObject* worker = level.GetWorker(n);
-      if (IsBusy(worker)) continue;
-      if (n == 4) AwardAchievement(19);
-      return worker;
+      if (!IsBusy(worker)) return worker;
     }
     return nullptr;
   }

@@ -56,7 +56,108 @@ std::string NextTokenString(const TableTokens& tokens, size_t& index) {
 
 namespace {
 
-// ---- Reading one table ----
+// Costs, yields and income are amounts: a negative one would pay out
+// without a cap or take resources below 0, so it counts as 0.
+constexpr TableColumn Amount(const char* name) { return {name, false, 0, INT32_MAX}; }
+
+}  // namespace
+
+const std::vector<GameTable>& GameTables() {
+  // Eight headings of frames, a sheet's cells, and a bird's frame time plus
+  // a random part below it all stay within 32 bits.
+  static const std::vector<TableColumn> anim = {
+      {"sprite", true},
+      {"frame count", false, 1, kMaxSheetSide * kMaxSheetSide},
+      {"columns", false, 1, kMaxSheetSide},
+      {"rows", false, 1, kMaxSheetSide},
+      {"frame time", false, 1, INT32_MAX / 2},
+  };
+  static const std::vector<GameTable> tables = {
+      {"collectibles.txt", {{"id"}, {"icon", true}, {"ride time"}, {"movement"}}},
+      {"buildings.txt",
+       {{"id"},
+        // The upgrade runs on a timer of milliseconds.
+        {"upgrade time", false, 0, kMaxSeconds},
+        {"indicator offset"},
+        {"kind"},
+        {"value"},
+        Amount("cost"), Amount("cost"), Amount("cost"), Amount("cost"),
+        Amount("income"), Amount("income"), Amount("income"), Amount("income")}},
+      {"objects.txt",
+       {{"id"},
+        {"indicator offset"},
+        // The work bar counts milliseconds; a negative time scores its size.
+        {"work time", false, -kMaxSeconds, kMaxSeconds},
+        {"work animation", false, 0, 3},
+        {"carry"},
+        {"kind"},
+        {"parameter"},
+        {"work sound"},
+        {"worker slot", false, 0, kWorkerTypeCount - 1},
+        {"highlight"},
+        Amount("cost"), Amount("cost"), Amount("cost"), Amount("cost"),
+        Amount("yield"), Amount("yield"), Amount("yield"), Amount("yield")}},
+      {"worker_anim.txt", anim},
+      {"birds_anim.txt", anim},
+      {"clouds.txt", {{"first"}, {"second"}}},
+      {"dlg_pic.txt", {{"id"}, {"picture", true}}},
+      {"work_sounds.txt", {{"id"}, {"sound", true}, {"loop"}}},
+      // A bonus runs on a timer of milliseconds.
+      {"bonus_time.txt", {{"bonus"}, {"seconds", false, -kMaxSeconds, kMaxSeconds}}},
+      {"bonus_levels.txt", {{"bonus"}, {"level"}}},
+      {"obj_par.txt", {{"texture", true}, {"effect", true}, {"offset x"}, {"offset y"}}},
+  };
+  return tables;
+}
+
+namespace {
+
+const GameTable& TableOf(const char* file) {
+  for (const GameTable& table : GameTables()) {
+    if (std::string_view(table.file) == file) return table;
+  }
+  static const GameTable none{"", {}};
+  return none;
+}
+
+// One record of a table, read column by column: a number beyond its
+// column's range is used at the nearer end, with one line on stderr.
+class RecordReader {
+ public:
+  RecordReader(const GameTable& table, const TableTokens& tokens, size_t& index, int32_t position)
+      : table_(table), tokens_(tokens), index_(index), id_(position) {}
+
+  int32_t Int() {
+    const TableColumn& column = Next();
+    const int32_t value = NextTokenInt(tokens_, index_);
+    if (column_ == 1 && !column.text) id_ = value;
+    return Held(column.name, value, column.low, column.high);
+  }
+  std::string Text() {
+    Next();
+    return NextTokenString(tokens_, index_);
+  }
+  // A value the table's own rules bring into range, named as its column.
+  int32_t Held(const char* what, int32_t value, int32_t low, int32_t high) const {
+    if (value >= low && value <= high) return value;
+    const int32_t used = std::clamp(value, low, high);
+    fprintf(stderr, "olvani: %s: record %d: %s %d is not %d..%d; %d is used\n", table_.file, id_, what, value, low,
+            high, used);
+    return used;
+  }
+  int32_t Id() const { return id_; }
+
+ private:
+  const TableColumn& Next() {
+    static const TableColumn unlisted{"unlisted column"};
+    return column_ < table_.columns.size() ? table_.columns[column_++] : unlisted;
+  }
+  const GameTable& table_;
+  const TableTokens& tokens_;
+  size_t& index_;
+  size_t column_ = 0;
+  int32_t id_;  // the record's first number, or its position when that is a text
+};
 
 // Reads a table's tokens; false when the file does not exist. An empty file
 // exists and has no records.
@@ -67,26 +168,23 @@ bool ReadTable(const char* file, TableTokens& tokens) {
   });
 }
 
-// Calls read for every whole record of columns tokens; a short tail is dropped.
-void ForEachRecord(const TableTokens& tokens, size_t columns, const std::function<void(size_t& index)>& read) {
+// Calls read for every whole record of the table; a short tail is dropped.
+void ForEachRecord(const char* file, const TableTokens& tokens, const std::function<void(RecordReader&)>& read) {
+  const GameTable& table = TableOf(file);
+  const size_t columns = table.columns.size();
+  if (columns == 0) return;
   size_t index = 0;
-  while (tokens.size() - index >= columns) read(index);
+  int32_t position = 0;
+  while (tokens.size() - index >= columns) {
+    const size_t start = index;
+    RecordReader record(table, tokens, index, ++position);
+    read(record);
+    index = start + columns;  // a record is as long as the table's columns
+  }
 }
 
-// A value the code uses as an index or divisor, brought into range with one
-// line on stderr.
-int32_t Checked(const char* file, int32_t id, const char* what, int32_t value, int32_t low, int32_t high) {
-  if (value >= low && value <= high) return value;
-  const int32_t used = std::clamp(value, low, high);
-  fprintf(stderr, "olvani: %s: record %d: %s %d is not %d..%d; %d is used\n", file, id, what, value, low, high, used);
-  return used;
-}
-
-// Costs, yields and income are amounts: a negative one would pay out
-// without a cap or take resources below 0, so it counts as 0.
-void ReadAmounts(const char* file, int32_t id, const char* what, const TableTokens& tokens, size_t& index,
-                 int32_t* out) {
-  for (int k = 0; k < 4; ++k) out[k] = Checked(file, id, what, NextTokenInt(tokens, index), 0, INT32_MAX);
+void ReadAmounts(RecordReader& record, int32_t* out) {
+  for (int k = 0; k < 4; ++k) out[k] = record.Int();
 }
 
 const WString& NameOf(const char* pattern, int32_t id) {
@@ -95,55 +193,57 @@ const WString& NameOf(const char* pattern, int32_t id) {
 
 // ---- The tables ----
 
-void ReadBuilding(const TableTokens& tokens, size_t& index) {
-  BuildingRecord r;
-  r.id = NextTokenInt(tokens, index);
-  // The upgrade runs on a timer of milliseconds.
-  r.upgradeTime = Checked("buildings.txt", r.id, "upgrade time", NextTokenInt(tokens, index), 0, kMaxSeconds);
-  r.indicatorOffset = NextTokenInt(tokens, index);
-  r.kind = NextTokenInt(tokens, index);
-  r.value = NextTokenInt(tokens, index);
-  ReadAmounts("buildings.txt", r.id, "cost", tokens, index, r.cost);
-  ReadAmounts("buildings.txt", r.id, "income", tokens, index, r.income);
-  if (r.kind == BuildingRecord::KindWorkerType && (r.value < 1 || r.value >= kWorkerTypeCount)) {
-    fprintf(stderr, "olvani: buildings.txt: record %d: worker type %d is not 1..5; the stage gives none\n", r.id,
-            r.value);
-    r.kind = 0;
-  }
-  r.name = NameOf("BldName%03d", r.id);
-  BuildingTable.push_back(std::move(r));
+void ReadBuildings(const TableTokens& tokens) {
+  ForEachRecord("buildings.txt", tokens, [](RecordReader& record) {
+    BuildingRecord r;
+    r.id = record.Int();
+    r.upgradeTime = record.Int();
+    r.indicatorOffset = record.Int();
+    r.kind = record.Int();
+    r.value = record.Int();
+    ReadAmounts(record, r.cost);
+    ReadAmounts(record, r.income);
+    if (r.kind == BuildingRecord::KindWorkerType && (r.value < 1 || r.value >= kWorkerTypeCount)) {
+      fprintf(stderr, "olvani: buildings.txt: record %d: worker type %d is not 1..5; the stage gives none\n", r.id,
+              r.value);
+      r.kind = 0;
+    }
+    r.name = NameOf("BldName%03d", r.id);
+    BuildingTable.push_back(std::move(r));
+  });
 }
 
-void ReadObject(const TableTokens& tokens, size_t& index) {
-  const char* file = "objects.txt";
-  ObjectRecord r;
-  r.id = NextTokenInt(tokens, index);
-  r.indicatorOffset = NextTokenInt(tokens, index);
-  // The work bar counts milliseconds; a negative time scores its size.
-  r.workTime = Checked(file, r.id, "work time", NextTokenInt(tokens, index), -kMaxSeconds, kMaxSeconds);
-  r.workAnim = Checked(file, r.id, "work animation", NextTokenInt(tokens, index), 0, 3);
-  r.carry = NextTokenInt(tokens, index);
-  r.kind = NextTokenInt(tokens, index);
-  r.param = NextTokenInt(tokens, index);
-  if (r.kind == ObjectRecord::KindHire) r.param = Checked(file, r.id, "hired worker type", r.param, 0, kWorkerTypeCount - 1);
-  r.workSound = NextTokenInt(tokens, index);
-  r.workerSlot = Checked(file, r.id, "worker slot", NextTokenInt(tokens, index), 0, kWorkerTypeCount - 1);
-  r.highlight = NextTokenInt(tokens, index);
-  ReadAmounts(file, r.id, "cost", tokens, index, r.cost);
-  ReadAmounts(file, r.id, "yield", tokens, index, r.yield);
-  r.name = NameOf("ObjName%03d", r.id);
-  ObjectTable.push_back(std::move(r));
+void ReadObjects(const TableTokens& tokens) {
+  ForEachRecord("objects.txt", tokens, [](RecordReader& record) {
+    ObjectRecord r;
+    r.id = record.Int();
+    r.indicatorOffset = record.Int();
+    r.workTime = record.Int();
+    r.workAnim = record.Int();
+    r.carry = record.Int();
+    r.kind = record.Int();
+    r.param = record.Int();
+    if (r.kind == ObjectRecord::KindHire) r.param = record.Held("hired worker type", r.param, 0, kWorkerTypeCount - 1);
+    r.workSound = record.Int();
+    r.workerSlot = record.Int();
+    r.highlight = record.Int();
+    ReadAmounts(record, r.cost);
+    ReadAmounts(record, r.yield);
+    r.name = NameOf("ObjName%03d", r.id);
+    ObjectTable.push_back(std::move(r));
+  });
 }
 
-AnimRecord ReadAnim(const char* file, int32_t position, const TableTokens& tokens, size_t& index) {
+// headings is how many frame runs of the frame count a sheet holds: a
+// worker's sheet holds one for each of the eight headings, a bird's one.
+AnimRecord ReadAnim(RecordReader& record, int32_t headings) {
   AnimRecord r;
-  r.sprite = NextTokenString(tokens, index);
-  // Eight headings of frames, a sheet's cells, and a bird's frame time plus a
-  // random part below it all stay within 32 bits.
-  r.frames = Checked(file, position, "frame count", NextTokenInt(tokens, index), 1, kMaxSheetSide * kMaxSheetSide);
-  r.columns = Checked(file, position, "columns", NextTokenInt(tokens, index), 1, kMaxSheetSide);
-  r.rows = Checked(file, position, "rows", NextTokenInt(tokens, index), 1, kMaxSheetSide);
-  r.frameMs = Checked(file, position, "frame time", NextTokenInt(tokens, index), 1, INT32_MAX / 2);
+  r.sprite = record.Text();
+  const int32_t frames = record.Int();
+  r.columns = record.Int();
+  r.rows = record.Int();
+  r.frameMs = record.Int();
+  r.frames = record.Held("frame count", frames, 1, std::max(r.columns * r.rows / headings, 1));
   return r;
 }
 
@@ -151,8 +251,8 @@ AnimRecord ReadAnim(const char* file, int32_t position, const TableTokens& token
 // walks with record 2t and works with 2t + 1 of SpecialWorkerAnims.
 void ReadWorkerAnims(const TableTokens& tokens) {
   int32_t count = 0;
-  ForEachRecord(tokens, 5, [&](size_t& index) {
-    AnimRecord r = ReadAnim("worker_anim.txt", count + 1, tokens, index);
+  ForEachRecord("worker_anim.txt", tokens, [&](RecordReader& record) {
+    AnimRecord r = ReadAnim(record, kWorkerHeadings);
     if (count < kWorkerAnimCount) {
       WorkerAnims[count] = std::move(r);
     } else if (count - kWorkerAnimCount + 2 < kSpecialWorkerAnimCount) {
@@ -163,67 +263,57 @@ void ReadWorkerAnims(const TableTokens& tokens) {
 }
 
 void ReadBirdAnims(const TableTokens& tokens) {
-  ForEachRecord(tokens, 5, [&](size_t& index) {
-    BirdAnims.push_back(ReadAnim("birds_anim.txt", static_cast<int32_t>(BirdAnims.size()) + 1, tokens, index));
-  });
-}
-
-void ReadBuildings(const TableTokens& tokens) {
-  ForEachRecord(tokens, 13, [&](size_t& index) { ReadBuilding(tokens, index); });
-}
-
-void ReadObjects(const TableTokens& tokens) {
-  ForEachRecord(tokens, 18, [&](size_t& index) { ReadObject(tokens, index); });
+  ForEachRecord("birds_anim.txt", tokens, [](RecordReader& record) { BirdAnims.push_back(ReadAnim(record, 1)); });
 }
 
 void ReadClouds(const TableTokens& tokens) {
-  ForEachRecord(tokens, 2, [&](size_t& index) {
+  ForEachRecord("clouds.txt", tokens, [](RecordReader& record) {
     CloudRecord r;
-    r.a = NextTokenInt(tokens, index);
-    r.b = NextTokenInt(tokens, index);
+    r.a = record.Int();
+    r.b = record.Int();
     CloudTable.push_back(r);
   });
 }
 
 void ReadDialogPictures(const TableTokens& tokens) {
-  ForEachRecord(tokens, 2, [&](size_t& index) {
+  ForEachRecord("dlg_pic.txt", tokens, [](RecordReader& record) {
     DialogPicRecord r;
-    r.id = NextTokenInt(tokens, index);
-    r.picture = NextTokenString(tokens, index);
+    r.id = record.Int();
+    r.picture = record.Text();
     DialogPicTable.push_back(std::move(r));
   });
 }
 
 // Columns id, name, loop.
 void ReadWorkSounds(const TableTokens& tokens) {
-  ForEachRecord(tokens, 3, [&](size_t& index) {
+  ForEachRecord("work_sounds.txt", tokens, [](RecordReader& record) {
     WorkSoundRecord r;
-    r.id = NextTokenInt(tokens, index);
-    r.name = NextTokenString(tokens, index);
-    r.loop = NextTokenInt(tokens, index);
+    r.id = record.Int();
+    r.name = record.Text();
+    r.loop = record.Int();
     WorkSoundTable.push_back(std::move(r));
   });
 }
 
 // A later line for the same texture wins.
 void ReadObjectParticles(const TableTokens& tokens) {
-  ForEachRecord(tokens, 4, [&](size_t& index) {
-    const std::string tex = NextTokenString(tokens, index);
+  ForEachRecord("obj_par.txt", tokens, [](RecordReader& record) {
+    const std::string tex = record.Text();
     ObjParRecord r;
-    r.effect = NextTokenString(tokens, index);
-    r.offsetX = static_cast<float>(NextTokenInt(tokens, index));
-    r.offsetY = static_cast<float>(NextTokenInt(tokens, index));
+    r.effect = record.Text();
+    r.offsetX = static_cast<float>(record.Int());
+    r.offsetY = static_cast<float>(record.Int());
     ObjParTable[tex] = std::move(r);
   });
 }
 
 void ReadCollectibles(const TableTokens& tokens) {
-  ForEachRecord(tokens, 4, [&](size_t& index) {
+  ForEachRecord("collectibles.txt", tokens, [](RecordReader& record) {
     CollectibleRecord r;
-    r.id = NextTokenInt(tokens, index);
-    r.icon = NextTokenString(tokens, index);
-    r.rideMs = NextTokenInt(tokens, index);
-    r.movement = NextTokenInt(tokens, index);
+    r.id = record.Int();
+    r.icon = record.Text();
+    r.rideMs = record.Int();
+    r.movement = record.Int();
     // Icon characters are 1..31; beyond, they would be text characters.
     const int code = static_cast<int>(CollectibleTable.size()) + 1;
     if (code <= 31) {
@@ -241,21 +331,13 @@ void ReadCollectibles(const TableTokens& tokens) {
 }
 
 // Pairs (index, value) with an index 0..5 set that entry; others are ignored.
-void ReadBonusPairs(const TableTokens& tokens, int32_t (&table)[kBonusCount], int32_t initial) {
+void ReadBonusPairs(const char* file, const TableTokens& tokens, int32_t (&table)[kBonusCount], int32_t initial) {
   std::fill(std::begin(table), std::end(table), initial);
-  ForEachRecord(tokens, 2, [&](size_t& index) {
-    const int32_t n = NextTokenInt(tokens, index);
-    const int32_t value = NextTokenInt(tokens, index);
+  ForEachRecord(file, tokens, [&](RecordReader& record) {
+    const int32_t n = record.Int();
+    const int32_t value = record.Int();
     if (n >= 0 && n < kBonusCount) table[n] = value;
   });
-}
-
-// A bonus runs on a timer of milliseconds.
-void ReadBonusTimes(const TableTokens& tokens) {
-  ReadBonusPairs(tokens, BonusTimes, 10);
-  for (int n = 0; n < kBonusCount; ++n) {
-    BonusTimes[n] = Checked("bonus_time.txt", n, "seconds", BonusTimes[n], -kMaxSeconds, kMaxSeconds);
-  }
 }
 
 // One step of the load: the file's tokens to read, or false when it is missing.
@@ -294,8 +376,8 @@ bool Load() {
          Step("objects.txt", ReadObjects) && Step("worker_anim.txt", ReadWorkerAnims) &&
          Step("birds_anim.txt", ReadBirdAnims) && Step("clouds.txt", ReadClouds) &&
          Step("dlg_pic.txt", ReadDialogPictures) && Step("work_sounds.txt", ReadWorkSounds) &&
-         Step("bonus_time.txt", ReadBonusTimes) &&
-         Step("bonus_levels.txt", [](const TableTokens& t) { ReadBonusPairs(t, BonusLevels, 0); }) &&
+         Step("bonus_time.txt", [](const TableTokens& t) { ReadBonusPairs("bonus_time.txt", t, BonusTimes, 10); }) &&
+         Step("bonus_levels.txt", [](const TableTokens& t) { ReadBonusPairs("bonus_levels.txt", t, BonusLevels, 0); }) &&
          Step("obj_par.txt", ReadObjectParticles);
 }
 

@@ -95,6 +95,7 @@ constexpr int kBonusCount = 6;
 constexpr int kWorkerAnimCount = 6;
 constexpr int kSpecialWorkerAnimCount = 12;
 constexpr int kWorkerTypeCount = 6;  // type 0 regular, 1..5 special
+constexpr int kWorkerHeadings = 8;   // a worker sheet holds a run of frames per heading
 
 // Process-wide tables, filled by GameData::Load in file order.
 extern AnimRecord WorkerAnims[kWorkerAnimCount];  // 0 walk, 1 walk carrying, 2..5 work
@@ -109,6 +110,25 @@ extern std::vector<WorkSoundRecord> WorkSoundTable;
 extern std::map<std::string, ObjParRecord> ObjParTable;  // by texture name
 extern int32_t BonusTimes[kBonusCount];   // seconds each in-level bonus lasts
 extern int32_t BonusLevels[kBonusCount];  // level id (stage x 100 + level) that introduces it
+
+// A column of a game data table as its reader takes it: its name in the
+// reader's messages, whether it is a text, and the range a number is held to
+// (a number beyond it is used at the nearer end, with a line on stderr that
+// names the file, the record and the column).
+struct TableColumn {
+  const char* name;
+  bool text = false;
+  int32_t low = INT32_MIN;
+  int32_t high = INT32_MAX;
+};
+struct GameTable {
+  const char* file;
+  std::vector<TableColumn> columns;  // one record is one token per column
+};
+// The tables GameData::Load reads, in its order. The readers take every
+// record through these columns, so the tests that set each column to the
+// ends of what it accepts find every one.
+const std::vector<GameTable>& GameTables();
 
 namespace GameData {
 // Reads the thirteen files; false at the first missing one (the tables read

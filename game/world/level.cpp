@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/data/numbers.h"
 #include "game/world/game_data.h"
 #include "game/world/road_graph.h"
 #include "game/world/world_host.h"
@@ -125,7 +126,11 @@ LevelObject* Level::GetSpecialWorker(int t) const {
   return Workers[static_cast<size_t>(at)];
 }
 
-void Level::AddHiredWorkers(int n) { WorkersHired = std::clamp(WorkersHired + n, 0, kRegularWorkerCount); }
+void Level::AddHiredWorkers(int64_t n) {
+  WorkersHired = static_cast<int32_t>(std::clamp<int64_t>(WorkersHired + n, 0, kRegularWorkerCount));
+}
+
+void Level::AddIncome(int kind, int64_t amount) { Income[kind] = SaturateToInt32(Income[kind] + amount); }
 
 bool Level::HasWorkerType(int32_t type) const {
   return type >= 0 && type < kWorkerTypeCount && (WorkerTypes & (1 << type)) != 0;

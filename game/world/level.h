@@ -57,8 +57,10 @@ class Level {
   // null when there is no such worker.
   LevelObject* GetWorker(int n) const;
   LevelObject* GetSpecialWorker(int t) const;
-  // Raises the regular workers, never above the eight that exist.
-  void AddHiredWorkers(int n);
+  // Raises (or lowers) the regular workers, within the eight that exist.
+  void AddHiredWorkers(int64_t n);
+  // Adds to the income of a resource, held to what 32 bits hold.
+  void AddIncome(int kind, int64_t amount);
   // The worker type (0 regular, 1..5 special) is in WorkerTypes.
   bool HasWorkerType(int32_t type) const;
   // 0 LevelTime, 1 Deadline, any other value Redline.

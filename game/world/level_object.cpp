@@ -1,5 +1,6 @@
 #include "game/world/level_object.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "engine/render/sprite_atlas.h"
@@ -145,6 +146,7 @@ void LevelObject::SetWorkerAnim(int32_t a) {
   Anim->FrameMs = record->frameMs;
   Anim->Elapsed = 0;
   Anim->Frame = 0;
+  Anim->HoldToSheet();  // the range played on the last sheet may not fit this one
 }
 
 void LevelObject::CopyTo(LevelObject& dst) const {
@@ -206,6 +208,9 @@ void LinkRoad(LevelObject& from, RoadNode& node, int slot, int32_t id) {
       return;
     }
   }
+  // A road keeps three back links: the way from it to this one is lost.
+  fprintf(stderr, "olvani: %s: road %d is named by a fourth road, %d: workers cannot go from %d to %d\n",
+          LevelInstance.Source.c_str(), named->ID, from.ID, named->ID, from.ID);
 }
 
 }  // namespace

@@ -124,6 +124,10 @@ class LevelObject {
   // Starts a fade: mode +1/+2 in from alpha 0, -1/-2 out from clockMs (0
   // means kWholeFadeMs), 0 steady. Respawn (1, 1) never fades.
   void SetAlphaState(int32_t mode, int32_t clockMs);
+  // As a fade-out that has run to its end leaves the object: alpha 0 (one
+  // that never fades by its visibility). The fade state is not saved, so a
+  // continued level sets it again where play had faded the object out.
+  void ShowFadedOut();
   // Schedules the next appearance on GameTime; a resource stands
   // semi-transparent with its respawn clock until then.
   void StartRespawn();

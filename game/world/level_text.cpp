@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <string_view>
+#include <utility>
 
 #include "engine/data/format.h"
 #include "engine/data/ini_file.h"
@@ -30,6 +33,45 @@ float RoundToDecimals(float v, int32_t n) {
 void WriteDialogLine(const DialogRecord& r, std::string& out) {
   out += Format("Dialog=(%d,%d,%d,%d,%d,%d,%d)\n", r.text, r.picture, r.placement, r.trigger, r.next, r.target,
                 r.seconds);
+}
+
+const std::vector<LevelTextKey>& LevelTextKeys() {
+  using K = LevelTextKey;
+  static const std::vector<LevelTextKey> keys = {
+      {"Level", "StageNum", K::Int, 1},      {"Level", "LevelNum", K::Int, 1},
+      {"Level", "GameMode", K::Int, 1},      {"Level", "Music", K::Int, 1},
+      {"Level", "FogColor", K::Hex, 1},      {"Level", "FogHeight", K::Int, 1},
+      {"Level", "Effect", K::Int, 1},        {"Level", "LevelTime", K::Int, 1},
+      {"Level", "Deadline", K::Int, 1},      {"Level", "Redline", K::Int, 1},
+      {"Level", "PeriodTime", K::Int, 1},    {"Level", "WorkerSpeed", K::Int, 1},
+      {"Level", "StorageSpace", K::Int, 1},  {"Level", "Resources", K::Int, 4},
+      {"Level", "Income", K::Int, 4},        {"Level", "QuestRes", K::Int, 4},
+      {"Level", "Difficulty", K::Int, 1},    {"Level", "GameState", K::Int, 1},
+      {"Level", "GameTime", K::Int, 1},      {"Level", "LevelTimeCur", K::Int, 1},
+      {"Level", "PeriodTimeCur", K::Int, 1}, {"Level", "Collectibles", K::Int, 3},
+      {"Level", "QuestResCollect", K::Int, 4}, {"Level", "QuestObjects", K::Int, 2},
+      {"Level", "Score", K::Int, 1},         {"Level", "Dialog", K::Int, 7},
+      {"Level", "WorkersFree", K::Int, 1},   {"Level", "WorkerTypes", K::Int, 1},
+      {"Level", "CommandQueue", K::Int, 3},
+      {"Object", "ID", K::Int, 1},           {"Object", "Class", K::Int, 1},
+      {"Object", "ObjID", K::Int, 1},        {"Object", "Pos", K::Float, 2},
+      {"Object", "Size", K::Float, 2},       {"Object", "TexSpeed", K::Float, 2},
+      {"Object", "Rot", K::Float, 1},        {"Object", "Respawn", K::Int, 2},
+      {"Object", "Links", K::Int, 3},        {"Object", "ObjLink", K::Int, 1},
+      {"Object", "StartTime", K::Int, 1},    {"Object", "RespTime", K::Int, 1},
+      {"Object", "Sprite", K::Int, 6},       {"Object", "Dialog", K::Int, 7},
+      {"Object", "SpriteState", K::Int, 3},  {"Object", "AlphaState", K::Int, 2},
+      {"Worker", "WorkAngle", K::Int, 1},    {"Worker", "WorkAnim", K::Int, 1},
+      {"Worker", "WorkDest", K::Float, 2},   {"Worker", "WorkPath", K::Int, 0},
+      {"Worker", "WorkRevPath", K::Int, 0},
+      {"Upgrade", "Id", K::Int, 1},          {"Upgrade", "CurTime", K::Int, 1},
+      {"Upgrade", "MaxTime", K::Int, 1},     {"Obstacle", "Id", K::Int, 1},
+      {"Obstacle", "CurTime", K::Int, 1},    {"Obstacle", "MaxTime", K::Int, 1},
+      {"Bonus", "Id", K::Int, 1},            {"Bonus", "CurTime", K::Int, 1},
+      {"Bonus", "MaxTime", K::Int, 1},       {"Trophy", "Id", K::Int, 1},
+      {"Objective", "Id", K::Int, 1},
+  };
+  return keys;
 }
 
 // ---- Writing ----
@@ -211,24 +253,48 @@ class LevelReader {
   void Refuse(const std::string& why) {
     if (problem.empty()) problem = why;
   }
-  float Float(const char* key) {
-    const float v = ini_.GetFloat(key, 0.0f);
+  // The list's entry of a key of the section being read. A key the list
+  // lacks is still read, and said once: the tests' sweep would miss it.
+  const LevelTextKey& Listed(const char* name) const;
+  bool Has(const char* name) const { return ini_.HasKey(name); }
+  int32_t Int(const char* name, int32_t fallback) const { return ini_.GetInt(Listed(name).name, fallback); }
+  uint32_t Hex(const char* name, uint32_t fallback) const { return ini_.GetHex(Listed(name).name, fallback); }
+  // Floats that are no finite number read as 0.
+  float Float(const char* name) const {
+    const float v = ini_.GetFloat(Listed(name).name, 0.0f);
     return std::isfinite(v) ? v : 0.0f;
   }
-  Point FloatPair(const char* key) {
+  Point FloatPair(const char* name) const {
     float v[2] = {};
-    ini_.GetFloatList(key, v, 2);
+    ini_.GetFloatList(Listed(name).name, v, 2);
     return {std::isfinite(v[0]) ? v[0] : 0.0f, std::isfinite(v[1]) ? v[1] : 0.0f};
+  }
+  // A list of as many places as the key has; missing items stay 0.
+  void Ints(const char* name, int32_t* out) const {
+    const LevelTextKey& key = Listed(name);
+    ini_.GetIntList(key.name, out, key.places);
+  }
+  // A list as long as written.
+  std::vector<int32_t> IntList(const char* name) const {
+    std::vector<int32_t> items(static_cast<size_t>(ini_.GetListCount(Listed(name).name)));
+    ini_.GetIntList(name, items.data(), static_cast<int>(items.size()));
+    return items;
   }
   // An int that lands in a 16-bit field: out of range refuses the text.
   uint16_t Word(const char* key, int section) {
-    const int32_t v = ini_.GetInt(key, 0);
+    const int32_t v = Int(key, 0);
     if (v < 0 || v > 0xFFFF) Refuse(Format("section %d: %s=%d is not 0..65535", section, key, v));
     return static_cast<uint16_t>(std::clamp(v, 0, 0xFFFF));
   }
+  // An int below which the level cannot be played: it refuses the text.
+  int32_t AtLeast(const char* key, int32_t fallback, int32_t low) {
+    const int32_t v = Int(key, fallback);
+    if (v < low) Refuse(Format("%s=%d is below %d", key, v, low));
+    return v;
+  }
   // Seconds the game counts in milliseconds, held to what 32 bits hold.
   int32_t Seconds(const char* key) {
-    const int32_t v = ini_.GetInt(key, 0);
+    const int32_t v = Int(key, 0);
     const int32_t held = std::clamp(v, -kMaxSeconds, kMaxSeconds);
     if (held != v) {
       fprintf(stderr, "olvani: %s: %s=%d s is beyond %d s; %d is used\n", level_.Source.c_str(), key, v, kMaxSeconds,
@@ -236,66 +302,88 @@ class LevelReader {
     }
     return held;
   }
-  std::vector<int32_t> IntList(const char* key) {
-    std::vector<int32_t> items(static_cast<size_t>(ini_.GetListCount(key)));
-    ini_.GetIntList(key, items.data(), static_cast<int>(items.size()));
-    return items;
-  }
+  // A place or size of the world, held within kWorldLimit.
+  Point Place(const char* key) const;
   void ReadObject(int section, bool worker);
   void ReadBox(LevelObject& object);
   void ReadSprite(LevelObject& object, int section);
+  void ReadSpriteState(LevelObject& object, int section);
   float HeldTexSpeed(float speed) const;
-  int32_t FrameNumber(const char* which, int32_t frame) const;
+  // A frame number of the sheet, held to 0..highest.
+  int32_t FrameNumber(const char* which, int32_t frame, int32_t highest, int32_t cells) const;
   void ReadWorkerTask(LevelObject& worker);
   void ReadHudSection(const std::string& name);
 
   Level& level_;
   IniFile ini_;
+  std::string section_ = "Level";
   int maskIndex_ = -1;
 };
 
+const LevelTextKey& LevelReader::Listed(const char* name) const {
+  // By section and name; a [Worker] section reads the keys of [Object] too.
+  static const std::map<std::pair<std::string_view, std::string_view>, const LevelTextKey*> byName = [] {
+    std::map<std::pair<std::string_view, std::string_view>, const LevelTextKey*> keys;
+    for (const LevelTextKey& key : LevelTextKeys()) {
+      keys[{key.section, key.name}] = &key;
+      if (std::string_view(key.section) == "Object") keys[{"Worker", key.name}] = &key;
+    }
+    return keys;
+  }();
+  const auto found = byName.find({section_, name});
+  if (found != byName.end()) return *found->second;
+  static LevelTextKey unlisted{"", "", LevelTextKey::Int, 1};
+  unlisted.name = name;
+  static bool said = false;
+  if (!said) fprintf(stderr, "olvani: level reader: %s of [%s] is not in the list of keys\n", name, section_.c_str());
+  said = true;
+  return unlisted;
+}
+
 void LevelReader::ReadLevelKeys() {
   Level& l = level_;
-  l.GameState = ini_.GetInt("GameState", 0);
+  l.GameState = Int("GameState", 0);
   if (l.GameState == GameStateRestored) {
-    if (ini_.HasKey("StageNum") && ini_.HasKey("LevelNum")) {
-      extras.stage = ini_.GetInt("StageNum", 0);
-      extras.level = ini_.GetInt("LevelNum", 0);
+    if (Has("StageNum") && Has("LevelNum")) {
+      extras.stage = Int("StageNum", 0);
+      extras.level = Int("LevelNum", 0);
     }
-    if (ini_.HasKey("Difficulty")) l.Difficulty = ini_.GetInt("Difficulty", 0);
+    if (Has("Difficulty")) l.Difficulty = Int("Difficulty", 0);
   }
-  l.GameMode = ini_.GetInt("GameMode", 0);
-  l.Music = ini_.GetInt("Music", 0);
-  l.FogColor = ini_.GetHex("FogColor", 0);
-  l.FogHeight = ini_.GetInt("FogHeight", 0);
-  l.Effect = ini_.GetInt("Effect", 0);
+  l.GameMode = Int("GameMode", 0);
+  l.Music = Int("Music", 0);
+  l.FogColor = Hex("FogColor", 0);
+  l.FogHeight = Int("FogHeight", 0);
+  l.Effect = Int("Effect", 0);
   // No level runs for less than no time.
-  const int32_t levelTime = ini_.GetInt("LevelTime", 0);
+  const int32_t levelTime = Int("LevelTime", 0);
   if (levelTime < 0) Refuse(Format("LevelTime=%d s is below 0", levelTime));
   l.LevelTime = levelTime < 0 ? 0 : Seconds("LevelTime");
   l.Deadline = Seconds("Deadline");
   l.Redline = Seconds("Redline");
-  l.PeriodTime = ini_.GetInt("PeriodTime", 10);
-  l.WorkerSpeed = static_cast<float>(ini_.GetInt("WorkerSpeed", 15));
-  l.StorageSpace = ini_.GetInt("StorageSpace", 20);
-  ini_.GetIntList("Resources", l.Resources, 4);
-  ini_.GetIntList("Income", l.Income, 4);
-  ini_.GetIntList("QuestRes", l.QuestRes, 4);
-  l.GameTime = ini_.GetInt("GameTime", 0);
-  l.LevelTimeCur = ini_.GetInt("LevelTimeCur", 0);
-  l.PeriodTimeCur = ini_.GetInt("PeriodTimeCur", 0);
-  ini_.GetIntList("Collectibles", extras.counters.Collectibles, 3);
-  ini_.GetIntList("QuestResCollect", extras.counters.QuestResCollect, 4);
-  ini_.GetIntList("QuestObjects", extras.counters.QuestObjects, 2);
-  extras.counters.Score = std::max(ini_.GetInt("Score", 0), 0);
+  l.PeriodTime = Int("PeriodTime", 10);
+  // Workers slower than that never come home, a store below nothing holds
+  // nothing, and a clock before the start brings nothing back.
+  l.WorkerSpeed = static_cast<float>(AtLeast("WorkerSpeed", 15, kLeastWorkerSpeed));
+  l.StorageSpace = AtLeast("StorageSpace", 20, 0);
+  Ints("Resources", l.Resources);
+  Ints("Income", l.Income);
+  Ints("QuestRes", l.QuestRes);
+  l.GameTime = AtLeast("GameTime", 0, 0);
+  l.LevelTimeCur = Int("LevelTimeCur", 0);
+  l.PeriodTimeCur = Int("PeriodTimeCur", 0);
+  Ints("Collectibles", extras.counters.Collectibles);
+  Ints("QuestResCollect", extras.counters.QuestResCollect);
+  Ints("QuestObjects", extras.counters.QuestObjects);
+  extras.counters.Score = std::max(Int("Score", 0), 0);
   int32_t dialog[7] = {};
-  ini_.GetIntList("Dialog", dialog, 7);
+  Ints("Dialog", dialog);
   if (dialog[0] > 0) l.RestoredMessage = {dialog[0], dialog[1], dialog[2], dialog[3], dialog[4], dialog[5], dialog[6]};
-  l.WorkersFree = std::clamp(ini_.GetInt("WorkersFree", 0), 0, kRegularWorkerCount);
-  l.WorkerTypes = ini_.GetInt("WorkerTypes", 1);
-  if (ini_.HasKey("CommandQueue")) {
+  l.WorkersFree = std::clamp(Int("WorkersFree", 0), 0, kRegularWorkerCount);
+  l.WorkerTypes = Int("WorkerTypes", 1);
+  if (Has("CommandQueue")) {
     int32_t queue[3] = {};
-    ini_.GetIntList("CommandQueue", queue, 3);
+    Ints("CommandQueue", queue);
     for (int32_t id : queue) {
       if (id != 0) extras.queue.push_back(id);
     }
@@ -306,6 +394,7 @@ bool LevelReader::ReadSections() {
   for (int n = 1; n < ini_.GetSectionCount() && problem.empty(); ++n) {
     ini_.SetSection(n);
     const std::string& name = ini_.GetSectionName();
+    section_ = name;
     if (name == "Object" || name == "Worker") {
       ReadObject(n, name == "Worker");
     } else if (name == "Trophy" || name == "Objective" || name == "Upgrade" || name == "Obstacle" || name == "Bonus") {
@@ -318,19 +407,29 @@ bool LevelReader::ReadSections() {
 }
 
 void LevelReader::ReadHudSection(const std::string& name) {
-  const int32_t id = ini_.GetInt("Id", 0);
+  const int32_t id = Int("Id", 0);
   if (name == "Trophy") {
     extras.trophies.push_back(id);
   } else if (name == "Objective") {
     extras.objectives.push_back(id);
   } else {
     const int32_t kind = name == "Upgrade" ? LevelTimer::Upgrade : name == "Obstacle" ? LevelTimer::Obstacle : LevelTimer::Bonus;
-    level_.Timers.push_back({kind, id, ini_.GetInt("CurTime", 0), ini_.GetInt("MaxTime", 0)});
+    level_.Timers.push_back({kind, id, Int("CurTime", 0), Int("MaxTime", 0)});
   }
 }
 
+Point LevelReader::Place(const char* key) const {
+  const Point read = FloatPair(key);
+  const Point held{std::clamp(read.x, -kWorldLimit, kWorldLimit), std::clamp(read.y, -kWorldLimit, kWorldLimit)};
+  if (held.x != read.x || held.y != read.y) {
+    fprintf(stderr, "olvani: %s: %s (%g,%g) is beyond %g; (%g,%g) is used\n", level_.Source.c_str(), key, read.x,
+            read.y, kWorldLimit, held.x, held.y);
+  }
+  return held;
+}
+
 void LevelReader::ReadBox(LevelObject& object) {
-  object.Box.Set(FloatPair("Pos"), FloatPair("Size"), Float("Rot"));
+  object.Box.Set(Place("Pos"), Place("Size"), Float("Rot"));
   const Point speed = FloatPair("TexSpeed");
   object.TexSpeed[0] = HeldTexSpeed(speed.x);
   object.TexSpeed[1] = HeldTexSpeed(speed.y);
@@ -350,35 +449,57 @@ float LevelReader::HeldTexSpeed(float speed) const {
 
 void LevelReader::ReadSprite(LevelObject& object, int section) {
   int32_t sheet[6] = {};
-  ini_.GetIntList("Sprite", sheet, 6);
+  Ints("Sprite", sheet);
   if (sheet[2] <= 0) return;  // no frame time: no animation
   if (sheet[0] < 1 || sheet[0] > kMaxSheetSide || sheet[1] < 1 || sheet[1] > kMaxSheetSide) {
-    Refuse(Format("section %d: a sprite sheet of %d x %d cells", section, sheet[0], sheet[1]));
+    Refuse(Format("section %d: a Sprite sheet of %d x %d cells", section, sheet[0], sheet[1]));
     return;
   }
   auto anim = std::make_unique<SpriteAnim>();
   anim->Columns = sheet[0];
   anim->Rows = sheet[1];
   anim->FrameMs = sheet[2];
-  anim->FirstFrame = FrameNumber("first", sheet[3]);
-  anim->EndFrame = FrameNumber("end", sheet[4]);
-  anim->RestFrame = FrameNumber("rest", sheet[5]);
+  // Frames lie on the sheet; an end frame of 0 is the whole sheet.
+  const int32_t cells = anim->Columns * anim->Rows;
+  anim->FirstFrame = FrameNumber("first", sheet[3], cells - 1, cells);
+  anim->EndFrame = FrameNumber("end", sheet[4], cells, cells);
+  anim->RestFrame = FrameNumber("rest", sheet[5], cells - 1, cells);
   object.Anim = std::move(anim);
 }
 
-// Frames count from 0 (an end frame of 0 is the whole sheet); one before
-// that would take the frame before the end below what 32 bits hold.
-int32_t LevelReader::FrameNumber(const char* which, int32_t frame) const {
-  if (frame >= 0) return frame;
-  fprintf(stderr, "olvani: %s: Sprite %s frame %d is below 0; 0 is used\n", level_.Source.c_str(), which, frame);
-  return 0;
+int32_t LevelReader::FrameNumber(const char* which, int32_t frame, int32_t highest, int32_t cells) const {
+  const int32_t held = std::clamp(frame, 0, highest);
+  if (held != frame) {
+    fprintf(stderr, "olvani: %s: Sprite %s frame %d is not on a sheet of %d cells; %d is used\n",
+            level_.Source.c_str(), which, frame, cells, held);
+  }
+  return held;
+}
+
+void LevelReader::ReadSpriteState(LevelObject& object, int section) {
+  if (!object.Anim || !Has("SpriteState")) return;
+  int32_t state[3] = {};
+  Ints("SpriteState", state);
+  SpriteAnim& anim = *object.Anim;
+  anim.Frame = std::clamp(state[0], 0, anim.Columns * anim.Rows - 1);
+  if (anim.Frame != state[0]) {
+    fprintf(stderr, "olvani: %s: section %d: SpriteState frame %d is not on the sheet; %d is used\n",
+            level_.Source.c_str(), section, state[0], anim.Frame);
+  }
+  anim.Elapsed = static_cast<float>(state[1]);
+  anim.Step = state[2];
+  if (state[2] < -1 || state[2] > 1) Refuse(Format("section %d: a SpriteState step of %d", section, state[2]));
+  if (object.Class == ClassCollectible && !object.Has(FlagHidden)) {
+    anim.Step = 0;  // it stands until its timer restarts it
+    anim.Elapsed = 0;
+  }
 }
 
 void LevelReader::ReadWorkerTask(LevelObject& worker) {
   WorkerTask& task = worker.Payload.MakeTask();
-  task.WorkAngle = ini_.GetInt("WorkAngle", 0);
-  task.WorkAnim = ini_.GetInt("WorkAnim", 0);
-  task.WorkDest = FloatPair("WorkDest");
+  task.WorkAngle = Int("WorkAngle", 0);
+  task.WorkAnim = Int("WorkAnim", 0);
+  task.WorkDest = Place("WorkDest");
   task.WorkPath = IntList("WorkPath");
   task.WorkRevPath = IntList("WorkRevPath");
 }
@@ -394,7 +515,7 @@ void LevelReader::ReadObject(int section, bool worker) {
   if (worker) {
     object.Class = ClassWorker;
   } else if (object.Class > ClassFog) {
-    Refuse(Format("section %d: an object of class %d", section, object.Class));
+    Refuse(Format("section %d: an object of Class %d", section, object.Class));
   }
   // Run-time flags that the reader itself decides; the queue is rebuilt from
   // the CommandQueue key alone.
@@ -402,41 +523,30 @@ void LevelReader::ReadObject(int section, bool worker) {
   ReadBox(object);
   if (object.Has(FlagBackground) && !worker) maskIndex_ = static_cast<int>(level_.Objects.size()) - 1;
   if (object.Has(FlagObjective)) ++level_.ObjectivesLeft;
-  ini_.GetIntList("Respawn", object.Respawn, 2);
-  if (object.Class == ClassRoad) ini_.GetIntList("Links", object.Links, 3);
-  object.ObjLink = ini_.GetInt("ObjLink", 0);
+  Ints("Respawn", object.Respawn);
+  if (object.Class == ClassRoad) Ints("Links", object.Links);
+  object.ObjLink = Int("ObjLink", 0);
   if (object.ObjLink < 0 || object.ObjLink > 0xFFFF) Refuse(Format("section %d: ObjLink=%d", section, object.ObjLink));
   for (int32_t link : object.Links) {
-    if (link < 0 || link > 0xFFFF) Refuse(Format("section %d: a link to %d", section, link));
+    if (link < 0 || link > 0xFFFF) Refuse(Format("section %d: Links name %d", section, link));
   }
-  object.StartTime = ini_.GetInt("StartTime", 0);
-  if (ini_.HasKey("StartTime") && StartTimeIsARide(object)) {
+  object.StartTime = Int("StartTime", 0);
+  if (Has("StartTime") && StartTimeIsARide(object)) {
     object.StartTime = SaturateToInt32(int64_t{level_.GameTime} - object.StartTime);
   }
-  object.RespTime = ini_.GetInt("RespTime", 0);
+  object.RespTime = Int("RespTime", 0);
   ReadSprite(object, section);
   if (object.Anim) object.Set(FlagAnimated);
-  if (object.Has(FlagHasDialog) && ini_.HasKey("Dialog")) {
+  if (object.Has(FlagHasDialog) && Has("Dialog")) {
     int32_t d[7] = {};
-    ini_.GetIntList("Dialog", d, 7);
+    Ints("Dialog", d);
     object.Dialog = std::make_unique<DialogRecord>(DialogRecord{d[0], d[1], d[2], d[3], d[4], d[5], d[6]});
   } else {
     object.Unset(FlagHasDialog);
   }
-  if (object.Anim && ini_.HasKey("SpriteState")) {
-    int32_t state[3] = {};
-    ini_.GetIntList("SpriteState", state, 3);
-    object.Anim->Frame = state[0];
-    object.Anim->Elapsed = static_cast<float>(state[1]);
-    object.Anim->Step = state[2];
-    if (state[2] < -1 || state[2] > 1) Refuse(Format("section %d: an animation step of %d", section, state[2]));
-    if (object.Class == ClassCollectible && !object.Has(FlagHidden)) {
-      object.Anim->Step = 0;  // it stands until its timer restarts it
-      object.Anim->Elapsed = 0;
-    }
-  }
+  ReadSpriteState(object, section);
   int32_t alpha[2] = {};
-  ini_.GetIntList("AlphaState", alpha, 2);
+  Ints("AlphaState", alpha);
   object.AlphaMode = alpha[0];
   object.AlphaMs = static_cast<float>(alpha[1]);
   if (worker) {

@@ -13,11 +13,15 @@ bool IsBaseName(const std::string& name) {
 
 namespace {
 
+const char* TimerSection(int32_t kind) {
+  return kind == LevelTimer::Upgrade ? "Upgrade" : kind == LevelTimer::Obstacle ? "Obstacle" : "Bonus";
+}
+
 std::string CheckLevelValues(const Level& l, const SavedExtras& extras) {
   if (l.GameMode < ModeObjectives || l.GameMode > ModeWalkers) return Format("GameMode %d is not 0..3", l.GameMode);
   if ((extras.stage != 0 || extras.level != 0) &&
       (extras.stage < 1 || extras.stage > 4 || extras.level < 1 || extras.level > 11)) {
-    return Format("stage %d, level %d is no level of the game", extras.stage, extras.level);
+    return Format("StageNum=%d, LevelNum=%d is no level of the game", extras.stage, extras.level);
   }
   if (l.Difficulty < 0 || l.Difficulty > 2) return Format("Difficulty %d is not 0..2", l.Difficulty);
   return "";
@@ -26,19 +30,24 @@ std::string CheckLevelValues(const Level& l, const SavedExtras& extras) {
 std::string CheckHudEntries(const Level& l, const SavedExtras& extras) {
   for (const LevelTimer& t : l.Timers) {
     if (t.kind == LevelTimer::Bonus) {
-      if (t.Id < 0 || t.Id >= kBonusCount) return Format("a bonus timer of bonus %d", t.Id);
+      if (t.Id < 0 || t.Id >= kBonusCount) return Format("[Bonus] Id=%d is no bonus", t.Id);
       continue;
     }
     const LevelObject* object = l.FindObject(t.Id);
     const uint16_t needed = t.kind == LevelTimer::Upgrade ? ClassBuilding : ClassResource;
-    if (!object || object->Class != needed) return Format("a timer of object %d, which has none", t.Id);
+    if (!object || object->Class != needed) {
+      return Format("[%s] Id=%d: a timer of object %d, which has none", TimerSection(t.kind), t.Id, t.Id);
+    }
   }
   for (int32_t id : extras.queue) {
     const LevelObject* site = l.FindObject(id);
-    if (!site || site->Class != ClassRoad || !site->Linked) return Format("queued object %d is no work site", id);
+    if (!site || site->Class != ClassRoad || !site->Linked) return Format("CommandQueue: queued object %d is no work site", id);
+  }
+  for (int32_t id : extras.trophies) {
+    if (id < 0 || id >= kAchievementCount) return Format("[Trophy] Id=%d is no achievement", id);
   }
   for (int32_t id : extras.objectives) {
-    if (!l.FindObject(id)) return Format("objective %d is no object", id);
+    if (!l.FindObject(id)) return Format("[Objective] Id=%d: objective %d is no object", id, id);
   }
   return "";
 }
@@ -56,17 +65,22 @@ std::string CheckTimerValues(const Level& l, const SavedExtras&) {
     return Format("PeriodTimeCur=%d is beyond the income period of %d s", l.PeriodTimeCur, l.PeriodTime);
   }
   for (const LevelTimer& t : l.Timers) {
-    if (t.MaxTime <= 0) return Format("a timer of %d with MaxTime=%d", t.Id, t.MaxTime);
+    const char* section = TimerSection(t.kind);
+    if (t.MaxTime <= 0) return Format("[%s] Id=%d: a timer of %d with MaxTime=%d", section, t.Id, t.Id, t.MaxTime);
     if (t.CurTime < 0 || t.CurTime > t.MaxTime) {
-      return Format("a timer of %d at CurTime=%d of its MaxTime=%d", t.Id, t.CurTime, t.MaxTime);
+      return Format("[%s] Id=%d: a timer of %d at CurTime=%d of its MaxTime=%d", section, t.Id, t.Id, t.CurTime,
+                    t.MaxTime);
     }
   }
   return "";
 }
 
-std::string CheckPath(const Level& l, const std::vector<int32_t>& path, int n) {
+std::string CheckPath(const Level& l, const char* key, const std::vector<int32_t>& path, int n) {
   for (int32_t index : path) {
-    if (!l.IsNodeIndex(index)) return Format("worker %d: node %d is not one of the %d nodes", n, index, static_cast<int32_t>(l.Nodes.size()));
+    if (!l.IsNodeIndex(index)) {
+      return Format("worker %d: %s names node %d, not one of the %d nodes", n, key, index,
+                    static_cast<int32_t>(l.Nodes.size()));
+    }
   }
   return "";
 }
@@ -86,13 +100,12 @@ std::string CheckWorkers(const Level& l) {
     if (workerLevel && !w.Anim) return Format("worker %d has no Sprite", i);
     const WorkerTask* task = w.Payload.Task();
     if (!task) return Format("worker %d has no task", i);
-    for (const std::vector<int32_t>* path : {&task->WorkPath, &task->WorkRevPath}) {
-      std::string why = CheckPath(l, *path, i);
-      if (!why.empty()) return why;
-    }
+    std::string why = CheckPath(l, "WorkPath", task->WorkPath, i);
+    if (why.empty()) why = CheckPath(l, "WorkRevPath", task->WorkRevPath, i);
+    if (!why.empty()) return why;
     if (!workerLevel) continue;
     const int32_t type = n < kRegularWorkerCount ? 0 : static_cast<int32_t>(n) - kRegularWorkerCount + 1;
-    if (w.ObjID != type) return Format("worker %d is of type %d, not %d", i, w.ObjID, type);
+    if (w.ObjID != type) return Format("worker %d: ObjID=%d is of type %d, not %d", i, w.ObjID, w.ObjID, type);
     const int32_t anims = type == 0 ? kWorkerAnimCount : 2;
     if (task->WorkAnim < 0 || task->WorkAnim >= anims) return Format("worker %d: WorkAnim %d", i, task->WorkAnim);
     if (task->WorkAngle < -1 || task->WorkAngle > 7) return Format("worker %d: WorkAngle %d", i, task->WorkAngle);

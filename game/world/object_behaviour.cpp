@@ -57,8 +57,10 @@ void UpdateAlpha(LevelObject& o) {
   }
   if (o.AlphaMode == 0) return;
   o.AlphaMs += GetWorldHost().FrameMs() * static_cast<float>(o.AlphaMode);
-  const float alpha = std::fabs(o.AlphaMs * 0.2f);
+  float alpha = std::fabs(o.AlphaMs * 0.2f);
   if (o.AlphaMode < 0 && o.AlphaMs < 0) {
+    // Faded all the way: the step past the end leaves nothing showing.
+    alpha = 0;
     o.AlphaMs = 0;
     o.AlphaMode = 0;
     if (IsMiniGameMode(LevelInstance.GameMode) && o.Class == ClassResource) o.Set(FlagHidden);
@@ -392,6 +394,14 @@ void LevelObject::UpdateMiniGame() {
     } else if (LevelInstance.GameMode == ModePopUp) {
       UpdatePopUp(*this);
     }
+  }
+}
+
+void LevelObject::ShowFadedOut() {
+  if (NeverFades(*this)) {
+    SetAlphaState(0, 0);
+  } else {
+    SetAlpha(0);
   }
 }
 

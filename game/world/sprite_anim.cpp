@@ -53,6 +53,14 @@ int32_t SpriteAnim::End() const {
   return ClampToInt32(static_cast<double>(Columns) * Rows);
 }
 
+void SpriteAnim::HoldToSheet() {
+  const int32_t cells = std::max(ClampToInt32(static_cast<double>(Columns) * Rows), 1);
+  FirstFrame = std::clamp(FirstFrame, 0, cells - 1);
+  EndFrame = std::clamp(EndFrame, 0, cells);
+  RestFrame = std::clamp(RestFrame, 0, cells - 1);
+  Frame = std::clamp(Frame, 0, cells - 1);
+}
+
 void SpriteAnim::Update() {
   const WorldHost& host = GetWorldHost();
   if (host.Paused() && !host.StartOverlayShown()) return;

@@ -6,6 +6,7 @@
 // Roles at a site: R the road site the worker stands at, S = R's linked
 // object (the object worked), T = S's linked object (what S turns into or
 // opens), U = T's linked object.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <utility>
@@ -374,8 +375,11 @@ void LevelObject::ApplyWorkAngle() {
     if (!record || record->frames <= 0) return;
     frames = record->frames;
   }
+  // The heading's run stays on the sheet, also one too small for eight.
+  const int32_t cells = std::max(Anim->Columns * Anim->Rows, 1);
+  frames = std::clamp(frames, 1, cells);
   const int32_t heading = task->WorkAngle < 0 ? 0 : task->WorkAngle;
-  Anim->FirstFrame = heading * frames;
+  Anim->FirstFrame = std::min(heading * frames, cells - frames);
   Anim->EndFrame = Anim->FirstFrame + frames;
   Anim->Frame = (Anim->Frame % frames + frames) % frames + Anim->FirstFrame;
 }

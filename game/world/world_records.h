@@ -12,6 +12,14 @@ class LevelObject;
 constexpr int32_t kMaxSeconds = INT32_MAX / 1000;
 // Cells across or down the largest sprite sheet.
 constexpr int32_t kMaxSheetSide = 1024;
+// Places and sizes of the world are held within this of the centre: the
+// screen is a few hundred units across, and far beyond it the distances and
+// directions of walks would overflow to no number.
+constexpr float kWorldLimit = 1000000.0f;
+// Achievements 0..20, each a bit of the player's progress.
+constexpr int kAchievementCount = 21;
+// The least walking speed a level holds: slower workers never come home.
+constexpr int32_t kLeastWorkerSpeed = 1;
 
 // A sprite sheet of Columns x Rows equal cells. Frame f is in column f / Rows
 // and row f % Rows (frames run down the columns).
@@ -31,6 +39,9 @@ struct SpriteAnim {
 
   // The end of the played range: EndFrame, or every cell when it is 0.
   int32_t End() const;
+  // The played range, the rest frame and the frame brought onto the sheet
+  // of Columns x Rows cells (after the sheet changed).
+  void HoldToSheet();
   // Once per draw: Advance by the frame time, unless the world is frozen
   // (paused without the start overlay, or a restored level under it).
   void Update();

@@ -2,12 +2,15 @@
 // texts and pictures, its markers, the bird sheets and the effects it starts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
 #include "engine/data/format.h"
 #include "engine/data/string_table.h"
+#include "engine/data/value_table.h"
 #include "engine/render/sprite_atlas.h"
+#include "game/level/level_result.h"
 #include "game/world/game_data.h"
 #include "support/built_content_fixture.h"
 #include "support/temp_folder.h"
@@ -73,6 +76,31 @@ TEST_F(ControllerContent, EveryAchievementHasItsTextsAndPicture) {
     const Sprite* sprite = SpriteAtlas::instance->GetSprite(picture);
     ASSERT_NE(sprite, nullptr) << picture;
     EXPECT_EQ(sprite->width, sprite->height) << picture;
+  }
+}
+
+// Every crystal reward a won level reads, for every stage and grade, is in
+// the costs: a whole number above 0 that a better grade does not lower; a
+// level won again pays less than its first win.
+TEST_F(ControllerContent, EveryCrystalRewardOfALevelEndIsThere) {
+  ValueTable values;
+  ASSERT_TRUE(values.Load("costs.txt"));
+  for (int stage = 1; stage <= 4; ++stage) {
+    float last[3] = {};
+    for (int grade = 1; grade <= 3; ++grade) {
+      int k = 0;
+      for (const char* pattern : {kFirstWinCrystalsKey, kRepeatWinCrystalsKey, kQuestCrystalsKey}) {
+        const std::string key = Format(pattern, stage, grade);
+        const float value = values.GetFloat(key, -1);
+        EXPECT_GE(value, 1.0f) << key << " is missing or pays nothing";
+        EXPECT_EQ(value, std::floor(value)) << key;
+        EXPECT_GE(value, last[k]) << key << " pays less than the grade below";
+        last[k++] = value;
+      }
+      EXPECT_LT(values.GetFloat(Format(kRepeatWinCrystalsKey, stage, grade), 0),
+                values.GetFloat(Format(kFirstWinCrystalsKey, stage, grade), 0))
+          << "stage " << stage << " grade " << grade;
+    }
   }
 }
 

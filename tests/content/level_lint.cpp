@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -200,6 +201,14 @@ class Lint {
     }
     for (const auto& [node, count] : namedBy) {
       if (count > 3) Fault(Format("road %d is named by %d others; at most 3 count", node->Object->ID, count));
+    }
+    // Every road goes both ways: the node named keeps the way back.
+    for (const RoadNode* node : l.Nodes) {
+      for (const RoadNode* out : node->Out) {
+        if (out && std::find(std::begin(out->In), std::end(out->In), node) == std::end(out->In)) {
+          Fault(Format("the road from %d to %d goes one way only", node->Object->ID, out->Object->ID));
+        }
+      }
     }
     // A plain node at the end of a road, with nothing to work there, draws a
     // road to nowhere.

@@ -79,6 +79,13 @@ TEST_F(LevelLint, FindsTheFaultsOfTheReference) {
       {"ObjLink=33", "ObjLink=34", "ObjLink 34 names no object"},
       {"Links=\\(24\\)", "Links=(30)", "link 30 names no road object"},
       {"Class=3\nObjID=1", "Class=3\nObjID=0", "no start node"},
+      // Three roads more lead to road 21, which the start node names already:
+      // the reader keeps three back links of a road.
+      {"Size=\\(200,160\\)",
+       "Size=(200,160)\n[Object]\nID=70\nClass=3\nPos=(-240,-180)\nSize=(8,8)\nLinks=(21)\n"
+       "[Object]\nID=71\nClass=3\nPos=(-200,-180)\nSize=(8,8)\nLinks=(21)\n"
+       "[Object]\nID=72\nClass=3\nPos=(-220,-220)\nSize=(8,8)\nLinks=(21,22)",
+       "the road from 72 to 21 goes one way only"},
       {"Size=\\(50,60\\)\nObjLink=33", "Size=(50,60)", "road 25 leads nowhere"},
       {"Size=\\(55,75\\)", "Size=(0,75)", "a zero Size"},
       {"Size=\\(48,18\\)\nRot=-12\n", "Rot=-12\n", "no Size"},

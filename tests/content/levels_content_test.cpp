@@ -111,3 +111,18 @@ TEST_F(ShippedLevels, EverySpeakerHasBothPictures) {
     EXPECT_TRUE(HasSprite(r.picture + "_figure")) << r.picture;
   }
 }
+
+// Achievement 9 is won in level 4 of stage 3 with object 66 still hidden:
+// its texts name what that object is, as the level shows it.
+TEST_F(ShippedLevels, TheHiddenObjectsAchievementNamesWhatItHides) {
+  ASSERT_TRUE(StringTable::instance->Load("achivements.txt"));
+  ASSERT_TRUE(Load(3, 4));
+  const LevelObject* hidden = LevelInstance.FindObject(66);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_TRUE(hidden->Has(FlagHidden));
+  const WString what(hidden->Tex.begin(), hidden->Tex.end());
+  for (const char16_t* key : {u"ach_10_desc", u"ach_10_earn"}) {
+    const WString text = StringTable::instance->GetString(key);
+    EXPECT_NE(text.find(what), WString::npos) << std::string(text.begin(), text.end());
+  }
+}

@@ -358,6 +358,8 @@ TEST_F(StageSelectScenario, AfterAClosingStoryPageTheStripMovesOnOrTheEndIsShown
     driver->Tick(70);
     EXPECT_FALSE(ReturnedFromComic);
     EXPECT_EQ(screen().centredStage, c.centred);
+    ASSERT_NE(Picture(c.centred), nullptr);
+    EXPECT_NEAR(Picture(c.centred)->GetCenter().x, 0, 1) << "the centred stage stands in the middle";
     EXPECT_EQ(Open(screen().completeDialog), c.message);
     if (c.message) {
       EXPECT_TRUE(SavedProgress().flags & ProgressCompleteShown);
@@ -406,6 +408,32 @@ TEST_F(StageSelectScenario, AfterAClosingStoryPageTheStripMovesOnFromTheStageJus
   EXPECT_EQ(screen().centredStage, 2);
   ASSERT_NE(Picture(2), nullptr);
   EXPECT_NEAR(Picture(2)->GetCenter().x, 0, 1) << "stage 2 stands in the middle";
+}
+
+// The screen was first loaded on stage 3 and left by Back; after stage 3's
+// closing story page the strip moves on to stage 4, in the middle, where it
+// can be entered.
+TEST_F(StageSelectScenario, AfterAClosingStoryPageTheStripMovesOnOnAScreenFirstLoadedOnALaterStage) {
+  Open([this] {
+    BeginGame(), Win(1, 10), Win(2, 10), Win(3, 10);
+    StageNum = 3;
+  });
+  ASSERT_EQ(screen().centredStage, 3);
+  driver->Key(KeyEscape);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  ASSERT_EQ(Current(), ModeMenuInstance);
+  StageNum = 3;
+  ReturnedFromComic = true;
+  SwitchTo(ModeStageInstance);
+  driver->Tick(70);
+  EXPECT_EQ(screen().centredStage, 4);
+  ASSERT_NE(Picture(4), nullptr);
+  EXPECT_NEAR(Picture(4)->GetCenter().x, 0, 1) << "stage 4 stands in the middle";
+  AppDriver::Advance(1000);
+  ClickPicture(4);
+  ASSERT_TRUE(driver->RunUntilIdle());
+  EXPECT_EQ(StageNum, 4);
+  EXPECT_NE(Current(), ModeStageInstance) << "stage 4 is entered";
 }
 
 TEST_F(StageSelectScenario, TheCentredPanelStaysWhereThePlayerLeftIt) {

@@ -26,6 +26,7 @@
 #include "gui/gui_text.h"
 #include "screens/mode_splash.h"
 #include "screens/screen_state.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -305,11 +306,8 @@ GUIDialog* AppDriver::TopDialog() const {
 }
 
 GUIControl* AppDriver::Find(int id) const {
-  if (const GUIDialog* dialog = TopDialog()) {
-    if (GUIControl* c = dialog->controls.FindControl(id)) return c;
-  }
   const GUIControlList* list = ScreenControls();
-  return list ? list->FindControl(id) : nullptr;
+  return list ? FindOnScreen(*list, id) : nullptr;
 }
 
 std::string AppDriver::DumpControls() const {

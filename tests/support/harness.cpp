@@ -15,6 +15,7 @@
 #include "engine/sound/sound_manager.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
+#include "gui/gui_dialog.h"
 #include "support/test_font.h"
 #include "support/texture_fixture.h"
 
@@ -198,6 +199,13 @@ void ExpectRect(const Rect& got, const Rect& want, const std::string& what) {
 }
 
 bool Shown(const GUIControl* c) { return c && c->visible; }
+
+GUIControl* FindOnScreen(const GUIControlList& list, int id) {
+  if (const GUIDialog* dialog = TopmostShownDialog(list)) {
+    if (GUIControl* c = dialog->controls.FindControl(id)) return c;
+  }
+  return list.FindControl(id);
+}
 
 ProgressRecord ProgressWithWins(WonLevels won, uint32_t flags) {
   ProgressRecord p{};

@@ -43,6 +43,7 @@
 
 class GUIControl;
 class GUIControlList;
+class GUIDialog;
 
 class Harness {
  public:
@@ -110,6 +111,9 @@ class Harness {
 void ExpectRect(const Rect& got, const Rect& want, const std::string& what);
 // The control exists and is visible.
 bool Shown(const GUIControl* c);
+// The control with this id: in the list's topmost visible dialog first, then
+// in the list itself; null when neither has it.
+GUIControl* FindOnScreen(const GUIControlList& list, int id);
 
 // (stage, level) pairs of won levels.
 using WonLevels = std::initializer_list<std::pair<int, int>>;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/app/app.h"
+#include "engine/data/numbers.h"
 #include "engine/render/renderer.h"
 #include "game/level/game_hud.h"
 #include "game/level/game_logic.h"
@@ -122,15 +123,18 @@ std::vector<Upgrade> Upgrades(const GameHud& hud) {
 // cheapest thing wanted that is not affordable yet.
 void Needs(const std::vector<Site>& sites, const std::vector<Upgrade>& upgrades, int32_t need[4]) {
   const Level& l = LevelInstance;
-  for (int r = 0; r < 4; ++r) need[r] = std::max(0, l.QuestRes[r] - GameLogicInstance.QuestResCollect[r]);
+  for (int r = 0; r < 4; ++r) {
+    need[r] = static_cast<int32_t>(std::clamp<int64_t>(int64_t{l.QuestRes[r]} - GameLogicInstance.QuestResCollect[r], 0,
+                                                        INT32_MAX));
+  }
   const int32_t* wanted = nullptr;
-  int best = std::numeric_limits<int>::max();
+  int64_t best = std::numeric_limits<int64_t>::max();
   auto consider = [&](const int32_t* cost) {
     if (Covers(cost)) return;
-    int missing = 0;
+    int64_t missing = 0;
     for (int r = 0; r < 4; ++r) {
       if (cost[r] > l.StorageSpace) return;  // can never be paid
-      missing += std::max(0, cost[r] - l.Resources[r]);
+      missing += std::max<int64_t>(0, int64_t{cost[r]} - l.Resources[r]);
     }
     if (missing < best) best = missing, wanted = cost;
   };
@@ -149,7 +153,7 @@ void Needs(const std::vector<Site>& sites, const std::vector<Upgrade>& upgrades,
     }
   }
   if (wanted) {
-    for (int r = 0; r < 4; ++r) need[r] = std::max(need[r], wanted[r] - l.Resources[r]);
+    for (int r = 0; r < 4; ++r) need[r] = std::max(need[r], SaturateToInt32(int64_t{wanted[r]} - l.Resources[r]));
   }
 }
 
@@ -466,17 +470,26 @@ Point FreeSpot(const ModeGame& screen) {
 }  // namespace
 
 LevelRun PlayOnScreen(AppDriver& driver, int frameLimit, const std::function<bool()>& until) {
+  ScreenHost host;
+  host.tick = [&] { driver.Tick(); };
+  host.moveTo = [&](Point p) { driver.MoveTo(p.x, p.y); };
+  host.clickAt = [&](Point p) { driver.ClickAt(p.x, p.y); };
+  host.click = [&](int id) { return driver.Click(id); };
+  return PlayOnScreen(host, frameLimit, until);
+}
+
+LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit, const std::function<bool()>& until) {
   ModeGame& screen = ModeGameScreen;
   const GameLogic& logic = GameLogicInstance;
   LevelRun run;
   int frame = 0;
-  driver.Click(CmdBriefingClosed);
+  host.click(CmdBriefingClosed);
   LevelPlayer player(
       screen,
       [&](Point p) {
-        driver.MoveTo(p.x, p.y);
-        driver.Tick();
-        driver.ClickAt(p.x, p.y);
+        host.moveTo(p);
+        host.tick();
+        host.clickAt(p);
         frame += 3;
         ++run.clicks;
       },
@@ -487,8 +500,7 @@ LevelRun PlayOnScreen(AppDriver& driver, int frameLimit, const std::function<boo
     if (until && until()) break;
     if (workerLevel && logic.EndTimer < 0 && screen.IsLevelTimerFinished()) break;
     if (screen.IsMessageDimVisible() && screen.dialogButton) {
-      const Point c = screen.dialogButton->GetCenter();
-      driver.ClickAt(c.x, c.y);
+      host.clickAt(screen.dialogButton->GetCenter());
       frame += 2;
       continue;
     }
@@ -496,12 +508,11 @@ LevelRun PlayOnScreen(AppDriver& driver, int frameLimit, const std::function<boo
     if (!what.empty() && std::getenv("OLVANI_PLAYER_LOG")) std::printf("  %6.1f s %s\n", frame / 10.0, what.c_str());
     if (!what.empty()) continue;
     if (screen.IsStartOverlayVisible()) {
-      const Point p = FreeSpot(screen);
-      driver.ClickAt(p.x, p.y);
+      host.clickAt(FreeSpot(screen));
       frame += 2;
       continue;
     }
-    driver.Tick();
+    host.tick();
     ++frame;
   }
   run.finished = logic.ResultShown != 0;

@@ -106,3 +106,15 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame = nullp
 // after that many frames, whatever the level's state; until, when given,
 // stops it as soon as it holds (checked before each decision).
 LevelRun PlayOnScreen(AppDriver& driver, int frameLimit = 0, const std::function<bool()>& until = nullptr);
+
+// What the player needs of whatever runs the in-game screen: a frame, a
+// pointer move, a click at a point and a click on a control by its id
+// (false when there is none). The App driver is one such host; a test of
+// the screen over the harness is another.
+struct ScreenHost {
+  std::function<void()> tick;
+  std::function<void(Point)> moveTo;
+  std::function<void(Point)> clickAt;
+  std::function<bool(int)> click;
+};
+LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit = 0, const std::function<bool()>& until = nullptr);

@@ -3,11 +3,14 @@
 // and the cost indicator over the open tree; then in its end phase, darkened,
 // with a firework. The frames are left as build/test-artifacts/level_play.png
 // and level_end.png. Then the first level of each stage, played for a while
-// by the test player: level_SS_LL_play.png.
+// by the test player: level_SS_LL_play.png; and level 1-2 in an upgrade,
+// straight through and continued: upgrade_straight.png and
+// upgrade_continued.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -156,7 +159,7 @@ TEST_F(LevelFramesTest, ALevelInPlayAndInItsEndPhase) {
 namespace {
 
 // A shipped level entered through the controller, with the player's saves.
-class ShippedLevelFrames : public LevelFramesTest, public ::testing::WithParamInterface<int> {
+class ShippedLevelTest : public LevelFramesTest {
  protected:
   void SetUp() override {
     LevelFramesTest::SetUp();
@@ -172,6 +175,8 @@ class ShippedLevelFrames : public LevelFramesTest, public ::testing::WithParamIn
   }
   TempSaveFolder saves;
 };
+
+class ShippedLevelFrames : public ShippedLevelTest, public ::testing::WithParamInterface<int> {};
 
 std::string LevelName(const ::testing::TestParamInfo<int>& info) {
   return "Level" + std::to_string(info.param / 100) + "_" + std::to_string(info.param % 100);
@@ -255,3 +260,65 @@ TEST_P(ShippedLevelFrames, EveryGoalIsMarkedDarkerThanTheLandAroundIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FirstOfEachStage, ShippedLevelFrames, ::testing::Values(101, 201, 301, 401), LevelName);
+
+// Level 1-2's house upgraded and the level continued six seconds into it:
+// the old stage has faded out under the construction by then and still
+// stands, unseen. The continued level draws the house's box as the level
+// played straight through does (upgrade_straight.png, upgrade_continued.png),
+// where the old stage showed fully opaque inside the construction.
+TEST_F(ShippedLevelTest, AnUpgradeContinuedLooksAsItDidInPlay) {
+  StageNum = 1;
+  LevelNum = 2;
+  logic.Enter();
+  ASSERT_FALSE(LevelInstance.Objects.empty());
+  logic.OnBriefingClosed();
+  hud.startOverlay = false;
+  logic.BeginPlay();
+  LevelObject* house = nullptr;
+  for (LevelObject* o : LevelInstance.Objects) {
+    if (o->Class == ClassBuilding && !o->Has(FlagHidden) && FindNextStage(o)) house = o;
+  }
+  ASSERT_NE(house, nullptr);
+  const uint16_t houseId = house->ID;
+  logic.AddResources(100);
+  logic.StartUpgrade(house);
+  ASSERT_TRUE(hud.FindUpgradeTimer(houseId)->visible);
+  Frames(60);
+  ASSERT_FALSE(house->Has(FlagHidden)) << "still before the upgrade's last two seconds";
+  const ObjectBox box = house->Box;
+  // The objects alone: the birds fly anew and the particles (the goals'
+  // marks) start afresh on a continued level, so they are left out.
+  auto drawTheObjects = [&] {
+    for (LevelObject* bird : logic.state.Birds) bird->Box.x = 10000;
+    for (LevelObject* o : LevelInstance.Objects) {
+      o->DetachEffect(true);
+      o->ShowObjParticles(false);
+    }
+    LevelInstance.LayerEffects.clear();
+    LevelInstance.OverlayEffects.clear();
+    renderer->Clear(0xFF000000);
+    hud.Draw();
+  };
+  drawTheObjects();
+  SaveFrame("upgrade_straight");
+  const std::vector<uint8_t> straight = ReadFrame();
+  ASSERT_TRUE(SaveAndContinue(hud));
+  drawTheObjects();
+  SaveFrame("upgrade_continued");
+  const std::vector<uint8_t> continued = ReadFrame();
+  const int left = Px(box.x - box.hw), right = Px(box.x + box.hw);
+  const int top = Py(box.y + box.hh), bottom = Py(box.y - box.hh);
+  int differing = 0, all = 0;
+  for (int y = std::max(0, top); y < std::min(Height, bottom); ++y) {
+    for (int x = std::max(0, left); x < std::min(Width, right); ++x) {
+      const size_t at = (static_cast<size_t>(y) * Width + x) * 4;
+      int most = 0;
+      for (int k = 0; k < 3; ++k) most = std::max(most, std::abs(straight[at + k] - continued[at + k]));
+      differing += most > 8;
+      ++all;
+    }
+  }
+  std::printf("the house's box: %d of %d pixels differ\n", differing, all);
+  EXPECT_GT(all, 1000);
+  EXPECT_LT(differing, all / 100);
+}

@@ -104,9 +104,17 @@ TEST_F(AchievementsTest, EachIsEarnedByItsOwnPathAndKept) {
          t.logic.FindFreeWorker(0);
        }},
       {19, [](AchievementsTest& t) {
+         // The fifth worker is sent out to the thicket (open again).
+         t.Find(40)->Unset(FlagDone | FlagOrdered);
+         t.Find(40)->Set(FlagAvailable | FlagPulsing);
          LevelInstance.WorkersHired = 5;
          for (int n = 0; n < 4; ++n) t.Busy(t.Worker(n));
-         t.logic.FindFreeWorker(0);
+         LevelInstance.ObjectivesLeft += 1;
+         t.logic.BeginPlay();
+         t.logic.UpdateHint(t.Find(3));
+         t.logic.OnObjectClick(t.Find(3));
+         ASSERT_TRUE(t.Worker(4)->Has(FlagBusy));
+         LevelInstance.ObjectivesLeft -= 1;
        }},
       {20, [](AchievementsTest& t) { t.logic.AddResources(LevelInstance.StorageSpace); }},
   };
@@ -136,6 +144,22 @@ TEST_F(AchievementsTest, EachIsEarnedByItsOwnPathAndKept) {
     StageNum = 1;
     LevelNum = 1;
   }
+}
+
+// Pointing at a site while four workers are out asks for a free worker, and
+// the fifth is free; only sending it out earns the achievement.
+TEST_F(AchievementsTest, TheFifthWorkerCountsWhenSentNotWhenAsked) {
+  LevelInstance.WorkersHired = 5;
+  for (int n = 0; n < 4; ++n) Busy(Worker(n));
+  logic.BeginPlay();
+  logic.UpdateHint(Find(3));
+  logic.CheckSiteState();
+  EXPECT_EQ(logic.SelectedSiteState, SiteReady);
+  EXPECT_EQ(logic.FindFreeWorker(0), Worker(4));
+  EXPECT_FALSE(Progress().HasAchievement(19));
+  logic.OnObjectClick(Find(3));
+  EXPECT_TRUE(Worker(4)->Has(FlagBusy));
+  EXPECT_TRUE(Progress().HasAchievement(19));
 }
 
 TEST_F(AchievementsTest, AStageAchievementIsEarnedOnce) {

@@ -375,7 +375,7 @@ TEST_F(ClicksTest, BusyWorkersEarnTheirAchievements) {
   LevelInstance.WorkerTypes = 0x3F;
   for (int n = 0; n < 4; ++n) Occupy(n);
   EXPECT_EQ(logic.FindFreeWorker(0), Worker(4));
-  EXPECT_TRUE(Progress().HasAchievement(19));
+  EXPECT_FALSE(Progress().HasAchievement(19));  // earned only by sending it out
   EXPECT_FALSE(Progress().HasAchievement(18));
   LevelInstance.GetSpecialWorker(2)->Set(FlagBusy);
   logic.FindFreeWorker(0);

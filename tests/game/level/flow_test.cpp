@@ -742,6 +742,30 @@ TEST_F(FlowSaveTest, AStoreRaisedByAWorkerKeepsItsYieldBonusWhenContinued) {
   EXPECT_NE(hintOf(44).find("^7+2 "), std::string::npos) << hintOf(44);
 }
 
+// An upgrade of 10 s: from 3 s in the old stage has faded out under the
+// construction and still stands, unseen, until its last two seconds; a
+// level continued then shows it so, where it stood fully opaque.
+TEST_F(FlowSaveTest, AStageUnderUpgradeStaysFadedOutWhenContinued) {
+  EnterAndStart(LevelText() + kStoreAndLodge);
+  for (BuildingRecord& r : BuildingTable) {
+    if (r.id == 102) r.upgradeTime = 10;
+  }
+  logic.StartUpgrade(Find(10));
+  Frames(50);
+  ASSERT_FALSE(Find(10)->Has(FlagHidden));
+  ASSERT_EQ(Find(10)->AlphaMode, 0);
+  ASSERT_EQ(Find(10)->GetAlpha(), 0);
+  ASSERT_EQ(Find(11)->GetAlpha(), 255);
+  SaveAndContinue();
+  EXPECT_EQ(Find(10)->GetAlpha(), 0) << "the old stage";
+  EXPECT_EQ(Find(11)->GetAlpha(), 255) << "the construction";
+  Frames(2);
+  EXPECT_EQ(Find(10)->GetAlpha(), 0);
+  Frames(30);  // into the last two seconds: the new stage comes in as in play
+  EXPECT_TRUE(Find(10)->Has(FlagHidden));
+  EXPECT_FALSE(Find(12)->Has(FlagHidden));
+}
+
 // A worked tree that waits to grow again stands pale, in play and when
 // continued, until it is back.
 TEST_F(FlowSaveTest, AResourceWaitingToRespawnStaysPaleWhenContinued) {

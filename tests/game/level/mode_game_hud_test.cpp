@@ -415,6 +415,37 @@ TEST_F(HudTest, BonusAchievementsTenAndEleven) {
   screen.ActivateBonus(-1);
 }
 
+// A click on the button of a running bonus that the player can pay for buys
+// it again: its timer starts over at its full time, the bonus is not applied
+// a second time, and achievement 11 is earned. One too dear is not bought.
+TEST_F(HudTest, ARunningBonusBoughtAgainStartsOverAndEarnsItsAchievement) {
+  OfferEveryBonus();
+  BonusTimes[BonusRunSpeed] = 20;
+  Progress().crystals = 5;  // the run bonus costs 2 on stage 1
+  Play();
+  GUIButton& button = *screen.bonusButtons[BonusRunSpeed];
+  const Point c = button.GetCenter();
+  ClickAt(c.x, c.y);
+  ASSERT_TRUE(Shown(screen.bonusTimers[BonusRunSpeed]));
+  EXPECT_EQ(Progress().crystals, 3);
+  const float speed = logic.GetWorkerSpeed();
+  Frames(5, 100);
+  ASSERT_LT(screen.bonusTimers[BonusRunSpeed]->current, 20000);
+  TakeNames();
+  ClickAt(c.x, c.y);
+  EXPECT_EQ(Progress().crystals, 1);
+  EXPECT_FLOAT_EQ(screen.bonusTimers[BonusRunSpeed]->current, 20000);
+  EXPECT_FLOAT_EQ(logic.GetWorkerSpeed(), speed);
+  EXPECT_TRUE(Progress().HasAchievement(11));
+  EXPECT_TRUE(Heard("effect crystal_dec"));
+  // One crystal does not pay for it: the button is off and the click buys nothing.
+  ASSERT_FALSE(button.enabled);
+  Frames(5, 100);
+  ClickAt(c.x, c.y);
+  EXPECT_EQ(Progress().crystals, 1);
+  EXPECT_LT(screen.bonusTimers[BonusRunSpeed]->current, 20000);
+}
+
 TEST_F(HudTest, TheBonusHintShowsTheDescriptionAndThePrice) {
   OfferEveryBonus();
   Progress().crystals = 100;
@@ -577,6 +608,27 @@ TEST_F(HudTest, QuestEntries) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "sound quest_finish"), 1);
   // Nothing for an id no entry has.
   screen.UpdateQuestProgress(3, 1);
+}
+
+// A continued level shows its quest where it stood, without a sound: only a
+// catch made in play finishes a quest with "quest_finish".
+TEST_F(HudTest, AContinuedQuestComesBackSilently) {
+  for (const int32_t caught : {4, 3}) {
+    SCOPED_TRACE(caught);
+    WriteLevel(FixtureLevelWith({"GameState=2", Format("Collectibles=(6,4,%d)", caught)}));
+    TakeNames();
+    EnterLevel();
+    ASSERT_EQ(logic.Collectibles[2], caught);
+    EXPECT_EQ(screen.questTexts[0]->text, FormatW(u"%d/4", caught));
+    EXPECT_EQ(screen.questTexts[0]->color, caught == 4 ? 0xFF10B010u : 0xFF702200u);
+    EXPECT_FALSE(Heard("sound quest_finish"));
+    screen.UpdateQuestProgress(-6, 4);
+    std::vector<std::string> names = TakeNames();
+    EXPECT_EQ(std::count(names.begin(), names.end(), "sound quest_finish"), caught == 4 ? 0 : 1);
+    screen.Release();
+    ASSERT_TRUE(screen.Load());
+    logic.Attach(&screen);
+  }
 }
 
 TEST_F(HudTest, CaughtCollectiblesEarnAchievementsSixteenAndSeventeen) {

@@ -186,8 +186,8 @@ TEST_F(LevelTextTest, TimeLimitsAreHeldToWhatMillisecondsHold) {
 }
 
 // A scroll speed beyond a whole turn of the texture a millisecond, and
-// frame numbers below 0, are held, with a line that says so: the scroll
-// stays a number, and the frame before the end is one.
+// frame numbers off the sheet, are held, with a line that says so: the
+// scroll stays a number, and the frame before the end is one.
 TEST_F(LevelTextTest, ScrollSpeedsAndFrameNumbersAreHeld) {
   testing::internal::CaptureStderr();
   ASSERT_TRUE(LoadText(std::string(kHeader) +
@@ -206,7 +206,8 @@ TEST_F(LevelTextTest, ScrollSpeedsAndFrameNumbersAreHeld) {
   EXPECT_EQ(water.Anim->EndFrame, 0);
   EXPECT_EQ(water.Anim->RestFrame, 0);
   EXPECT_EQ(water.Anim->End() - 1, 15);
-  EXPECT_NE(said.find("olvani: level text: Sprite end frame -2147483648 is below 0; 0 is used\n"), std::string::npos)
+  EXPECT_NE(said.find("olvani: level text: Sprite end frame -2147483648 is not on a sheet of 16 cells; 0 is used\n"),
+            std::string::npos)
       << said;
 }
 
@@ -445,7 +446,7 @@ TEST_F(LevelTextTest, InvalidSavedValuesAreRefused) {
       {"LevelNum=1", "LevelNum=12", "no level of the game"},
       {"GameMode=0", "GameMode=4", "GameMode 4"},
       {"Difficulty=0", "Difficulty=3", "Difficulty 3"},
-      {"\\[Bonus\\]\nId=3", "[Bonus]\nId=6", "bonus 6"},
+      {"\\[Bonus\\]\nId=3", "[Bonus]\nId=6", "Id=6 is no bonus"},
       {"\\[Upgrade\\]\nId=10", "[Upgrade]\nId=30", "timer of object 30"},
       {"\\[Upgrade\\]\nId=10", "[Obstacle]\nId=99", "timer of object 99"},
       {"CommandQueue=\\(22,25\\)", "CommandQueue=(22,21)", "queued object 21"},
@@ -459,12 +460,17 @@ TEST_F(LevelTextTest, InvalidSavedValuesAreRefused) {
       {"ID=31\n", "ID=30\n", "share the ID 30"},
       {"ID=31\n", "ID=70000\n", "ID=70000"},
       {"ObjLink=31", "ObjLink=-2", "ObjLink=-2"},
-      {"Class=1\nObjID=11", "Class=7\nObjID=11", "class 7"},
+      {"Class=1\nObjID=11", "Class=7\nObjID=11", "Class 7"},
       {"Tex=boulder", "Tex=../boulder", "plain resource name"},
       {"Tex=tree", "Tex=art\\\\tree", "plain resource name"},
       {"SpriteState=\\(0,0,1\\)", "SpriteState=(0,0,9)", "step of 9"},
       {"LevelTime=300", "LevelTime=-5", "LevelTime=-5 s is below 0"},
       {"LevelTime=300", "LevelTime=-2147483648", "LevelTime=-2147483648 s is below 0"},
+      // Values with which the level could not be won.
+      {"WorkerSpeed=20", "WorkerSpeed=0", "WorkerSpeed=0 is below 1"},
+      {"WorkerSpeed=20", "WorkerSpeed=-2147483648", "WorkerSpeed=-2147483648 is below 1"},
+      {"StorageSpace=20", "StorageSpace=-1", "StorageSpace=-1 is below 0"},
+      {"GameTime=[0-9]+", "GameTime=-1", "GameTime=-1 is below 0"},
       // Timers beyond the spans they count.
       {"LevelTimeCur=123456", "LevelTimeCur=1000000000", "LevelTimeCur=1000000000 is beyond the level's 300 s"},
       {"PeriodTimeCur=4000", "PeriodTimeCur=100000000", "PeriodTimeCur=100000000 is beyond the income period"},
@@ -551,6 +557,9 @@ TEST_F(LevelTextTest, ARefusedTextNamesItsFileAndWhy) {
       {"GameMode=1\n", "Level section not found"},
       {"[Level]\n[Thing]\n", "Object section expected"},
       {"[Level]\nGameMode=7\n", "GameMode 7 is not 0..3"},
+      {"[Level]\nWorkerSpeed=0\n", "WorkerSpeed=0 is below 1"},
+      {"[Level]\nStorageSpace=-20\n", "StorageSpace=-20 is below 0"},
+      {"[Level]\nGameTime=-5\n", "GameTime=-5 is below 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -49,10 +49,12 @@ TEST_F(PlayTest, FadesTakeTheirTimeAndEnd) {
     if (c.endsAfterMs < 0) {
       EXPECT_EQ(o.AlphaMode, 0);
     } else {
-      // It ends on the first tick past the end of its clock.
+      // It ends on the first tick past the end of its clock, faded all the
+      // way: no alpha is left over from the last tick's step past it.
       EXPECT_GT(endedAt, c.endsAfterMs);
       EXPECT_LE(endedAt, c.endsAfterMs + host.frameMs);
       EXPECT_EQ(o.AlphaMs, 0);
+      EXPECT_EQ(o.GetAlpha(), c.mode < 0 ? 0u : 255u);
     }
   }
 }

@@ -484,7 +484,8 @@ TEST_F(WorkerTest, WorkFramesFollowTheHeading) {
       {"walking right", 0, 0, 4, 2, 1, 8, 9},
       {"turning keeps the phase", 0, 0, 4, 5, 11, 20, 23},
       {"a special type's work sheet", 2, 1, 6, 3, 2, 18, 20},
-      {"a negative animation counts 13 frames", 0, -1, 13, 2, 30, 26, 30},
+      // Heading 2 of 13 frames would run past the 32 cells: it ends on the last.
+      {"a negative animation counts 13 frames, on the sheet", 0, -1, 13, 2, 30, 19, 23},
   };
   BuildFixtureMap();
   SpecialWorkerAnims[5].frames = 6;

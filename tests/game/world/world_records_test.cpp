@@ -262,7 +262,14 @@ TEST_F(WorldRecordsTest, ResolveLinksBuildsEdgesAndBackLinksOfAtMostThree) {
   for (int k = 0; k < 4; ++k) roads[k] = AddRoad(static_cast<uint16_t>(11 + k), {10});
   roads[4] = AddRoad(0, {10, 99, 50});  // a missing ID and a non-road are skipped
   AddObject(50, ClassResource);
+  LevelInstance.Source = "lvl_09_09.dat";
+  testing::internal::CaptureStderr();
   ResolveAll();
+  const std::string said = testing::internal::GetCapturedStderr();
+  // Each road that the full hub drops is said, with the file.
+  EXPECT_NE(said.find("olvani: lvl_09_09.dat: road 10 is named by a fourth road, 14: workers cannot go from 10 to 14\n"),
+            std::string::npos)
+      << said;
   RoadNode* hubNode = hub->Payload.Node();
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(hub->BackLinks[k], 11 + k);
