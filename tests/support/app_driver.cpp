@@ -236,11 +236,8 @@ void AppDriver::MoveTo(float x, float y) {
 void AppDriver::WaitForPresses() {
   WaitForInput();
   TickUntil([this] {
-    const GUIDialog* dialog = TopDialog();
-    if (dialog && !dialog->TakesPresses()) return false;
-    // In a level: a character dialog's bubble just come up.
-    const ModeGame& game = ModeGameScreen;
-    return Current() != &game || !game.IsMessageDimVisible() || game.bubbleLock.Passed();
+    const GUIControlList* list = ScreenControls();
+    return !list || TakesPressesNow(*list);
   });
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/texture_manager.h"
 #include "engine/sound/sound_engine.h"
 #include "engine/sound/sound_manager.h"
+#include "game/level/mode_game.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
 #include "gui/gui_dialog.h"
@@ -205,6 +206,13 @@ GUIControl* FindOnScreen(const GUIControlList& list, int id) {
     if (GUIControl* c = dialog->controls.FindControl(id)) return c;
   }
   return list.FindControl(id);
+}
+
+bool TakesPressesNow(const GUIControlList& screenControls) {
+  const GUIDialog* dialog = TopmostShownDialog(screenControls);
+  if (dialog && !dialog->TakesPresses()) return false;
+  const ModeGame& game = ModeGameScreen;
+  return &screenControls != &game.controls || !game.IsMessageDimVisible() || game.bubbleLock.Passed();
 }
 
 ProgressRecord ProgressWithWins(WonLevels won, uint32_t flags) {

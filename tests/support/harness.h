@@ -114,6 +114,10 @@ bool Shown(const GUIControl* c);
 // The control with this id: in the list's topmost visible dialog first, then
 // in the list itself; null when neither has it.
 GUIControl* FindOnScreen(const GUIControlList& list, int id);
+// Whether a press now reaches what stands on top of the screen whose list
+// this is: no dialog, nor a level's character dialog, that came up too
+// recently to take one (a player reads first).
+bool TakesPressesNow(const GUIControlList& screenControls);
 
 // (stage, level) pairs of won levels.
 using WonLevels = std::initializer_list<std::pair<int, int>>;

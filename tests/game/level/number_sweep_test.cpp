@@ -263,6 +263,8 @@ class NumberSweep : public ModeGameTest {
       Send(InputMouseMove);
     };
     host.clickAt = [this, host](Point p) {
+      // As the App driver clicks: once what just came up takes presses.
+      for (int i = 0; i < 100 && !TakesPressesNow(screen.controls); ++i) Frame();
       host.moveTo(p);
       Send(InputLButtonDown);
       Frame();
