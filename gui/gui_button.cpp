@@ -120,3 +120,8 @@ void GUIButton::DrawOverlay() {
   renderer->DrawQuad(q, Rect(overlay->u0, overlay->v0, overlay->u1, overlay->v1), overlayColor);
   renderer->SetBlendMode(0);
 }
+
+void GUIButton::LoadPictures() {
+  GUIControl::LoadPictures();
+  LoadPicture(overlay);
+}

@@ -22,6 +22,8 @@ class GUIButton : public GUIControl {
   // The changer pass, then the glow, which takes about 382 ms to rise or fall.
   void Update(float dtMs) override;
   void Draw() override;
+  // The frames' and the overlay's.
+  void LoadPictures() override;
 
   // Frame i of the sprite's own texture rectangle. A grid sprite with other
   // than four frames is a data error: its cells fall outside the sprite.

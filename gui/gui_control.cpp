@@ -33,6 +33,12 @@ void GUIControl::SetSprite(Sprite* s) {
   if (s) uv = Rect(s->u0, s->v0, s->u1, s->v1);
 }
 
+void GUIControl::LoadPictures() { LoadPicture(sprite); }
+
+void GUIControl::LoadPicture(Sprite* s) {
+  if (s && SpriteAtlas::instance) SpriteAtlas::instance->LoadTexture(*s);
+}
+
 void GUIControl::AddChanger(GUIChanger* c) {
   if (!c) return;
   changers.push_back(c);

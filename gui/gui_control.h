@@ -60,6 +60,10 @@ class GUIControl {
   virtual void SetPosSize(float x, float y, float w, float h);
   // With a sprite, uv becomes the sprite's texture rectangle; null keeps uv.
   virtual void SetSprite(Sprite* s);
+  // The textures of every picture it draws from loaded now, so that the
+  // frame that first draws it need not stop to decode one a screen before
+  // unloaded.
+  virtual void LoadPictures();
 
   // Takes ownership and applies the changer once with a time step of 0, so
   // that a fade from alpha 0 hides the control at once. A changer that
@@ -95,6 +99,10 @@ class GUIControl {
   bool wantsDoubleClicks = false;
   bool hasChangers = false;  // the changer list was not empty when the last Update began
   std::vector<GUIChanger*> changers;  // owned, run in order
+
+ protected:
+  // The texture of one picture loaded; nothing for null.
+  static void LoadPicture(Sprite* s);
 
  private:
   void RunChangers(float dtMs);

@@ -110,6 +110,11 @@ void GUIControlList::DrawAll() {
   }
 }
 
+void GUIControlList::LoadPictures() {
+  Walk walk(*this);
+  for (size_t i = 0; i < controls.size(); ++i) controls[i]->LoadPictures();
+}
+
 void GUIControlList::UpdateAll(float dtMs) {
   Walk walk(*this);
   for (size_t i = 0; i < controls.size(); ++i) controls[i]->Update(dtMs);

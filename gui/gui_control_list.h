@@ -56,6 +56,8 @@ class GUIControlList {
   void SetAlpha(uint8_t a);
   // Bottom to top: the visible controls.
   void DrawAll();
+  // The pictures of every control, shown or not (GUIControl::LoadPictures).
+  void LoadPictures();
   // Bottom to top: every control, visible or not.
   void UpdateAll(float dtMs);
   // One input event; the id of the control that acted, or 0. The pointer

@@ -42,6 +42,8 @@ class GUIDialog : public GUIControl {
   // The dialog's changers, then its controls, shown or not.
   void Update(float dtMs) override;
   void Draw() override;
+  // Its own controls' pictures.
+  void LoadPictures() override { controls.LoadPictures(); }
   // The dialog's own list gets the event; the first id it reports becomes
   // the result (the close button's as escapeResult). A press that comes
   // before the dialog takes presses goes nowhere. True while shown, so that

@@ -43,6 +43,10 @@ void GUIHint::SetSprite(Sprite* s) {
   if (background) background->SetSprite(s);
 }
 
+void GUIHint::LoadPictures() {
+  if (background) background->LoadPictures();
+}
+
 void GUIHint::ShowAt(float x, float y, float w, float h, const WString& s, float fadeMs, int pad) {
   const float half = pad > 0 ? static_cast<float>(pad) * 0.5f : 0.0f;
   rect = Rect(x + half, y, x + w - half, y + h);  // the width the text wraps in

@@ -34,6 +34,7 @@ class GUIHint : public GUIText {
   void Update(float dtMs) override;
   // The frame, then the text; nothing while hidden.
   void Draw() override;
+  void LoadPictures() override;
 
   GUITilePic* background = nullptr;  // owned
   float fadeTimer = 0.0f;            // ms

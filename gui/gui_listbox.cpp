@@ -19,6 +19,11 @@ GUIListbox::GUIListbox(int id, float x, float y, float w, float h, int mode, Spr
 
 float GUIListbox::GetRowHeight() const { return selectionSprite ? selectionSprite->height : fontSize * 2; }
 
+void GUIListbox::LoadPictures() {
+  GUITilePic::LoadPictures();
+  LoadPicture(selectionSprite);
+}
+
 bool GUIListbox::HandleEvent(int event, int) {
   const float rowHeight = GetRowHeight();
   if (event != InputLButtonDown || !(rowHeight > 0) || !App::instance) return false;

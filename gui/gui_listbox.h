@@ -21,6 +21,8 @@ class GUIListbox : public GUITilePic {
   bool HandleEvent(int event, int arg) override;
   // The frame, the bar behind the selected row, then the rows centred.
   void Draw() override;
+  // The frame's and the selection bar's.
+  void LoadPictures() override;
   float GetRowHeight() const;
 
   Sprite* selectionSprite = nullptr;  // not owned

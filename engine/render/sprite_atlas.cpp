@@ -109,16 +109,21 @@ Sprite* SpriteAtlas::GetSprite(const std::string& name) {
     whole.height = static_cast<float>(t->imageHeight);
     return &sprites.emplace(name, whole).first->second;
   }
-  Sprite& s = found->second;
+  return LoadTexture(found->second) ? &found->second : nullptr;
+}
+
+bool SpriteAtlas::LoadTexture(Sprite& s) {
+  TextureManager* textures = TextureManager::instance;
+  if (textures == nullptr) return false;
   if (s.texture == nullptr) {
     Texture* t = textures->GetTexture(s.textureName.c_str(), false);
-    if (t == nullptr) return nullptr;
+    if (t == nullptr) return false;
     s.texture = t;
     ToTextureCoordinates(s);
   } else if (s.texture->Has(TextureFlag::Unloaded)) {
     textures->Reload(s.texture);
   }
-  return &s;
+  return true;
 }
 
 std::string SpriteAtlas::GetTextureName(const std::string& name) const {

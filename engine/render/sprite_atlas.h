@@ -56,6 +56,10 @@ class SpriteAtlas {
   // The sprite, with its texture loaded; null when the texture cannot be had
   // (a later call tries again).
   Sprite* GetSprite(const std::string& name);
+  // The sprite's texture loaded: on its first use, or decoded again when the
+  // last screen unloaded it. False when the texture cannot be had (a later
+  // call tries again).
+  bool LoadTexture(Sprite& sprite);
   // The texture that holds the named sprite, or the name itself.
   std::string GetTextureName(const std::string& name) const;
   size_t GetCount() const { return sprites.size(); }

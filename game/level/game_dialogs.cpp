@@ -14,6 +14,7 @@
 #include "game/level/mode_game.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
+#include "game/world/world_records.h"
 #include "gui/changers.h"
 #include "gui/gui_pic.h"
 #include "gui/gui_text.h"
@@ -30,6 +31,15 @@ template <class T>
 T* Find(GUIDialog& dialog, int id) {
   return dialog.controls.FindControlAs<T>(id);
 }
+
+// The medal picture of a grade (0 bronze, 1 silver, 2 gold).
+Sprite* MedalPicture(int grade) {
+  static const char* const kMedals[] = {"bronze", "silver", "gold"};
+  return FindSprite(Format("%s_back", kMedals[grade]));
+}
+
+// The picture of achievement n (from 0).
+Sprite* TrophyPicture(int32_t n) { return FindSprite(Format("ach_%02d", n + 1)); }
 
 Point CentreOf(const GUIControl* c) { return c ? c->GetCenter() : Point{}; }
 
@@ -151,9 +161,12 @@ WinDlg::WinDlg() : GUIDialog(0, -kDefaultW / 2, -kDefaultH / 2, kDefaultW, kDefa
 void WinDlg::SetMedal(int32_t /*starValue*/) {
   GUIPic* medal = Find<GUIPic>(*this, 1028);
   if (!medal) return;
-  static const char* const kMedals[] = {"bronze", "silver", "gold"};
-  const int grade = std::clamp(LevelInstance.Difficulty, 0, 2);
-  if (Sprite* s = FindSprite(Format("%s_back", kMedals[grade]))) medal->SetSprite(s);
+  if (Sprite* s = MedalPicture(std::clamp(LevelInstance.Difficulty, 0, 2))) medal->SetSprite(s);
+}
+
+void WinDlg::LoadPictures() {
+  GUIDialog::LoadPictures();
+  for (int grade = 0; grade < 3; ++grade) MedalPicture(grade);
 }
 
 void WinDlg::Open(GUIControlList& screen) {
@@ -224,8 +237,13 @@ void TrophyDlg::SetTrophy(int32_t n) {
   if (nameText) nameText->SetText(GameText(FormatW(u"ach_%02d_name", n + 1)));
   if (earnText) earnText->SetText(GameText(FormatW(u"ach_%02d_earn", n + 1)));
   GUIPic* picture = Find<GUIPic>(*this, 1044);
-  Sprite* s = picture ? FindSprite(Format("ach_%02d", n + 1)) : nullptr;
+  Sprite* s = picture ? TrophyPicture(n) : nullptr;
   if (s) picture->SetSprite(s);
+}
+
+void TrophyDlg::LoadPictures() {
+  GUIDialog::LoadPictures();
+  for (int32_t n = 0; n < kAchievementCount; ++n) TrophyPicture(n);
 }
 
 void ModeGame::ShowNextTrophy() {

@@ -46,6 +46,8 @@ class WinDlg : public GUIDialog {
   WinDlg();
   // Control 1028 shows the medal of the level's grade.
   void SetMedal(int32_t starValue);
+  // Its controls' pictures and every medal it may show.
+  void LoadPictures() override;
   // The score at 0, the stars, the dialog opened on the screen's list, and
   // its texts appearing in turn.
   void Open(GUIControlList& screen);
@@ -75,6 +77,8 @@ class TrophyDlg : public GUIDialog {
   TrophyDlg();
   // Achievement n (from 0): its texts and picture "ach_%02d" of n + 1.
   void SetTrophy(int32_t n);
+  // Its controls' pictures and every achievement's.
+  void LoadPictures() override;
 
   int32_t trophyId = -1;
   GUIText* descText = nullptr;  // 1041

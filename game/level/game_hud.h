@@ -49,6 +49,10 @@ class GameHud {
   virtual void ShowStartOverlay() {}
   // The briefing's pictures of the level's objectives (a new level).
   virtual void CollectObjectives() {}
+  // Behind the briefing: the textures of every picture the HUD can show in
+  // play (its dialogs, messages and pop-ups, and the pictures they are
+  // given), so that no frame of play stops to decode one.
+  virtual void LoadPictures() {}
   // A level that cannot start: straight to the main menu, without a fade.
   virtual void LeaveToMainMenu() {}
   // A short text over the screen (the cheat words).

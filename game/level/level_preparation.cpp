@@ -50,9 +50,10 @@ void AddMarketHelp(GameLogic& logic) {
 // which a frame of play would otherwise stop to do the first time it shows.
 // That is every sheet the regular workers walk, carry and work in and the
 // two of every special worker that can come, the markers' sheets, the
-// speakers of the messages, and the working sheet ("_a") of every animated
-// object.
-void LoadWhatPlayCanShow() {
+// speakers of the messages, the working sheet ("_a") of every animated
+// object, and what the HUD can show: its dialogs (an achievement's, the
+// result's), messages and pop-ups.
+void LoadWhatPlayCanShow(GameHud& hud) {
   SpriteAtlas* atlas = SpriteAtlas::instance;
   if (!atlas) return;
   for (const AnimRecord& anim : WorkerAnims) atlas->GetSprite(anim.sprite);
@@ -69,6 +70,7 @@ void LoadWhatPlayCanShow() {
   for (const LevelObject* o : LevelInstance.Objects) {
     if (o->Has(FlagAnimated) && !o->Tex.empty()) atlas->GetSprite(o->Tex + "_a");
   }
+  hud.LoadPictures();
 }
 
 // Whether the stage's kind is in force. In an upgrade's last two seconds the
@@ -162,7 +164,7 @@ void GameLogic::PrepareLevel() {
   for (int32_t& lost : state.ResourcesLost) lost = 0;
   if (!restored) AddMarketHelp(*this);
   ScanObjects(restored);
-  LoadWhatPlayCanShow();
+  LoadWhatPlayCanShow(Hud());
   for (int r = 0; r < kResourceCount; ++r) {
     Hud().SetResourceCounter(r, level.Resources[r]);
     Hud().SetIncomeCounter(r, level.Income[r]);

@@ -115,6 +115,7 @@ class ModeGame : public GUIMode, public GameHud {
   // ---- HUD (mode_game_hud.cpp) ----
   void BuildGui();
   void PrepareHud() override;
+  void LoadPictures() override;
   void ResetHud() override;
   void ResetLevelHud() override;
   void SetupLevelTimer(int32_t seconds) override;
@@ -277,6 +278,7 @@ class ModeGame : public GUIMode, public GameHud {
   void BuildCrowns(bool wide);
   void FindCounters();
   void BuildMessagePieces();
+  void LoadPopUpPictures();
   void BuildBonusControls(bool wide);
   void PlaceCrowns();
   void UpdateCrowns(bool withEffect);

@@ -263,6 +263,15 @@ void ModeGame::PrepareHud() {
   if (GUIControl* back = controls.FindControl(73)) back->visible = right;
 }
 
+// The pictures of every control the screen holds, its hidden dialogs' too,
+// and those the pop-ups of play are made with.
+void ModeGame::LoadPictures() {
+  controls.LoadPictures();
+  HudControls.LoadPictures();
+  WorldControls.LoadPictures();
+  LoadPopUpPictures();
+}
+
 void ModeGame::ResetHud() {
   if (!ShowingNow(this)) return;
   if (hintPopup) {

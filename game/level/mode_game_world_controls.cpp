@@ -25,6 +25,9 @@
 namespace {
 
 constexpr uint32_t kGreen = 0xFF00FF00;
+// The pictures of the bars and of the command icons (refused, ok).
+constexpr const char* kBarSprite = "progress";
+constexpr const char* kCommandSprites[2] = {"cmd_no", "cmd_ok"};
 // How far over its object a bar stands when it cannot stand below it, and
 // how far, in how many steps, it may move aside towards the middle.
 constexpr float kBarGapAbove = 4;
@@ -83,6 +86,11 @@ Rect ModeGame::WhereBarShows(const Rect& below, const LevelObject& object) const
   return below;
 }
 
+void ModeGame::LoadPopUpPictures() {
+  FindSprite(kBarSprite);
+  for (const char* icon : kCommandSprites) FindSprite(icon);
+}
+
 // ---- Upgrade timers and arrows ----
 
 namespace {
@@ -93,7 +101,7 @@ Rect UpgradeBarRect(const LevelObject& building) {
   const Point c = building.Centre();
   const BuildingRecord* record = building.Record.Building();
   const float o = record ? static_cast<float>(record->indicatorOffset) : 0.0f;
-  const Point bs = SpriteSize(FindSprite("progress"));
+  const Point bs = SpriteSize(FindSprite(kBarSprite));
   return Rect(c.x - bs.x / 2, c.y - o - 18, c.x + bs.x / 2, c.y - o - 18 - bs.y / 2);
 }
 
@@ -104,7 +112,7 @@ void ModeGame::AddUpgradeControls(const LevelObject& building) {
   const Point c = building.Centre();
   const BuildingRecord* record = building.Record.Building();
   const float o = record ? static_cast<float>(record->indicatorOffset) : 0.0f;
-  Sprite* barSprite = FindSprite("progress");
+  Sprite* barSprite = FindSprite(kBarSprite);
   const Rect r = WhereBarShows(UpgradeBarRect(building), building);
   auto* bar = new GUIProgressBar(id, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, barSprite, false, true);
   bar->visible = false;
@@ -162,7 +170,7 @@ void ModeGame::SetUpgradeArrow(int32_t objectId, bool visible, bool enabled) {
 // ---- Work bars ----
 
 GUIProgressBar* ModeGame::ShowWorkProgress(int32_t objectId, int32_t seconds, Point at) {
-  Sprite* sprite = FindSprite("progress");
+  Sprite* sprite = FindSprite(kBarSprite);
   const Point size = SpriteSize(sprite);
   const float w = size.x * 0.8f, h = size.y * 0.5f * 0.8f;
   Rect r(at.x - w / 2, at.y - 20, at.x + w / 2, at.y - 20 - h);
@@ -224,7 +232,7 @@ void ModeGame::ShowScorePopup(int32_t points, Point at) {
 
 void ModeGame::ShowCommandIcon(bool ok, Point at, int32_t objectId) {
   RemoveWhere(WorldControls, commandIcons, [objectId](GUIPic* icon) { return icon->id == objectId; });
-  Sprite* sprite = FindSprite(ok ? "cmd_ok" : "cmd_no");
+  Sprite* sprite = FindSprite(kCommandSprites[ok]);
   if (!sprite) return;
   const Point size = SpriteSize(sprite);
   auto* icon = new GUIPic(objectId, at.x - size.x / 2, at.y + size.y / 2, size.x, -size.y, sprite);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "game/level/mode_game.h"
 #include "game/world/game_data.h"
 #include "game/world/level.h"
+#include "game/world/object_box.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
 #include "support/fake_hud.h"
@@ -201,3 +203,84 @@ TEST_P(LevelPlayerScreenTest, WinsThroughTheBriefingAndTheStartOverlay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerScreenTest, ::testing::ValuesIn(kShipped), LevelName);
+
+namespace {
+
+// What the in-game screen can show once a level plays, each shown and drawn
+// for a frame.
+struct PlayShowing {
+  std::string what;
+  std::function<void(ModeGame&)> show;
+};
+
+std::vector<PlayShowing> WhatPlayCanShow() {
+  std::vector<PlayShowing> all;
+  for (int32_t n = 0; n < kAchievementCount; ++n) {
+    all.push_back({"the announcement of achievement " + std::to_string(n + 1), [n](ModeGame& screen) {
+                     screen.TrophyQueue.assign(1, n);
+                     screen.ShowNextTrophy();
+                   }});
+  }
+  for (int grade = 0; grade < 3; ++grade) {
+    all.push_back({"the win dialog at grade " + std::to_string(grade), [grade](ModeGame& screen) {
+                     LevelInstance.Difficulty = grade;
+                     screen.ShowWinTexts(1, u"crystals", u"quest", u"score ", 100);
+                     screen.ShowResults();
+                   }});
+  }
+  all.push_back({"the loss dialog", [](ModeGame& screen) {
+                   GameLogicInstance.Lost = true;
+                   screen.ShowResults();
+                   GameLogicInstance.Lost = false;
+                 }});
+  all.push_back({"the in-game menu", [](ModeGame& screen) { screen.OpenMenu(); }});
+  all.push_back({"the settings", [](ModeGame& screen) { screen.OnCommand(CmdSettings); }});
+  for (const DialogPicRecord& speaker : DialogPicTable) {
+    for (int32_t placement : {0, 4}) {
+      const DialogRecord message{1, speaker.id, placement};
+      all.push_back({(placement ? "a character dialog of " : "a message of ") + speaker.picture,
+                     [message](ModeGame& screen) { screen.ShowMessage(message); }});
+    }
+  }
+  all.push_back({"the hint", [](ModeGame& screen) { screen.ShowHint(u"hint", ObjectBox()); }});
+  all.push_back({"a work bar and the command icons", [](ModeGame& screen) {
+                   const LevelObject* object = LevelInstance.Objects[0];
+                   screen.ShowWorkProgress(object->ID, 5, object->Centre());
+                   screen.ShowCommandIcon(true, object->Centre(), object->ID);
+                   screen.ShowCommandIcon(false, object->Centre(), object->ID + 1);
+                 }});
+  return all;
+}
+
+}  // namespace
+
+// A picture that play shows is loaded behind the briefing, with the level's
+// other pictures, also when the level follows another and the screen has
+// unloaded its textures as it does then: once the briefing shows, no dialog,
+// message or pop-up of play makes a texture in the frame that first draws it
+// (a decode of several milliseconds in a frame of play).
+TEST(LevelPicturesScreenTest, NothingPlayShowsIsDecodedAfterTheBriefing) {
+  AppDriver driver(OLVANI_RUN_DIR "/");
+  driver.gameDataLoader = &LoadGameData;
+  ASSERT_TRUE(driver.BootOnMenu());
+  driver.RunUntilIdle();
+  ModeGame& screen = ModeGameScreen;
+  const std::vector<PlayShowing> showings = WhatPlayCanShow();
+  for (int shipped : kShipped) {
+    SCOPED_TRACE("level " + std::to_string(shipped / 100) + "-" + std::to_string(shipped % 100));
+    TextureManager::instance->UnloadGroup();
+    StageNum = shipped / 100;
+    LevelNum = shipped % 100;
+    driver.app().SetMode(ModeGameInstance);
+    driver.RunUntilIdle();
+    ASSERT_EQ(driver.Current(), ModeGameInstance);
+    ASSERT_NE(driver.Find(CmdBriefingClosed), nullptr) << "no briefing";
+    for (const PlayShowing& showing : showings) {
+      const int textures = driver.device->liveTextures;
+      showing.show(screen);
+      driver.Tick();
+      EXPECT_EQ(driver.device->liveTextures, textures) << showing.what << " made a texture";
+      screen.ResetHud();
+    }
+  }
+}
