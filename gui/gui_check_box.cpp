@@ -8,6 +8,7 @@
 #include "gui/input_control.h"
 
 GUICheckBox::GUICheckBox(int id, float x, float y, float w, float h, Sprite* s) {
+  UpdatesOnlyChangers<GUICheckBox>();
   SetUpInputControl(*this, id, GUIControlType::CheckBox, x, y, w, h, s);
 }
 

@@ -42,6 +42,7 @@ void GUIControl::LoadPicture(Sprite* s) {
 void GUIControl::AddChanger(GUIChanger* c) {
   if (!c) return;
   changers.push_back(c);
+  ++workGiven;
   c->Update(0.0f, this);
 }
 

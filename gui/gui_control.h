@@ -5,6 +5,7 @@
 // it. A control belongs to at most one GUIControlList, which updates, draws
 // and deletes it; it never owns its sprite.
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "engine/render/geometry.h"
@@ -46,6 +47,21 @@ class GUIControl {
     hasChangers = !changers.empty();
     if (hasChangers) RunChangers(dtMs);
   }
+  // What the list's update pass runs: Update, unless the control has
+  // nothing to run (no changers and no work of its own). False when it had
+  // nothing: the control then stays as it is, frame after frame, until it
+  // is given work (HasWork), so the list leaves it out of its pass.
+  bool UpdateIfBusy(float dtMs) {
+    if (ticks || !changers.empty()) {
+      Update(dtMs);
+      return true;
+    }
+    hasChangers = false;
+    return false;
+  }
+  // UpdateIfBusy would change something: work to run, or the report of a
+  // changer that finished in the last Update (hasChangers) to clear.
+  bool HasWork() const { return ticks || !changers.empty() || hasChangers; }
   // Forget pressed and hovered states.
   virtual void ResetInput() {}
   // Faded to nothing: drawn with alpha 0, so not there for the pointer.
@@ -67,7 +83,8 @@ class GUIControl {
 
   // Takes ownership and applies the changer once with a time step of 0, so
   // that a fade from alpha 0 hides the control at once. A changer that
-  // finishes in that call goes at the next Update.
+  // finishes in that call goes at the next Update. Changers are given
+  // through it, never pushed onto the list: it counts the work given.
   void AddChanger(GUIChanger* c);
   void ClearChangers();
   // x1 = x0 + sprite width, y1 = y0 - sprite height (y0 becomes the upper
@@ -98,11 +115,36 @@ class GUIControl {
   // that two fast clicks are two clicks.
   bool wantsDoubleClicks = false;
   bool hasChangers = false;  // the changer list was not empty when the last Update began
+
+ private:
+  bool ticks = true;  // SetTicks; beside hasChangers, which the update pass reads with it
+
+ public:
   std::vector<GUIChanger*> changers;  // owned, run in order
+
+  // Counts the times a control was given work (a changer, or work of its
+  // own): a list's update pass looks for the controls with work again once
+  // it moved.
+  static inline uint32_t workGiven = 0;
 
  protected:
   // The texture of one picture loaded; nothing for null.
   static void LoadPicture(Sprite* s);
+  // For the constructor of a class whose Update is GUIControl's, which the
+  // compiler checks: the list calls it only while the control has changers.
+  template <class Self>
+  void UpdatesOnlyChangers() {
+    static_assert(std::is_same_v<decltype(&Self::Update), void (GUIControl::*)(float)>,
+                  "a class with an Update of its own ticks");
+    ticks = false;
+  }
+  // Whether Update has work of its own now, besides the changer pass: a
+  // class derived from one that updates only its changers sets it again,
+  // and a finished timer, which is inert, clears it.
+  void SetTicks(bool on) {
+    if (on && !ticks) ++workGiven;
+    ticks = on;
+  }
 
  private:
   void RunChangers(float dtMs);

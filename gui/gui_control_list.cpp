@@ -18,6 +18,7 @@ void GUIControlList::Add(GUIControl* c, bool atBottom) {
   if (!c) return;
   AssertNotWalking();
   c->origRect = c->rect;
+  Changed();
   if (atBottom) {
     controls.insert(controls.begin(), c);
   } else {
@@ -30,6 +31,7 @@ void GUIControlList::Remove(GUIControl* c) {
   if (found == controls.end()) return;
   AssertNotWalking();
   controls.erase(found);
+  Changed();
   Forget(c);
   delete c;
 }
@@ -40,6 +42,7 @@ void GUIControlList::BringToTop(GUIControl* c) {
   AssertNotWalking();
   controls.erase(found);
   controls.push_back(c);
+  Changed();
 }
 
 void GUIControlList::EndCapture() {
@@ -89,6 +92,7 @@ void GUIControlList::DeleteAll() {
   // Unlinked first, so that a destructor never sees a half-deleted list.
   std::vector<GUIControl*> doomed;
   doomed.swap(controls);
+  Changed();
   captured = focused = hovered = nullptr;
   for (GUIControl* c : doomed) delete c;
 }
@@ -105,8 +109,8 @@ void GUIControlList::SetAlpha(uint8_t a) {
 
 void GUIControlList::DrawAll() {
   Walk walk(*this);
-  for (size_t i = 0; i < controls.size(); ++i) {
-    if (controls[i]->visible) controls[i]->Draw();
+  for (GUIControl* c : controls) {
+    if (c->visible) c->Draw();
   }
 }
 
@@ -115,9 +119,32 @@ void GUIControlList::LoadPictures() {
   for (size_t i = 0; i < controls.size(); ++i) controls[i]->LoadPictures();
 }
 
+void GUIControlList::GatherBusy() {
+  busy.clear();
+  for (size_t i = 0; i < controls.size(); ++i) {
+    if (controls[i]->HasWork()) busy.push_back(i);
+  }
+  busyGathered = true;
+  busyWorkGiven = GUIControl::workGiven;
+}
+
+// A control that had nothing to run leaves the pass; one given work while
+// the pass runs (a control's update gave it a changer) makes the pass go on
+// over every control above the one just updated, as though all had work,
+// and gather again at the next.
 void GUIControlList::UpdateAll(float dtMs) {
   Walk walk(*this);
-  for (size_t i = 0; i < controls.size(); ++i) controls[i]->Update(dtMs);
+  if (!busyGathered || busyWorkGiven != GUIControl::workGiven) GatherBusy();
+  size_t kept = 0;
+  for (size_t k = 0; k < busy.size(); ++k) {
+    const size_t i = busy[k];
+    if (controls[i]->UpdateIfBusy(dtMs)) busy[kept++] = i;
+    if (busyWorkGiven == GUIControl::workGiven) continue;
+    for (size_t j = i + 1; j < controls.size(); ++j) controls[j]->UpdateIfBusy(dtMs);
+    Changed();
+    return;
+  }
+  busy.resize(kept);
 }
 
 int GUIControlList::HandleInput(int event, int arg) {
@@ -193,7 +220,9 @@ int GUIControlList::EventFor(const GUIControl& c, int event) {
 GUIControl* GUIControlList::ControlUnderCursor() const {
   for (size_t i = controls.size(); i-- > 0;) {
     GUIControl* c = controls[i];
-    if (c->TakesPointer() && RectContains(c->rect, cursor)) return c;
+    // The rect first: it rules out nearly every control at the cost of four
+    // compares, where the alpha check is a call.
+    if (RectContains(c->rect, cursor) && c->TakesPointer()) return c;
   }
   return nullptr;
 }

@@ -58,7 +58,8 @@ class GUIControlList {
   void DrawAll();
   // The pictures of every control, shown or not (GUIControl::LoadPictures).
   void LoadPictures();
-  // Bottom to top: every control, visible or not.
+  // Bottom to top: every control, visible or not, that has work to update
+  // (GUIControl::UpdateIfBusy); the others stay as they are.
   void UpdateAll(float dtMs);
   // One input event; the id of the control that acted, or 0. The pointer
   // position is the one App read for this event (or at the start of the tick).
@@ -68,7 +69,9 @@ class GUIControlList {
   // gives no controls and one line on stderr.
   void LoadLayout(const std::string& path, bool clearFirst);
 
-  std::vector<GUIControl*> controls;  // owned, bottom first
+  // Owned, bottom first; changed through the methods above alone, as the
+  // update pass keeps positions in it.
+  std::vector<GUIControl*> controls;
   GUIControl* captured = nullptr;     // takes every pointer event until the release
   GUIControl* focused = nullptr;
   GUIControl* hovered = nullptr;
@@ -88,6 +91,9 @@ class GUIControlList {
   };
 
   void AssertNotWalking() const;
+  // The list changed: the update pass looks for the controls with work again.
+  void Changed() { busyGathered = false; }
+  void GatherBusy();
   // The focus rules of SetFocus, on a control of the list (or null).
   void Focus(GUIControl* c);
   void Forget(GUIControl* c);
@@ -100,4 +106,10 @@ class GUIControlList {
   GUIControl* ControlUnderCursor() const;
 
   int walking = 0;
+  // The update pass's controls, by position, bottom first: those that had
+  // work when they were gathered and have had some at every pass since.
+  // Gathered again when the list changed or a control was given work.
+  std::vector<size_t> busy;
+  bool busyGathered = false;
+  uint32_t busyWorkGiven = 0;  // GUIControl::workGiven when they were gathered
 };

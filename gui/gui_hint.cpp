@@ -17,6 +17,7 @@ GUIHint::GUIHint(int id, float x, float y, float w, float h, int fontIndex, floa
                  Sprite* frameSprite)
     : GUIText(id, x, y, w, h, fontIndex, size) {
   type = GUIControlType::Hint;
+  SetTicks(true);  // the fade
   background = new GUITilePic(id, x, y, w, h, 0, frameSprite);
   fadeTimer = 0.0f;
   color = colour;

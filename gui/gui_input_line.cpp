@@ -24,6 +24,7 @@ bool ReadAsMarkup(const WString& text, int ch) {
 GUIInputLine::GUIInputLine(int id, float x, float y, float w, float h, int mode, Sprite* frame, int length)
     : GUITilePic(id, x, y, w, h, mode, frame), maxLength(length) {
   type = GUIControlType::InputLine;
+  SetTicks(true);  // the caret blinks
   passive = false;
   enabled = true;
   wantsChars = true;

@@ -10,6 +10,7 @@
 
 GUIListbox::GUIListbox(int id, float x, float y, float w, float h, int mode, Sprite* frame, Sprite* selection)
     : GUITilePic(id, x, y, w, h, mode, frame), selectionSprite(selection) {
+  UpdatesOnlyChangers<GUIListbox>();
   type = GUIControlType::Listbox;
   passive = false;
   enabled = true;

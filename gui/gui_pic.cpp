@@ -7,6 +7,7 @@
 #include "engine/render/texture_manager.h"
 
 GUIPic::GUIPic(int id, float x, float y, float w, float h, Sprite* s) {
+  UpdatesOnlyChangers<GUIPic>();
   this->id = id;
   type = GUIControlType::Pic;
   passive = true;

@@ -3,6 +3,7 @@
 #include "engine/render/renderer.h"
 
 GUIScissor::GUIScissor(int id, float x, float y, float w, float h, bool on) : clipOn(on) {
+  UpdatesOnlyChangers<GUIScissor>();
   this->id = id;
   type = GUIControlType::Scissor;
   passive = true;

@@ -18,6 +18,7 @@ constexpr float kKnobU0 = 0.234375f, kKnobU1 = 0.765625f;
 }  // namespace
 
 GUISlider::GUISlider(int id, float x, float y, float w, float h, Sprite* s, bool vert) : vertical(vert) {
+  UpdatesOnlyChangers<GUISlider>();
   SetUpInputControl(*this, id, GUIControlType::Slider, x, y, w, h, s);
 }
 

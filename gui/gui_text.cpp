@@ -21,6 +21,7 @@ const char16_t* VisibleLine(const WString& line, bool* centred) {
 }  // namespace
 
 GUIText::GUIText(int id, float x, float y, float w, float h, int fontIndex, float size) {
+  UpdatesOnlyChangers<GUIText>();
   this->id = id;
   type = GUIControlType::Text;
   passive = true;

@@ -95,6 +95,7 @@ void LayCorners(Quads& out, const TileGrid& g, uint32_t c) {
 
 GUITilePic::GUITilePic(int id, float x, float y, float w, float h, int mode, Sprite* s)
     : GUIPic(id, x, y, w, h, s), tileMode(mode) {
+  UpdatesOnlyChangers<GUITilePic>();
   type = GUIControlType::TilePic;
 }
 

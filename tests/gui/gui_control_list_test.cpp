@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/app/input.h"
+#include "gui/changers.h"
+#include "gui/gui_hint.h"
+#include "gui/gui_input_line.h"
+#include "gui/gui_pic.h"
+#include "gui/gui_progress_bar.h"
 #include "probe_control.h"
 #include "support/harness.h"
 
@@ -272,6 +278,101 @@ TEST_F(DispatchTest, UpdateReachesEveryControlDrawOnlyTheVisible) {
   for (GUIControl* c : list.controls) EXPECT_EQ(c->color, 0x20FFFFFFu);
   list.DeleteAll();
   EXPECT_TRUE(list.controls.empty());
+}
+
+// The list spares the update of a control with nothing to run, and misses
+// none that has: a still picture given a changer later, a timer finished and
+// started again, a hint's fade and an input line's caret.
+TEST_F(DispatchTest, UpdateAllRunsEveryControlWithWorkToDo) {
+  Sprite* frame = h.MakeSprite("list_frame", 30, 30);
+  auto* pic = new GUIPic(3, 0, 0, 10, 10, nullptr);
+  auto* bar = new GUIProgressBar(4, 0, 0, 100, 10, nullptr, false, false);
+  auto* hint = new GUIHint(5, 0, 0, 100, 40, 0, 10, 0xFF112233, frame);
+  auto* line = new GUIInputLine(6, 0, 0, 100, 20, 0, frame, 8);
+  for (GUIControl* c : std::initializer_list<GUIControl*>{pic, bar, hint, line}) list.Add(c);
+  bar->Start(100, 0, 1);
+  list.UpdateAll(150);
+  EXPECT_TRUE(bar->finished);
+  list.UpdateAll(16);
+  bar->Start(100, 0, 1);
+  list.UpdateAll(50);
+  EXPECT_FLOAT_EQ(bar->current, 50);
+
+  auto* fade = new AlphaChanger(ChangerTiming::ByDuration, 0.2f);
+  fade->from = 1, fade->to = 0;
+  pic->AddChanger(fade);
+  hint->ShowAt(0, 0, 100, 40, u"AB", 3000, 0);
+  const bool caret = line->caretOn;
+  list.UpdateAll(50);
+  EXPECT_EQ(pic->GetAlpha(), 191);  // a quarter of the way
+  EXPECT_FLOAT_EQ(bar->current, 100);
+  EXPECT_FALSE(bar->finished);
+  EXPECT_EQ(hint->GetAlpha(), 50);  // in by a unit a millisecond
+  list.UpdateAll(1000);
+  EXPECT_NE(line->caretOn, caret);
+  EXPECT_TRUE(bar->finished);
+}
+
+namespace {
+
+// A control that gives a fade to another in its first update.
+class Giver : public GUIControl {
+ public:
+  explicit Giver(GUIControl* t) : target(t) {}
+  void Update(float dtMs) override {
+    GUIControl::Update(dtMs);
+    if (!target) return;
+    auto* fade = new AlphaChanger(ChangerTiming::ByDuration, 0.2f);
+    fade->from = 1, fade->to = 0;
+    target->AddChanger(fade);
+    target = nullptr;
+  }
+  GUIControl* target;
+};
+
+}  // namespace
+
+// Work given during the pass to a control above is run in that same pass;
+// a finished changer is reported for one frame (hasChangers) and then no
+// more.
+TEST_F(DispatchTest, WorkGivenDuringTheUpdateIsRunInIt) {
+  auto* still = new GUIPic(3, 0, 0, 10, 10, nullptr);
+  auto* pic = new GUIPic(4, 0, 0, 10, 10, nullptr);
+  list.Add(new GUIPic(2, 0, 0, 10, 10, nullptr));
+  list.Add(new Giver(pic));
+  list.Add(still);
+  list.Add(pic);
+  list.UpdateAll(50);
+  EXPECT_EQ(pic->GetAlpha(), 191);  // a quarter of the way, in this pass
+  EXPECT_TRUE(pic->hasChangers);
+  EXPECT_FALSE(still->hasChangers);
+  list.UpdateAll(200);
+  EXPECT_EQ(pic->GetAlpha(), 0);
+  EXPECT_TRUE(pic->changers.empty());
+  EXPECT_TRUE(pic->hasChangers);  // it finished in this frame
+  list.UpdateAll(16);
+  EXPECT_FALSE(pic->hasChangers);
+  list.UpdateAll(16);
+  EXPECT_FALSE(pic->hasChangers);
+}
+
+// The pass follows the list through additions, removals and reordering.
+TEST_F(DispatchTest, TheUpdatePassFollowsTheListAsItChanges) {
+  list.UpdateAll(1);
+  auto* still = new GUIPic(3, 0, 0, 10, 10, nullptr);  // without work
+  list.Add(still, true);
+  list.UpdateAll(2);
+  auto* c = new ProbeControl(8, Rect(0, 0, 10, 10));
+  list.Add(c);
+  list.UpdateAll(3);
+  list.BringToTop(still);
+  list.UpdateAll(4);
+  list.Remove(b);
+  list.UpdateAll(5);
+  for (ProbeControl* p : {a, input, dialog}) EXPECT_EQ(p->updates, (std::vector<float>{1, 2, 3, 4, 5})) << p->id;
+  EXPECT_EQ(c->updates, (std::vector<float>{3, 4, 5}));
+  list.DeleteAll();
+  list.UpdateAll(16);  // nothing left to update
 }
 
 #ifndef NDEBUG
