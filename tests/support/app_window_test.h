@@ -34,6 +34,9 @@ class AppWindowTest : public ::testing::Test {
   // The skips of a window test and a driver on the built content, without a
   // window yet; for a fixture that opens its window itself (or none).
   void MakeDriver();
+  // The skips and the driver, and the window of the shape's size, not booted
+  // yet (the screen tour boots it).
+  void OpenWindow(const ScreenShape& shape);
 
   // The in-game screen entered with the level, from the screen at hand,
   // and its briefing closed by Escape.
@@ -48,7 +51,4 @@ class AppWindowTest : public ::testing::Test {
   // that scales its frame from units to the back buffer's pixels sets this
   // false before it boots.
   bool unitIsPixel = true;
-
- private:
-  void OpenWindow(const ScreenShape& shape);
 };
