@@ -30,7 +30,13 @@
 
 namespace {
 
-GraphicsDevice* MakeDriverDevice() { return new RecordingDevice(1920, 1080); }
+bool driverDeviceKeepsAlpha = false;
+
+GraphicsDevice* MakeDriverDevice() {
+  auto* device = new RecordingDevice(1920, 1080);
+  device->keepAlpha = driverDeviceKeepsAlpha;
+  return device;
+}
 
 const char* TypeName(GUIControlType type) {
   switch (type) {
@@ -133,6 +139,7 @@ void AppDriver::CloseWindow() {
 
 bool AppDriver::Boot(Mode* first, AspectMode aspect) {
   SetGraphicsDeviceFactory(recordingDevice ? &MakeDriverDevice : nullptr);
+  driverDeviceKeepsAlpha = keepTextureAlpha;
   App* app = App::Create();
   booted_ = true;
   if (!app->Init()) return false;

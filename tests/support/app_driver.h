@@ -68,6 +68,9 @@ class AppDriver {
   // the first screen, as the splash screen would have loaded them.
   bool loadResources = false;
   App::GameDataLoader gameDataLoader = nullptr;
+  // Set before Boot: the recording device keeps each texture's alpha, for
+  // tests that measure what the drawn pictures cover (support/drawn_pieces.h).
+  bool keepTextureAlpha = false;
   // Boot on the main menu with what the splash screen leaves: the window
   // shown (when OpenWindow made one), the shared resources loaded (with the
   // game data, through gameDataLoader) and textures loaded in groups; for

@@ -35,7 +35,8 @@ class AppWindowTest : public ::testing::Test {
   // window yet; for a fixture that opens its window itself (or none).
   void MakeDriver();
   // MakeDriver, then the main window of the shape, not booted yet: for a
-  // fixture that sets something up before the App starts.
+  // fixture that sets something up before the App starts (the screen tour
+  // boots it, a test may set the login name first).
   void OpenWindow(const ScreenShape& shape);
 
   // The in-game screen entered with the level, from the screen at hand,

@@ -268,8 +268,11 @@ void Tour::Settle() {
 bool Tour::Settled() const {
   const App& app = driver.app();
   if (app.fadeKind != FadeNone || app.pending) return false;
+  if (WorldRuns(driver)) return true;
+  // In a level, the message pieces too: a character's figure slides in.
+  if (driver.Current() == ModeGameInstance && AnyAnimating(Game().HudControls)) return false;
   const GUIControlList* list = driver.ScreenControls();
-  return WorldRuns(driver) || !list || !AnyAnimating(*list);
+  return !list || !AnyAnimating(*list);
 }
 
 namespace {
@@ -938,6 +941,13 @@ TourStop LevelStop(int stage, int level, const std::string& what, StopKind kind,
   stop.kind = kind;
   stop.stage = stage;
   stop.level = level;
+  // The bonus band hugs the screen's edge: its buttons stand 10 units past
+  // the 4:3 screen's lower edge and 6 past the wide screens' sides, with the
+  // rims of their medallions.
+  stop.offScreenByDesign = [](const GUIControl& c) {
+    const auto& buttons = Game().bonusButtons;
+    return std::find(std::begin(buttons), std::end(buttons), &c) != std::end(buttons);
+  };
   return stop;
 }
 
