@@ -213,11 +213,12 @@ std::string Snapshot(const AppDriver& d, const Start& start) {
 }
 
 // The stops a sweep of every button takes: every stop, but of the screens
-// met again and again with other content only their first (the levels
-// beyond stage 1 and its click games, the maps beyond the first, the story
-// pages beyond the first story, the market's tabs beyond the first, the
-// castle with its items); of the levels in play, whose buttons are the
-// HUD's in every level, one of each kind and the continued ones.
+// met again and again with other content only their first (the maps beyond
+// the first, the story pages beyond the first story, the market's tabs
+// beyond the first, the castle with its items); of the levels, whose
+// briefing, character dialogs and HUD are the same in each, the first two
+// and the two kinds of click game, one of each kind in play, the in-game
+// dialogs and the continued ones.
 bool SweptForButtons(const TourStop& stop) {
   const std::string& n = stop.name;
   const auto starts = [&n](const char* prefix) { return n.rfind(prefix, 0) == 0; };
@@ -227,7 +228,7 @@ bool SweptForButtons(const TourStop& stop) {
       return true;
     if (stop.kind == StopKind::Screen)
       return n == "level 1-2/start" || n == "level 1-10/play" || n == "level 1-11/play" || n == "level 2-11/play";
-    return stop.stage == 1 || (stop.stage == 2 && stop.level == 11);
+    return (stop.stage == 1 && (stop.level <= 2 || stop.level == 11)) || (stop.stage == 2 && stop.level == 11);
   }
   if (starts("map ")) return starts("map 1");
   if (starts("story ")) return starts("story 0/");
