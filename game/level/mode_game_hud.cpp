@@ -211,6 +211,7 @@ void ModeGame::BuildBonusControls(bool wide) {
     const Rect r = BonusButtonRect(i, wide, bw, bh, HalfScreenWidth(), HalfScreenHeight());
     GUIButton* b = new GUIButton(CmdBonusFirst + i, r.x0, r.y0, bw, bh, button);
     b->verticalStrip = false;
+    b->wantsDoubleClicks = true;  // a double click buys once: its second press is no click
     b->SetOverlaySprite(FindSprite(kBonusLooks[i].overlay));
     if (!wide) b->captionOffset = Point{0, 2};
     b->visible = false;

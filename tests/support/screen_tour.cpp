@@ -57,8 +57,6 @@ const char* ScreenName(const Mode* screen) {
   return screen ? "another screen" : "no screen";
 }
 
-bool Shows(const GUIControl* c) { return c && c->visible; }
-
 // Still animating: a changer that ends by itself (the endless ones sway,
 // pulse and flicker for as long as their control is shown).
 bool Animating(const GUIControl& c) {
@@ -1139,3 +1137,11 @@ bool Tour::At(const TourStop& stop, std::string* why) const {
   }
   return false;
 }
+
+const TourStop* StopNamed(const std::vector<TourStop>& stops, const std::string& name) {
+  for (const TourStop& s : stops)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+bool Shows(const GUIControl* c) { return c && c->visible; }

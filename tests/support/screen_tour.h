@@ -121,6 +121,11 @@ struct TourStop {
 
 // The whole game, in the order above.
 std::vector<TourStop> EveryStop();
+// The stop of that name among stops, or null.
+const TourStop* StopNamed(const std::vector<TourStop>& stops, const std::string& name);
+
+// Shown: there, and visible.
+bool Shows(const GUIControl* c);
 
 class Tour {
  public:
