@@ -297,6 +297,7 @@ GUIControl* CreateGUIControl(IniFile& ini, GUIControl* parent) {
   const bool narrow = !Renderer::instance || Renderer::instance->GetAspectMode() == 0;
   if (!narrow && flags.Has(LayoutFlag::NarrowOnly)) return nullptr;
   if (narrow && flags.Has(LayoutFlag::WideOnly)) return nullptr;
+  if (!MadeForScreenWidth(section.Float("MINW", 0), section.Float("MAXW", 0))) return nullptr;
   const ControlMaker* maker = FindMaker(ini.GetSectionName());
   return maker ? maker->make(section) : nullptr;
 }

@@ -12,8 +12,9 @@ class GUIControl;
 
 // A new control (owned by the caller) from the current section of ini, or
 // null: for a section skipped by its flags (t, z, or n / w in the other
-// aspect modes) or whose name is no control class. parent is a dialog's
-// body, from whose edges BND then counts, or null for the screen's.
+// aspect modes) or by its screen widths (MINW, MAXW), or whose name is no
+// control class. parent is a dialog's body, from whose edges BND then
+// counts, or null for the screen's.
 GUIControl* CreateGUIControl(IniFile& ini, GUIControl* parent);
 
 // True for the section names CreateGUIControl makes a control of.

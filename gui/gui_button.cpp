@@ -29,7 +29,8 @@ bool GUIButton::HandleEvent(int event, int) {
     return actOnPress;
   }
   if (event == InputLButtonUp) {
-    const bool acted = pressed && hovered;
+    // A button that acts on the press has acted: its release is no second click.
+    const bool acted = pressed && hovered && !actOnPress;
     pressed = false;
     return acted;
   }

@@ -4,8 +4,9 @@
 // a 2 x 2 grid; a hover glow fades the glow frame in over the normal one.
 // It shows either a caption (rich text) or, without one, an overlay icon.
 // It acts when the left button is released over it after a press on it, or
-// already on the press when actOnPress is set (and then again on a release
-// over it). The toolkit plays no sound: screens play "button_click" (PlayClick).
+// already on the press when actOnPress is set (and then not again on the
+// release: one click, one report). The toolkit plays no sound: screens play
+// "button_click" (PlayClick).
 // A button without a sprite is still hit; it draws only its caption.
 #include "engine/platform/wstring.h"
 #include "gui/gui_control.h"

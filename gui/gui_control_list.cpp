@@ -85,6 +85,7 @@ void GUIControlList::Forget(GUIControl* c) {
   if (captured == c) captured = nullptr;
   if (focused == c) focused = nullptr;
   if (hovered == c) hovered = nullptr;
+  if (pressed_ == c) pressed_ = nullptr;
 }
 
 void GUIControlList::DeleteAll() {
@@ -93,7 +94,7 @@ void GUIControlList::DeleteAll() {
   std::vector<GUIControl*> doomed;
   doomed.swap(controls);
   Changed();
-  captured = focused = hovered = nullptr;
+  captured = focused = hovered = pressed_ = nullptr;
   for (GUIControl* c : doomed) delete c;
 }
 
@@ -174,6 +175,7 @@ int GUIControlList::HandleCaptured(int event, int arg) {
     if (focused == c) Focus(nullptr);
   } else if (event == InputLButtonDown) {
     Focus(c);
+    TookPress(c);
   }
   // A control disabled, hidden or faded out while it was held still hears
   // the event, but no longer acts: a screen's command needs no check of its own.
@@ -209,12 +211,20 @@ int GUIControlList::HandleUncaptured(int event, int arg) {
   if (event == InputLButtonDown) {
     captured = c;
     Focus(c);  // by pointer: controls share ids
+    TookPress(c);
   }
   return c->HandleEvent(event, arg) ? c->id : 0;
 }
 
-int GUIControlList::EventFor(const GUIControl& c, int event) {
-  return event == InputLButtonDblClk && !c.wantsDoubleClicks ? InputLButtonDown : event;
+int GUIControlList::EventFor(const GUIControl& c, int event) const {
+  if (event != InputLButtonDblClk) return event;
+  if (&c != pressed_ || !pressTaker_.TookLastPress()) return InputMouseMove;
+  return c.wantsDoubleClicks ? event : InputLButtonDown;
+}
+
+void GUIControlList::TookPress(GUIControl* c) {
+  pressed_ = c;
+  pressTaker_.Take(InputLButtonDown);
 }
 
 GUIControl* GUIControlList::ControlUnderCursor() const {

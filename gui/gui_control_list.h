@@ -15,6 +15,7 @@
 #include "engine/render/geometry.h"
 #include "gui/control_type_of.h"
 #include "gui/gui_control.h"
+#include "gui/press_lock.h"
 
 class GUIControlList {
  public:
@@ -100,8 +101,12 @@ class GUIControlList {
   int OfferCharacter(int arg);
   int HandleCaptured(int event, int arg);
   int HandleUncaptured(int event, int arg);
-  // A double click is a press to a control that does not ask for double clicks.
-  static int EventFor(const GUIControl& c, int event);
+  // A double click is a second press only for the control that took the
+  // first (as itself to one that asks for double clicks); to any other
+  // control it is a move of the pointer.
+  int EventFor(const GUIControl& c, int event) const;
+  // c took a press (or the second press of a double click).
+  void TookPress(GUIControl* c);
   // The topmost control that takes the pointer whose rect holds the cursor.
   GUIControl* ControlUnderCursor() const;
 
@@ -112,4 +117,6 @@ class GUIControlList {
   std::vector<size_t> busy;
   bool busyGathered = false;
   uint32_t busyWorkGiven = 0;  // GUIControl::workGiven when they were gathered
+  GUIControl* pressed_ = nullptr;  // took the last press this list had
+  PressTaker pressTaker_;
 };

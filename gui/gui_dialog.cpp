@@ -30,6 +30,7 @@ GUIDialog::GUIDialog(int dialogId, float x, float y, float w, float h, const cha
   visible = false;
   enabled = false;
   wantsChars = true;
+  wantsDoubleClicks = true;  // its own list knows which of its controls took the first press
   if (layout) {
     IniFile ini(layout);
     if (ini.SelectSection("dialog")) {

@@ -11,11 +11,14 @@ namespace {
 constexpr int kEnter = 13, kBackspace = 8, kDelete = 127;
 constexpr float kBlinkMs = 500.0f;
 
-// What the rich text a name is drawn with would take for markup rather than
-// show: an icon character, or a digit or "s" after a caret.
+// What the texts a name is drawn in would take for markup rather than show:
+// an icon character, a digit or "s" after a caret, and a "c" after a caret
+// that opens the name (a text's line read as "^c" is centred, its marker
+// not drawn).
 bool ReadAsMarkup(const WString& text, int ch) {
   if (IsInlineIcon(static_cast<char16_t>(ch))) return true;
   const bool afterCaret = !text.empty() && text.back() == u'^';
+  if (afterCaret && ch == u'c' && text.size() == 1) return true;
   return afterCaret && (IsDigit16(static_cast<char16_t>(ch)) || ch == u's');
 }
 
@@ -59,6 +62,11 @@ bool GUIInputLine::HandleEvent(int event, int ch) {
   if (fonts->GetTextWidth(text + one[0] + u"_", fontSize, false) > TextRoom()) return false;
   text.push_back(one[0]);
   return false;
+}
+
+void GUIInputLine::Type(const WString& s) {
+  for (char16_t ch : s)
+    if (ch >= 32 && ch != kDelete) HandleEvent(InputChar, ch);
 }
 
 float GUIInputLine::TextRoom() const {

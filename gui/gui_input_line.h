@@ -20,13 +20,17 @@ class GUIInputLine : public GUITilePic {
   // character is taken when the line has room, it is not a leading space
   // and the line's own font can draw it; a backslash, which would break
   // the name onto two lines wherever it is shown, is refused, and so is
-  // what the names' rich text would read as markup and not show (an icon
-  // character, a digit or "s" after a caret): a name shows as typed. Room is
-  // counted in characters and in drawn width: the text and its caret stay
-  // clear of the frame's ends (each as wide as the line is high), since a
-  // name of wide letters would otherwise leave the frame, and the player
-  // list and the name board that show it too.
+  // what the texts that show names would read as markup and not show (an
+  // icon character, a digit or "s" after a caret, "^c" opening the name): a
+  // name shows as typed. Room is counted in characters and in drawn width:
+  // the text and its caret stay clear of the frame's ends (each as wide as
+  // the line is high), since a name of wide letters would otherwise leave
+  // the frame, and the player list and the name board that show it too.
   bool HandleEvent(int event, int arg) override;
+  // Each character of s typed in turn, as a player would type it (line ends
+  // and other control characters left out): what a typed name may not
+  // hold is refused the same way.
+  void Type(const WString& s);
   void Draw() override;
   // The widest the text and its caret may be drawn.
   float TextRoom() const;

@@ -40,6 +40,10 @@ class GUIMode : public Mode {
   // still there when the list deletes its controls.
   GUIText* info = nullptr;
   GUIControlList controls;
+  // The presses the screen takes itself, where no control takes them (a
+  // drag, the world, a click that leaves): the second press of a double
+  // click is one for the screen only when it took the first.
+  PressTaker ownPress;
 };
 
 // What every screen, the in-game one and the menus alike, uses of its

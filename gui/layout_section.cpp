@@ -25,6 +25,11 @@ constexpr FlagLetter kFlagLetters[] = {
 
 }  // namespace
 
+bool MadeForScreenWidth(float minWidth, float maxWidth) {
+  const float width = Renderer::instance ? Renderer::instance->GetWidth() : 1024;
+  return !(minWidth > 0 && width < minWidth) && !(maxWidth > 0 && width > maxWidth);
+}
+
 LayoutFlags LayoutFlags::Parse(std::string_view letters) {
   LayoutFlags flags;
   for (char c : letters) {

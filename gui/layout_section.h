@@ -25,6 +25,13 @@ float ReadLayoutNumber(const IniFile& ini, std::string_view key, float fallback 
 // rule: the fallback when absent, 0 for no number, within +-kLayoutLimit.
 float ReadLayoutValue(std::string_view key, float fallback);
 
+// Whether a section made for screens from minWidth to maxWidth units wide
+// (0: no bound that way) is made on the current screen: the renderer's
+// logical width, 1024 without a renderer. The flags n and w tell only the
+// 4:3 screen from the others; a width tells the 1080-wide screen from the
+// 1280-wide ones.
+bool MadeForScreenWidth(float minWidth, float maxWidth);
+
 // The letters of FLG. v means AppendVersion on texts and hints and Vertical
 // on progress bars.
 enum class LayoutFlag : uint32_t {

@@ -5,6 +5,7 @@
 #include "engine/data/format.h"
 #include "engine/data/ini_file.h"
 #include "engine/data/player_profiles.h"
+#include "gui/layout_section.h"
 #include "screens/market_items.h"
 
 namespace {
@@ -26,6 +27,7 @@ std::vector<CastlePiece> BuildCastlePieces(IniFile& ini, const ProgressRecord& p
   std::vector<CastlePiece> pieces;
   for (int s = 0; s < ini.GetSectionCount(); ++s) {
     ini.SetSection(s);
+    if (!MadeForScreenWidth(ini.GetFloat("minw", 0), ini.GetFloat("maxw", 0))) continue;
     CastlePiece piece;
     piece.category = ini.GetInt("cat", kDefaultCategory);
     piece.item = ini.GetInt("item", kDefaultItem);

@@ -7,6 +7,9 @@
 //                     item shows nothing at that level
 //   <n>_p = x, y      point of a particle effect at that level
 //   <n>_n = name      its effect ("ipar<cc><ii>_<n>" without the key)
+//   minw, maxw        the section is for screens at least, at most this
+//                     many units wide (no key: any), so that an item can
+//                     stand elsewhere on the narrower screens
 // A point is read as two numbers, a missing one as 0; more are ignored.
 #include <string>
 #include <vector>
@@ -28,7 +31,7 @@ struct CastlePiece {
   Point effectPoint;
 };
 
-// The pieces to show for the progress, in file order. A section whose
-// category lies outside 1..4 or whose item lies outside 1..8 has no place in
-// the progress: it is skipped, with one line on stderr.
+// The pieces to show for the progress on the current screen, in file order.
+// A section whose category lies outside 1..4 or whose item lies outside 1..8
+// has no place in the progress: it is skipped, with one line on stderr.
 std::vector<CastlePiece> BuildCastlePieces(IniFile& ini, const ProgressRecord& progress);

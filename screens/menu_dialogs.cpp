@@ -51,3 +51,12 @@ WString PlayerNameDlg::GetName() const {
   TrimW(name);
   return name;
 }
+
+WString PlayerNameDlg::AsTyped(const WString& name) {
+  if (!nameLine) return name;
+  nameLine->text.clear();
+  nameLine->Type(name);
+  const WString typed = GetName();
+  nameLine->text.clear();
+  return typed;
+}

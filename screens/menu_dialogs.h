@@ -59,6 +59,9 @@ class PlayerNameDlg : public GUIDialog {
   void Open(GUIControlList& screen);
   // The typed name without blanks, tabs and line ends at either end.
   WString GetName() const;
+  // The name the line would hold had name been typed into it, as GetName
+  // gives it; the line is left empty.
+  WString AsTyped(const WString& name);
 
   GUIInputLine* nameLine = nullptr;
 };

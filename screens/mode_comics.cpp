@@ -214,6 +214,8 @@ int ModeComics::OnInput(int event, int param) {
       if (param == KeyEscape || param == KeyBack) OnCommand(kBack);
       break;
     case InputLButtonDown:
+    case InputLButtonDblClk:
+      if (!ownPress.Take(event)) break;
       dragging = false;
       pressed = true;
       pressX = TheApp().mouseX;

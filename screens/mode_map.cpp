@@ -264,7 +264,8 @@ int ModeMap::OnInput(int event, int param) {
       if (param == KeyEscape || param == KeyBack) OnCommand(kBack);
       break;
     case InputLButtonDown:
-      if (!boxOpen) OnPress();
+    case InputLButtonDblClk:
+      if (!boxOpen && ownPress.Take(event)) OnPress();
       break;
     case InputMouseMove:
       OnDrag();

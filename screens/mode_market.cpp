@@ -383,7 +383,10 @@ int ModeMarket::OnInput(int event, int param) {
     case InputKeyDown:
       if (param == KeyEscape || param == KeyBack) OnCommand(kBack);
       break;
-    case InputLButtonDown: PressStrip(); break;
+    case InputLButtonDown:
+    case InputLButtonDblClk:
+      if (ownPress.Take(event)) PressStrip();
+      break;
     case InputMouseMove: DragStrip(); break;
     case InputLButtonUp: LetGo(); break;
     default: break;

@@ -59,8 +59,20 @@ bool ModeMenu::Load() {
   // Escape answers no, the back key yes.
   exitBox->escapeResult = GUIYesNoDialog::kNo;
   exitBox->backResult = GUIYesNoDialog::kYes;
+  FitLoginName();
   RefreshPlayer();
   return true;
+}
+
+void ModeMenu::FitLoginName() {
+  PlayerProfiles* profiles = PlayerProfiles::instance;
+  if (!profiles || !profiles->firstNameFromLogin) return;
+  profiles->firstNameFromLogin = false;
+  PlayerNameDlg typing;
+  const WString fitted = typing.AsTyped(profiles->names[0]);
+  if (fitted == profiles->names[0]) return;
+  profiles->names[0] = fitted.empty() ? WString(u"Player") : fitted;
+  profiles->WriteProfiles();
 }
 
 void ModeMenu::Release() {

@@ -84,4 +84,8 @@ class ModeMenu : public GUIMode {
   void OpenPlayerNameDlg();
   void DeleteSelectedPlayer();
   void Parallax(int param);
+  // A first player named from the login this run gets the name that typing
+  // the login into the name line would give (the login can be wider than
+  // every box that shows a name, or hold what those read as markup).
+  void FitLoginName();
 };

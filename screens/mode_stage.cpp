@@ -476,7 +476,8 @@ int ModeStage::OnInput(int event, int param) {
       if (param == KeyEscape || param == KeyBack) OnCommand(kBack);
       break;
     case InputLButtonDown:
-      OnPress();
+    case InputLButtonDblClk:
+      if (ownPress.Take(event)) OnPress();
       break;
     case InputMouseMove:
       OnDrag();

@@ -139,9 +139,10 @@ int ModeTrophy::OnInput(int event, int param) {
       if (param == KeyEscape || param == KeyBack) OnCommand(kBack);
       break;
     case InputLButtonDown:
+    case InputLButtonDblClk:
       // A press on a button waits for its release: moving off and back
       // before letting go must not scroll the column under it.
-      if (controls.captured) break;
+      if (controls.captured || !ownPress.Take(event)) break;
       dragging = true;
       fling = 0;
       lastY = TheApp().mouseY;

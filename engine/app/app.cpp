@@ -243,6 +243,7 @@ void App::UpdateTimer() {
 
 void App::SetActive(bool isActive) {
   if (quit) return;
+  if (isActive && !active) activations += 1;
   if (!isActive) deactivating = true;
   // The screen may ask for one more frame so it can pause and draw before the
   // window goes inactive.
@@ -332,6 +333,7 @@ void App::ToggleFullScreen() {
 }
 
 void App::OnInput(int event, int param) {
+  if (event == InputLButtonDown) presses += 1;
   if (event == InputKeyDown && param == KeyEnter && IsKeyDown(KeyAlt)) ToggleFullScreen();
   if (event == InputChar) {
     AddTyped(param);
@@ -386,6 +388,7 @@ void App::OnWindowEvent(const WindowEvent& event) {
   // A press acts where it happened, and hover follows each move at once,
   // though the tick reads the pointer only after the whole batch.
   if (IsPointerMessage(event.message)) FollowPointer(event);
+  SetHandledMessage(&event);
   switch (event.message) {
     case WindowMessage::Char: OnInput(InputChar, event.param); break;
     case WindowMessage::KeyDown: OnInput(InputKeyDown, KeyCodeOfVk(event.param)); break;
@@ -413,4 +416,5 @@ void App::OnWindowEvent(const WindowEvent& event) {
       break;
     case WindowMessage::Close: quit = true; break;
   }
+  SetHandledMessage(nullptr);
 }

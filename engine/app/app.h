@@ -67,6 +67,11 @@ class App {
   std::atomic<bool> active{true};
   std::atomic<bool> quit{false};
   bool deactivating = false;  // only during SetActive(false); the game pauses on it
+  // Left presses handed to the screens (the second press of a double click
+  // is none of them) and the times the window was activated again: what
+  // takes presses tells by them whose a press is (gui/press_lock.h).
+  uint32_t presses = 0;
+  uint32_t activations = 0;
   Mode* current = nullptr;
   Mode* pending = nullptr;
   // Screen coordinates, refreshed once per tick and by each pointer message.

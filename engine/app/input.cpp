@@ -36,9 +36,18 @@ int VkOfKeyCode(int code) {
   return 0;
 }
 
+namespace {
+
+const WindowEvent* handledMessage = nullptr;
+
+}  // namespace
+
+void SetHandledMessage(const WindowEvent* event) { handledMessage = event; }
+
 bool IsKeyDown(int code) {
   const int virtualKey = VkOfKeyCode(code);
-  return virtualKey != 0 && MainWindowInput().keys[virtualKey] != 0;
+  if (virtualKey == 0) return false;
+  return handledMessage ? handledMessage->held[size_t(virtualKey)] : MainWindowInput().keys[virtualKey] != 0;
 }
 
 void PointerToVirtual(int cx, int cy, int ww, int wh, float w, float h, bool fullScreen,

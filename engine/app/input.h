@@ -60,8 +60,12 @@ extern const KeyTableEntry kKeyTable[kKeyTableSize];
 int KeyCodeOfVk(int virtualKey);
 // 0 when the code has no key (5, 96, 97 and anything outside 0..97).
 int VkOfKeyCode(int code);
-// The key is down now; false for a code without a key.
+// The key is down: as the window message being handled came (a chord is
+// read as it was typed, though the whole pump was taken before), and now
+// outside one; false for a code without a key.
 bool IsKeyDown(int code);
+// The window message being handled, for IsKeyDown; null once it is.
+void SetHandledMessage(const WindowEvent* event);
 
 // Pointer to screen coordinates (origin at the centre, y up). (cx, cy) is the
 // pointer relative to the window's client area, (ww, wh) the window size and

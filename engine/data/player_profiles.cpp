@@ -43,12 +43,6 @@ void ReportIgnored(const std::string& name, const char* what) {
   KeepDamagedSave(name);
 }
 
-WString LoginOrDefaultName() {
-  WString name;
-  if (!GetSystemUserName(name) || name.empty() || name.size() > kMaxLoginUnits) name = u"Player";
-  return name;
-}
-
 }  // namespace
 
 // ---- Settings ---------------------------------------------------------------
@@ -326,7 +320,11 @@ void PlayerProfiles::ReadProfiles() {
   if (names[current].empty()) current = FirstUsedSlot();
 }
 
-void PlayerProfiles::NameFirstPlayer() { names[0] = LoginOrDefaultName(); }
+void PlayerProfiles::NameFirstPlayer() {
+  WString login;
+  firstNameFromLogin = GetSystemUserName(login) && !login.empty() && login.size() <= kMaxLoginUnits;
+  names[0] = firstNameFromLogin ? login : WString(u"Player");
+}
 
 // ---- The saved level --------------------------------------------------------
 

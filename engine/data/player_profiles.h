@@ -160,6 +160,10 @@ class PlayerProfiles {
   ProgressRecord progress{};
   WString names[kProfileSlots];
   int32_t current = 0;
+  // Slot 0 was named from the login name as the profiles were read in this
+  // run: the menu, once the fonts are there, holds that name to the rule a
+  // typed one obeys.
+  bool firstNameFromLogin = false;
 
  private:
   int FirstUsedSlot() const;

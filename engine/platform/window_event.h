@@ -4,6 +4,7 @@
 // message, typed characters as UTF-16 units, wheel in 120ths of a notch), plus
 // activation and close requests. No SDL type appears here, so engine/app can
 // consume these records without seeing the window system.
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
@@ -38,13 +39,20 @@ struct WindowEvent {
   bool hasPoint = false;
   int x = 0;
   int y = 0;
-  bool operator==(const WindowEvent&) const = default;
+  // The keys held as the window system sent it (either key of a pair), by
+  // virtual key; for the same reason as the point, a chord typed within one
+  // pump is read from here, not from the state the whole pump left.
+  std::bitset<vk::Count> held{};
+  // What the message says; the keys held are when it was said.
+  bool operator==(const WindowEvent& o) const {
+    return message == o.message && param == o.param && hasPoint == o.hasPoint && x == o.x && y == o.y;
+  }
 };
 
 // State the translation keeps between events. keys[] is the live key state by
-// virtual key, read by IsKeyDown: bit 0 for the key (or the left one of a
-// pair such as Shift), bit 1 for the right one, so that releasing one Shift
-// keeps Shift down while the other is held. It is cleared when the window
+// virtual key, read by IsKeyDown outside a message: bit 0 for the key (or the
+// left one of a pair such as Shift), bit 1 for the right one, so that
+// releasing one Shift keeps Shift down while the other is held. It is cleared when the window
 // loses the focus (the releases then go to another window).
 struct WindowInputState {
   bool leftHeld = false;        // a left press inside the window is not yet released
@@ -67,6 +75,6 @@ void PushWindowEvent(std::vector<WindowEvent>& out, WindowEvent event);
 // (else the keyboard) focus, and that window's size in screen coordinates
 // (not drawable pixels). False when no window of ours has either focus.
 bool ReadPointerInWindow(int& x, int& y, int& windowWidth, int& windowHeight);
-// The size of the window ReadPointerInWindow reads in, for a point an event
-// gave; false when there is no such window.
+// The size of the window ReadPointerInWindow reads in (else the main
+// window's), for a point an event gave; false when there is no window.
 bool ReadPointerWindowSize(int& windowWidth, int& windowHeight);

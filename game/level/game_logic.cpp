@@ -98,6 +98,7 @@ void GameLogic::ForgetObject(const LevelObject* object) {
     if (held == object) held = nullptr;
   };
   forget(HoveredObject);
+  forget(PressedObject);
   forget(SelectedSite);
   forget(state.PendingSite);
   forget(state.HouseBuilding);
@@ -145,7 +146,7 @@ void GameLogic::ResetPlayState() {
   ClearParticleEffects(TopEffects);
   EndTimer = -1;
   ResultShown = ResultComputed = ResultForced = TrophyCheat = Lost = false;
-  HoveredObject = nullptr;
+  HoveredObject = PressedObject = nullptr;
   ForcedResult = LevelNone;
   Score = 0;
 }
@@ -269,15 +270,28 @@ bool GameLogic::PickObject(Point screen) {
 }
 
 void GameLogic::OnMouseDown() {
+  if (!WorldTakesPress()) return;
+  PressedObject = ObjectUnderPress();
+  OnObjectClick(PressedObject);
+}
+
+void GameLogic::OnSecondPress() {
+  if (!WorldTakesPress()) return;
+  LevelObject* object = ObjectUnderPress();
+  if (!object || object == PressedObject) return;
+  PressedObject = object;
+  OnObjectClick(object);
+}
+
+bool GameLogic::WorldTakesPress() {
   if (EndTimer > 0 && EndTimer < 3000) EndTimer = 2999;
-  if (Hud().IsPaused() && !Hud().IsStartOverlayVisible()) return;
-  // The end phase picks nothing as the pointer moves: what it rested on when
-  // the level ended may be far from it now.
-  if (EndTimer >= 0) {
-    const App* app = App::instance;
-    PickObject(app ? Point{app->mouseX, app->mouseY} : Point());
-  }
-  OnObjectClick(HoveredObject);
+  return !Hud().IsPaused() || Hud().IsStartOverlayVisible();
+}
+
+LevelObject* GameLogic::ObjectUnderPress() {
+  const App* app = App::instance;
+  PickObject(app ? Point{app->mouseX, app->mouseY} : Point());
+  return HoveredObject;
 }
 
 void GameLogic::OnKey(int key) {

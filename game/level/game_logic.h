@@ -118,7 +118,14 @@ class GameLogic {
   // The topmost object of the world that a click at the screen point would
   // take, whatever lies over it on the screen; null when none.
   LevelObject* ObjectAt(Point screen) const;
+  // A press in the world: a click on the object under the press's own
+  // point (the hover that the frames pick may lag behind a move that came
+  // with the press), in every phase.
   void OnMouseDown();
+  // The second press of a double click whose first was the world's: a click
+  // only on another object than the first press's, so that it never undoes
+  // or repeats what the first did (two fast clicks on two targets take both).
+  void OnSecondPress();
   void OnMouseUp() {}
   // The time-scale keys of the cheat mode.
   void OnKey(int key);
@@ -237,7 +244,8 @@ class GameLogic {
   // ---- The record ----
   float EndTimer = -1;  // ms: -1 while the level runs, 0 while the end waits, then growing
   int32_t Score = 0;    // work done in this level
-  LevelObject* HoveredObject = nullptr;  // the target of the next click
+  LevelObject* HoveredObject = nullptr;  // under the pointer as the last frame or press found it
+  LevelObject* PressedObject = nullptr;  // what the last press in the world was on
   LevelObject* SelectedSite = nullptr;   // the site whose state was last computed
   int32_t SelectedSiteState = SiteReady;
   bool ResultShown = false;     // the result dialogs opened, or the screen leaves with a fade
@@ -275,6 +283,11 @@ class GameLogic {
   void ComputeResult();
   void AwardStageAchievements();
   // Clicks.
+  // A press reaches the world: not in a pause but for the start line's; in
+  // the end phase it hurries the end on.
+  bool WorldTakesPress();
+  // What is under the pointer as the press is handled, now hovered.
+  LevelObject* ObjectUnderPress();
   void CatchInMiniGame(LevelObject* object);
   void Collect(LevelObject* collectible);
   void ClickBuilding(LevelObject* building);

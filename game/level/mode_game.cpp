@@ -302,15 +302,14 @@ int ModeGame::OnInput(int event, int param) {
       }
       break;
     case InputLButtonDown:
-      if (!worldRunning) break;
+      if (!worldRunning || !ownPress.Take(event)) break;
       DismissStartOverlay();
       logic.OnMouseDown();
       break;
     case InputLButtonDblClk:
-      if (!worldRunning) break;
-      // The second click of a double click is a click of its own.
-      DismissStartOverlay();
-      return OnInput(InputLButtonDown, param);
+      if (!worldRunning || !ownPress.Take(event)) break;
+      logic.OnSecondPress();
+      break;
     case InputLButtonUp:
       logic.OnMouseUp();
       break;

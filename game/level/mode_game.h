@@ -147,8 +147,9 @@ class ModeGame : public GUIMode, public GameHud {
   // coordinates (a point is an area of no size): the layout's pictures,
   // counters and buttons, the quest entries, the crowns and the bonus band.
   // What the HUD covers takes the pointer from the world, and the bars of
-  // the world stand clear of it; looking ahead, as the bars do, the bonus
-  // band covers too where a running bonus would show its timer.
+  // the world stand clear of it; looking ahead, as the bars do, a picture
+  // still to fade in covers, and the bonus band too where a running bonus
+  // would show its timer.
   bool HudCovers(const Rect& area, bool ahead = false) const;
   bool TakesPointer(Point at) const override;
 
@@ -273,6 +274,12 @@ class ModeGame : public GUIMode, public GameHud {
   // under the HUD or off the screen, over it, or either moved a little
   // towards the middle beside the wide screens' bonus boards.
   Rect WhereBarShows(const Rect& below, const LevelObject& object) const;
+  // The first of the places (bobbing that far up and down) that shows
+  // clear, or one moved a step at a time towards the middle while it stands
+  // by the object; else the first.
+  Rect WhereShowsClear(std::initializer_list<Rect> places, float bob, const LevelObject& object) const;
+  // The arrow at the building, where it shows clear, bobbing from there.
+  void PlaceUpgradeArrow(GUIButton* arrow, const LevelObject& building);
   // mode_game_hud.cpp
   void BuildQuestEntries(bool wide);
   void BuildCrowns(bool wide);

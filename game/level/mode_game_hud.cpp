@@ -211,6 +211,7 @@ void ModeGame::BuildBonusControls(bool wide) {
     const Rect r = BonusButtonRect(i, wide, bw, bh, HalfScreenWidth(), HalfScreenHeight());
     GUIButton* b = new GUIButton(CmdBonusFirst + i, r.x0, r.y0, bw, bh, button);
     b->verticalStrip = false;
+    b->wantsDoubleClicks = true;  // a double click buys once: its second press is no click
     b->SetOverlaySprite(FindSprite(kBonusLooks[i].overlay));
     if (!wide) b->captionOffset = Point{0, 2};
     b->visible = false;
@@ -555,10 +556,11 @@ void ModeGame::ShowBonusHint() {
 // ---- What the HUD covers ----
 
 bool ModeGame::HudCovers(const Rect& area, bool ahead) const {
-  // A picture faded out with the level's end shows nothing; a bonus button
+  // A picture faded out with the level's end shows nothing, but looking
+  // ahead one faded out while the level fades in will show; a bonus button
   // too dear to buy is disabled, but it shows all the same.
-  const bool shown = std::any_of(hudPieces_.begin(), hudPieces_.end(), [&area](const GUIControl* piece) {
-    return piece->visible && !piece->FadedOut() && Meet(piece->rect, area);
+  const bool shown = std::any_of(hudPieces_.begin(), hudPieces_.end(), [&area, ahead](const GUIControl* piece) {
+    return piece->visible && (ahead || !piece->FadedOut()) && Meet(piece->rect, area);
   });
   if (shown || !ahead) return shown;
   for (int i = 0; i < kHudBonusCount; ++i) {

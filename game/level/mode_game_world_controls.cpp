@@ -29,10 +29,12 @@ constexpr uint32_t kGreen = 0xFF00FF00;
 constexpr const char* kBarSprite = "progress";
 constexpr const char* kCommandSprites[2] = {"cmd_no", "cmd_ok"};
 // How far over its object a bar stands when it cannot stand below it, and
-// how far, in how many steps, it may move aside towards the middle.
+// by what steps, how many at least, it may move aside towards the middle.
 constexpr float kBarGapAbove = 4;
 constexpr float kBarStepAside = 8;
 constexpr int kBarStepsAside = 8;
+// How far an upgrade arrow bobs up and down.
+constexpr float kArrowBob = 8;
 
 template <class T>
 T* FindById(const std::vector<T*>& list, int id) {
@@ -74,16 +76,27 @@ Rect ModeGame::WhereBarShows(const Rect& below, const LevelObject& object) const
   const float height = std::fabs(below.y0 - below.y1);
   const float bottom = object.Centre().y + std::fabs(object.Box.hh) + kBarGapAbove;
   const Rect above(below.x0, bottom + height, below.x1, bottom);
-  // Beside the wide screens' bonus boards neither place shows: the bar moves
-  // towards the middle, a step at a time, while it still stands by its object.
+  return WhereShowsClear({below, above}, 0, object);
+}
+
+Rect ModeGame::WhereShowsClear(std::initializer_list<Rect> places, float bob, const LevelObject& object) const {
+  // Beside the wide screens' bonus boards no place may show: the piece moves
+  // towards the middle, a step at a time, while it still stands by its object
+  // (a few steps, or while some of it stands over the object's width).
   const float aside = object.Centre().x < 0 ? kBarStepAside : -kBarStepAside;
-  for (int step = 0; step <= kBarStepsAside; ++step) {
-    for (Rect r : {below, above}) {
-      r.Offset(Point{aside * static_cast<float>(step), 0});
-      if (ShowsClear(r)) return r;
+  const float left = object.Centre().x - std::fabs(object.Box.hw), right = object.Centre().x + std::fabs(object.Box.hw);
+  const Rect& first = *places.begin();
+  for (int step = 0;; ++step) {
+    const float dx = aside * static_cast<float>(step);
+    const bool over = std::max(first.x0, first.x1) + dx > left && std::min(first.x0, first.x1) + dx < right;
+    if (step > kBarStepsAside && !over) break;
+    for (Rect r : places) {
+      r.Offset(Point{dx, 0});
+      const Rect bobbing(r.x0, std::min(r.y0, r.y1) - bob, r.x1, std::max(r.y0, r.y1) + bob);
+      if (ShowsClear(bobbing)) return r;
     }
   }
-  return below;
+  return *places.begin();
 }
 
 void ModeGame::LoadPopUpPictures() {
@@ -105,13 +118,20 @@ Rect UpgradeBarRect(const LevelObject& building) {
   return Rect(c.x - bs.x / 2, c.y - o - 18, c.x + bs.x / 2, c.y - o - 18 - bs.y / 2);
 }
 
+// Where an upgrade arrow is made: over the building, by the same offset.
+Rect UpgradeArrowRect(const LevelObject& building) {
+  const Point c = building.Centre();
+  const BuildingRecord* record = building.Record.Building();
+  const float o = record ? static_cast<float>(record->indicatorOffset) : 0.0f;
+  const Point as = SpriteSize(FindSprite("upgrarrow"));
+  const float y = c.y - o - as.y / 4 + 32;
+  return Rect(c.x - as.x / 2, y, c.x + as.x / 2, y + as.y / 2);
+}
+
 }  // namespace
 
 void ModeGame::AddUpgradeControls(const LevelObject& building) {
   const int id = -static_cast<int>(building.ID);
-  const Point c = building.Centre();
-  const BuildingRecord* record = building.Record.Building();
-  const float o = record ? static_cast<float>(record->indicatorOffset) : 0.0f;
   Sprite* barSprite = FindSprite(kBarSprite);
   const Rect r = WhereBarShows(UpgradeBarRect(building), building);
   auto* bar = new GUIProgressBar(id, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0, barSprite, false, true);
@@ -119,16 +139,21 @@ void ModeGame::AddUpgradeControls(const LevelObject& building) {
   bar->color = kGreen;
   WorldControls.Add(bar);
   upgradeTimers.push_back(bar);
-  Sprite* arrowSprite = FindSprite("upgrarrow");
-  const Point as = SpriteSize(arrowSprite);
-  auto* arrow = new GUIButton(id, c.x - as.x / 2, c.y - o - as.y / 4 + 32, as.x, as.y / 2, arrowSprite);
+  const Rect a = UpgradeArrowRect(building);
+  auto* arrow = new GUIButton(id, a.x0, a.y0, a.x1 - a.x0, a.y1 - a.y0, FindSprite("upgrarrow"));
   arrow->frames = 2;
   arrow->visible = false;
   arrow->enabled = false;
   arrow->passive = true;
-  arrow->AddChanger(new PosInfChanger(Point{0, 8}, 2.0f));
   WorldControls.Add(arrow);
   upgradeArrows.push_back(arrow);
+  PlaceUpgradeArrow(arrow, building);
+}
+
+void ModeGame::PlaceUpgradeArrow(GUIButton* arrow, const LevelObject& building) {
+  arrow->ClearChangers();
+  arrow->SetRect(WhereShowsClear({UpgradeArrowRect(building)}, kArrowBob, building));
+  arrow->AddChanger(new PosInfChanger(Point{0, kArrowBob}, 2.0f));
 }
 
 GUIProgressBar* ModeGame::FindUpgradeTimer(int32_t objectId) { return FindById(upgradeTimers, -objectId); }
@@ -163,6 +188,10 @@ bool ModeGame::AllUpgradeTimersDone() const {
 void ModeGame::SetUpgradeArrow(int32_t objectId, bool visible, bool enabled) {
   GUIButton* arrow = FindUpgradeArrow(objectId);
   if (!arrow) return;
+  // Where it shows as it comes up: the HUD may have gained a piece since the
+  // level began.
+  const LevelObject* building = visible && !arrow->visible ? LevelInstance.FindObject(objectId) : nullptr;
+  if (building) PlaceUpgradeArrow(arrow, *building);
   arrow->visible = visible;
   arrow->enabled = enabled;
 }

@@ -123,6 +123,39 @@ TEST(ArtContent, FullScreenPicturesAre1280By768) {
   EXPECT_GE(checked, 2);
 }
 
+// Text stays readable over the pictures behind it: the credits roll up the
+// middle of their night sky, and a story page's caption stands at the top of
+// the pages' sky. No star and no lit window (pale yellow to white) lies
+// behind either, on any screen shape (the pictures are drawn centred at
+// their own size).
+TEST(ArtContent, NoStarOrLitWindowLiesBehindTheCreditsOrTheStoryCaption) {
+  struct Area {
+    const char* picture;
+    uint32_t x0, y0, x1, y1;
+    const char* what;
+  };
+  const Area areas[] = {
+      {"credits_bg", 340, 0, 940, 768, "the column the credits roll up"},
+      {"comics_bg", 250, 40, 1030, 175, "the caption above the story pages"},
+  };
+  const auto images = ContentImages();
+  for (const Area& area : areas) {
+    SCOPED_TRACE(area.picture);
+    const auto file = images.find(area.picture);
+    ASSERT_NE(file, images.end());
+    DecodedImage image;
+    ASSERT_TRUE(DecodeFile(file->second, image, true)) << image.error;
+    ASSERT_EQ(image.format, PixelBgra);
+    int bright = 0;
+    for (uint32_t y = area.y0; y < area.y1 && y < image.imageHeight; ++y)
+      for (uint32_t x = area.x0; x < area.x1 && x < image.imageWidth; ++x) {
+        const uint8_t* p = image.pixels + (size_t(y) * image.imageWidth + x) * 4;
+        if (p[2] > 200 && p[1] > 150) ++bright;  // B, G, R, A
+      }
+    EXPECT_EQ(bright, 0) << "bright pixels behind " << area.what;
+  }
+}
+
 // Through the game's own services, as it starts up; with the icons that
 // texts draw inline (the market's stars, the prices' crystal).
 TEST_F(TextureTest, EverySpriteTheEngineNamesLoads) {

@@ -1,7 +1,8 @@
 // Every layout the content ships, read against content/layouts.md: known
-// sections and keys, valid flags, every control made in the aspect modes it
-// is meant for, every sprite, font, size, text and effect it names present,
-// and every id that code looks up of the class that code expects.
+// sections and keys, valid flags, every control made in the aspect modes and
+// screen widths it is meant for, every sprite, font, size, text and effect it
+// names present, and every id that code looks up of the class that code
+// expects.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,6 +20,7 @@
 #include "engine/data/vfs.h"
 #include "engine/render/effect_manager.h"
 #include "engine/render/font_manager.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite_atlas.h"
 #include "gui/control_factory.h"
 #include "gui/gui_control.h"
@@ -44,7 +46,7 @@ Keys Join(const Keys& a, const Keys& b) {
 
 // The keys each section may hold (content/layouts.md, "Keys per class").
 std::map<std::string, Keys> AllowedKeys() {
-  const Keys common = {"ID", "SPR", "BND", "X", "Y", "W", "H", "FLG"};
+  const Keys common = {"ID", "SPR", "BND", "X", "Y", "W", "H", "FLG", "MINW", "MAXW"};
   const Keys pic = Join(common, {"TCA", "TCX", "TCY", "OVA", "OVT"});
   const Keys tilepic = Join(pic, {"TIL"});
   const Keys text = Join(common, {"F", "FS", "ALG", "WRP", "TXT", "COL"});
@@ -61,7 +63,7 @@ std::map<std::string, Keys> AllowedKeys() {
       {"progress", Join(common, {"COL"})},
       {"round", Join(common, {"COL"})},
       {"slider", Join(common, {"VRT"})},
-      {"particles", {"ID", "PAR", "BND", "X", "Y", "FLG"}},
+      {"particles", {"ID", "PAR", "BND", "X", "Y", "FLG", "MINW", "MAXW"}},
       {"dialog", {"W", "H", "X", "Y", "MW", "MH", "BW", "BH", "AW", "AH"}},
   };
 }
@@ -182,15 +184,19 @@ TEST_F(LayoutContent, EveryControlIsMadeInTheModesItIsMeantFor) {
   for (const fs::path& path : Layouts()) {
     const std::string name = path.filename().string();
     IniFile ini(name.c_str());
-    for (AspectMode mode : {0, 2}) {
+    for (AspectMode mode = 0; mode < AspectModeCount; ++mode) {
       h.SetAspectMode(mode);
+      float width = 0, height = 0;
+      GetAspectSize(mode, width, height);
       for (int s = 0; s < ini.GetSectionCount(); ++s) {
         ini.SetSection(s);
         if (!IsControlSection(ini.GetSectionName())) continue;
         const LayoutFlags flags = LayoutFlags::Parse(ini.GetString("FLG"));
+        const float minWidth = ini.GetFloat("MINW", 0), maxWidth = ini.GetFloat("MAXW", 0);
         const bool skipped = flags.Has(LayoutFlag::SkipT) || flags.Has(LayoutFlag::SkipZ) ||
                              (mode == 0 && flags.Has(LayoutFlag::WideOnly)) ||
-                             (mode != 0 && flags.Has(LayoutFlag::NarrowOnly));
+                             (mode != 0 && flags.Has(LayoutFlag::NarrowOnly)) ||
+                             (minWidth > 0 && width < minWidth) || (maxWidth > 0 && width > maxWidth);
         GUIControl* c = CreateGUIControl(ini, &body);
         EXPECT_EQ(c != nullptr, !skipped) << name << " section " << s << " in mode " << mode;
         // The loaders' report of faults finds none in the game's own layouts.

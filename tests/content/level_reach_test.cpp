@@ -157,11 +157,12 @@ TEST(LevelReachTest, EverySiteBuildingAndStillCollectibleCanBeClickedOnEveryScre
 
 namespace {
 
-// "" when the bar shows whole: on the screen and clear of every piece of the
-// HUD (with the timers of running bonuses), else where it stands.
-std::string BarTrouble(const ModeGame& screen, const GUIProgressBar& bar) {
+// "" when the bar or arrow shows whole where it reaches: on the screen and
+// clear of every piece of the HUD (with the timers of running bonuses), else
+// where it stands.
+std::string BarTrouble(const ModeGame& screen, const GUIControl& bar) {
   const Renderer& r = *Renderer::instance;
-  const Rect& b = bar.rect;
+  const Rect b = BobbingReach(bar);
   std::string why;
   if (std::min(b.x0, b.x1) < -r.GetHalfWidth() || std::max(b.x0, b.x1) > r.GetHalfWidth() ||
       std::min(b.y0, b.y1) < -r.GetHalfHeight() || std::max(b.y0, b.y1) > r.GetHalfHeight()) {
@@ -207,6 +208,29 @@ TEST(LevelReachTest, EveryWorkAndUpgradeBarShowsWholeOnEveryScreen) {
   });
   EXPECT_GT(bars, 5 * 300u);
   EXPECT_TRUE(trouble.empty()) << trouble.size() << " bars do not show whole:\n" << Listed(trouble);
+}
+
+// An upgrade arrow shows whole, bobbing up and down, in every shipped level
+// on every shape with the bonus band up: on 3:2 the arrows of 3-6's, 3-9's,
+// 4-7's and 4-10's house by the left edge bobbed under the bonus board; they
+// stand a little towards the middle there, still over their house.
+TEST(LevelReachTest, EveryUpgradeArrowShowsWholeOnEveryScreen) {
+  size_t arrows = 0;
+  std::vector<std::string> trouble;
+  VisitEveryLevelOnEveryScreen([&](AppDriver&, AspectMode aspect) {
+    ModeGame& screen = ModeGameScreen;
+    ShowTheBonusBand(screen, false);
+    const std::string level = std::to_string(StageNum) + "-" + std::to_string(LevelNum) + " ";
+    for (GUIButton* arrow : std::vector<GUIButton*>(screen.upgradeArrows)) {
+      screen.SetUpgradeArrow(-arrow->id, false, false);
+      screen.SetUpgradeArrow(-arrow->id, true, true);
+      ++arrows;
+      const std::string why = BarTrouble(screen, *arrow);
+      if (!why.empty()) trouble.push_back(level + "upgrade arrow of " + std::to_string(-arrow->id) + why + " on " + ScreenName(aspect));
+    }
+  });
+  EXPECT_GT(arrows, 5 * 50u);
+  EXPECT_TRUE(trouble.empty()) << trouble.size() << " arrows do not show whole:\n" << Listed(trouble);
 }
 
 namespace {

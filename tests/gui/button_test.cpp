@@ -56,13 +56,13 @@ TEST_F(ButtonTest, PressAndReleaseScripts) {
       {"press, move out, release", false, true, {Down(50), MoveTo(200), Up(200)}},
       {"press, out and back, release", false, true, {Down(50), MoveTo(200), MoveTo(60), Up(60, 7)}},
       {"release without a press", false, true, {MoveTo(50), Up(50)}},
-      {"act on press: the press and a release over it", true, true, {Down(50, 7), Up(50, 7)}},
+      {"act on press: the press, and a release over it that reports nothing more", true, true, {Down(50, 7), Up(50)}},
       {"act on press, released outside", true, true, {Down(50, 7), MoveTo(200), Up(200)}},
       {"disabled: never hit", false, false, {Down(50), Up(50)}},
       // The second click of a double click arrives as a double-click event,
       // which is a press to a button: two clicks, two reports.
       {"double click", false, true, {Down(50), Up(50, 7), DoubleClick(50), Up(50, 7)}},
-      {"double click, act on press", true, true, {Down(50, 7), Up(50, 7), DoubleClick(50, 7), Up(50, 7)}},
+      {"double click, act on press", true, true, {Down(50, 7), Up(50), DoubleClick(50, 7), Up(50)}},
   };
   for (const Case& c : cases) {
     list.DeleteAll();

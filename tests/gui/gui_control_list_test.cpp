@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -42,10 +43,7 @@ class DispatchTest : public HarnessTest {
     if (c == b) return 'B';
     return '?';
   }
-  int Send(int event, float x, float y) {
-    h.SetPointer(x, y);
-    return list.HandleInput(event, 0);
-  }
+  int Send(int event, float x, float y) { return h.Send(list, event, x, y); }
 
   GUIControlList list;
   ProbeControl *a, *b, *input, *dialog;
@@ -144,6 +142,44 @@ TEST_F(DispatchTest, AControlFadedToNothingTakesNoPointer) {
   b->SetAlpha(1);
   Send(InputLButtonDown, 75, 75);
   EXPECT_EQ(Send(InputLButtonUp, 75, 75), 2);
+}
+
+// The second press of a double click is a press only for the control that
+// took the first: what the first click brought up over it or uncovered
+// under it takes none of it, nor does any control after a first press that
+// none took. To the others it is only the pointer come there.
+TEST_F(DispatchTest, ADoubleClickIsASecondPressOnlyForTheControlThatTookTheFirst) {
+  struct Case {
+    const char* what;
+    Point first, second;
+    bool bShownFirst, bShownSecond;
+    int result;  // of the release after the second press
+    char hovered;
+  };
+  const Case cases[] = {
+      {"on the control that took the first press", {25, 25}, {25, 25}, true, true, 1, 'A'},
+      {"the control the first click brought up over it", {75, 75}, {75, 75}, false, true, 0, 'B'},
+      {"the control the first click uncovered", {75, 75}, {75, 75}, true, false, 0, 'A'},
+      {"after a first press on nothing", {300, 300}, {25, 25}, true, true, 0, 'A'},
+      {"on another control than the first", {25, 25}, {125, 125}, true, true, 0, 'B'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    b->visible = c.bShownFirst;
+    Send(InputLButtonDown, c.first.x, c.first.y);
+    Send(InputLButtonUp, c.first.x, c.first.y);
+    b->visible = c.bShownSecond;
+    a->events.clear();
+    b->events.clear();
+    Send(InputLButtonDblClk, c.second.x, c.second.y);
+    EXPECT_EQ(Name(list.hovered), c.hovered);
+    EXPECT_EQ(Send(InputLButtonUp, c.second.x, c.second.y), c.result);
+    for (const ProbeControl* probe : {a, b}) {
+      const auto& events = probe->events;
+      const bool pressed = std::find(events.begin(), events.end(), InputLButtonDown) != events.end();
+      EXPECT_EQ(pressed, c.result == probe->id) << "control " << probe->id;
+    }
+  }
 }
 
 TEST_F(DispatchTest, CharactersGoTopDownToControlsThatWantThemEvenHidden) {

@@ -192,6 +192,8 @@ TEST_F(InputControlsTest, InputLineEditingTable) {
       // A name shows as typed: nothing the rich text would read as markup.
       {"a digit after a caret refused", u"", u"^8A", 20, u"^A", 0},
       {"a digit elsewhere kept, a caret after a caret kept", u"A8", u"^^8B", 20, u"A8^^B", 0},
+      {"a c after a caret opening the name refused", u"", u"^cA", 20, u"^A", 0},
+      {"a c after a later caret kept", u"A", u"^cB", 20, u"A^cB", 0},
       {"icon characters refused", u"A", u"\x9C\x9D\x9E\x9F", 20, u"A", 0},
   };
   for (const Case& c : cases) {

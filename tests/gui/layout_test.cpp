@@ -107,6 +107,32 @@ TEST_F(LayoutTest, SkipFlagsAndAspectModes) {
   }
 }
 
+// MINW and MAXW choose a section by the screen's width, which the flags n
+// and w cannot: the 1080-wide screen from the 1280-wide ones.
+TEST_F(LayoutTest, ScreenWidthKeysChooseTheSectionsOfEachShape) {
+  struct Case {
+    const char* keys;
+    bool made[AspectModeCount];  // 1024, 1080, 1280 x 768, 1280 x 720, 1280 x 800
+  };
+  const Case cases[] = {
+      {"", {true, true, true, true, true}},
+      {"MINW=1280\n", {false, false, true, true, true}},
+      {"MAXW=1080\n", {true, true, false, false, false}},
+      {"MINW=1080\nMAXW=1080\n", {false, true, false, false, false}},
+      {"MINW=1080\nFLG=w\n", {false, true, true, true, true}},
+      {"MAXW=1080\nFLG=w\n", {false, true, false, false, false}},
+      {"MINW=0\nMAXW=0\n", {true, true, true, true, true}},  // 0: no bound
+  };
+  for (const Case& c : cases) {
+    const std::string text = std::string("[pic]\nSPR=pic100x50\n") + c.keys;
+    for (AspectMode mode = 0; mode < AspectModeCount; ++mode) {
+      h.SetAspectMode(mode);
+      EXPECT_EQ(Make(text) != nullptr, c.made[mode]) << c.keys << " in mode " << mode;
+    }
+  }
+  h.SetAspectMode(0);
+}
+
 TEST_F(LayoutTest, AnchoringAndOrientationTable) {
   GUIControl body;
   body.rect = Rect(-300, -200, 300, 200);

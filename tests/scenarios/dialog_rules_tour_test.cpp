@@ -19,11 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <functional>
-#include <iostream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,13 +41,13 @@
 #include "screens/mode_menu.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/rules_table.h"
 #include "support/screen_shape.h"
 #include "support/screen_tour.h"
 
 namespace {
 
 ModeGame& Game() { return ModeGameScreen; }
-bool Shows(const GUIControl* c) { return c && c->visible; }
 
 // The shown dialogs of the screen's list, bottom first.
 std::vector<GUIDialog*> ShownDialogs(const AppDriver& d) {
@@ -60,19 +57,6 @@ std::vector<GUIDialog*> ShownDialogs(const AppDriver& d) {
       if (c->type == GUIControlType::Dialog && c->visible) shown.push_back(static_cast<GUIDialog*>(c));
   }
   return shown;
-}
-
-// The button of a dialog that answers as Escape does: its close button when
-// it shows one, else the button of its Escape answer, else a question's no,
-// else its first button.
-const GUIControl* CancelButton(const GUIDialog& dialog) {
-  for (int id : {kCloseButtonId, dialog.escapeResult, GUIYesNoDialog::kNo}) {
-    const GUIControl* c = id != 0 ? dialog.controls.FindControl(id) : nullptr;
-    if (c && c->type == GUIControlType::Button && c->visible && c->enabled) return c;
-  }
-  for (const GUIControl* c : dialog.controls.controls)
-    if (c->type == GUIControlType::Button && c->visible && c->enabled) return c;
-  return nullptr;
 }
 
 // The controls of the screen's list that take a press when shown: shown and
@@ -96,42 +80,9 @@ void QuickClick(AppDriver& d, const GUIControl& c) {
   d.Send(InputLButtonUp);
 }
 
-struct Row {
-  std::string stop, rule, outcome;
-  bool ok;
-};
-
 // On the two layouts of the HUD: the standard one (4:3) and the wide one.
-class DialogRulesTable : public ::testing::TestWithParam<ScreenShape> {
+class DialogRulesTable : public TourRulesTest {
  protected:
-  void SetUp() override {
-    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
-    tour = std::make_unique<Tour>(*driver);
-    ASSERT_TRUE(tour->Boot(GetParam().aspect));
-  }
-  void TearDown() override {
-    tour.reset();
-    driver.reset();
-  }
-
-  void Note(const std::string& stop, const std::string& rule, bool ok, const std::string& outcome) {
-    rows.push_back({stop, rule, outcome, ok});
-    EXPECT_TRUE(ok) << stop << ": " << rule << ": " << outcome;
-  }
-  // The table as text, a row a line, and left in the test artefacts as
-  // <name>_<shape>.txt.
-  void Print(const std::string& name) {
-    std::ostringstream out;
-    int failed = 0;
-    for (const Row& r : rows) {
-      out << (r.ok ? "ok    " : "FAILS ") << r.stop << " | " << r.rule << " | " << r.outcome << "\n";
-      failed += !r.ok;
-    }
-    out << rows.size() << " rows, " << failed << " failing\n";
-    std::cout << out.str();
-    std::ofstream(std::string(OLVANI_ARTIFACT_DIR "/") + name + "_" + GetParam().name + ".txt") << out.str();
-  }
-
   // ---- The rules ----
 
   // Escape at a dialog or message box.
@@ -236,17 +187,7 @@ class DialogRulesTable : public ::testing::TestWithParam<ScreenShape> {
       Note(stop.name, rule, ok, ok ? "let go, it did nothing" : "let go, it acted");
     }
   }
-
-  std::vector<Row> rows;
-  std::unique_ptr<AppDriver> driver;
-  std::unique_ptr<Tour> tour;
 };
-
-const TourStop* StopNamed(const std::vector<TourStop>& stops, const std::string& name) {
-  for (const TourStop& s : stops)
-    if (s.name == name) return &s;
-  return nullptr;
-}
 
 }  // namespace
 

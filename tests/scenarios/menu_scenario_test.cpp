@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
+#include "engine/platform/utf.h"
 #include "engine/platform/window_event.h"
 #include "engine/sound/sound_manager.h"
 #include "game/level/game_logic.h"
@@ -30,10 +32,12 @@
 #include "gui/gui_slider.h"
 #include "gui/gui_text.h"
 #include "gui/message_box.h"
+#include "engine/render/font_manager.h"
 #include "engine/render/renderer.h"
 #include "screens/menu_dialogs.h"
 #include "screens/screen_state.h"
 #include "support/app_driver.h"
+#include "support/save_folder.h"
 
 namespace {
 
@@ -146,6 +150,55 @@ TEST_F(MenuScenario, BootsThroughTheSplashAndItsPrecacheToTheMenu) {
     EXPECT_LT(c->rect.x0, c->rect.x1) << "control " << id;
   }
   EXPECT_FALSE(menu().parallaxLayers.empty()) << "the signpost's planks sway";
+}
+
+// The first player named from the login obeys the rule of a typed name: a
+// login wider than the name line is cut where typing it would stop, and
+// what the texts showing a name would read as markup is left out; the name
+// that results is the one saved.
+TEST_F(MenuScenario, TheFirstPlayerFromTheLoginHasTheNameTypingTheLoginGives) {
+  struct Case {
+    const char16_t* login;
+    const char16_t* name;  // null: a prefix of the login that fits the name board
+  };
+  const Case cases[] = {
+      {u"tester", u"tester"},
+      {u"maximilian.wolfgang.oberhuber", nullptr},
+      {u"^clara", u"^lara"},
+      {u"^7ann^sa", u"^ann^a"},
+      {u"^c", u"^"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "login " << Utf16ToUtf8(c.login));
+    driver.reset();
+    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
+    TempSaveFolder::SetLoginName(std::u16string(c.login));
+    ASSERT_TRUE(driver->Boot(ModeSplashInstance));
+    ASSERT_TRUE(driver->Tick(2));
+    driver->app().SetMode(ModeMenuInstance, true);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    const WString name = Label();
+    if (c.name) {
+      EXPECT_EQ(name, c.name);
+    } else {
+      const WString login = c.login;
+      EXPECT_LT(name.size(), login.size());
+      EXPECT_EQ(login.compare(0, name.size(), name), 0) << Utf16ToUtf8(name);
+      const auto* board = menu().controls.FindControlAs<GUIText>(ModeMenu::kPlayerName);
+      ASSERT_NE(board, nullptr);
+      FontManager::instance->SelectFont(uint32_t(board->font));
+      EXPECT_LE(FontManager::instance->GetTextWidth(name, board->fontSize, false),
+                std::fabs(board->rect.x1 - board->rect.x0))
+          << "the name is wider than the name board";
+    }
+    EXPECT_EQ(profiles().CurrentName(), name);
+    std::vector<uint8_t> payload;
+    ASSERT_TRUE(profiles().LoadBlob("Profiles", payload));
+    int current = -1;
+    WString saved[kProfileSlots];
+    ASSERT_TRUE(DecodeProfiles(payload, current, saved));
+    EXPECT_EQ(saved[0], name) << "the name saved is the one shown";
+  }
 }
 
 TEST_F(MenuScenario, PlayGoesWhereTheProgressAndTheSavedLevelSay) {

@@ -7,6 +7,7 @@
 
 #include "engine/data/ini_file.h"
 #include "engine/data/player_profiles.h"
+#include "support/harness.h"
 
 namespace {
 
@@ -87,4 +88,27 @@ TEST(CastleLayout, EffectsTakeTheirNamedOrDefaultEffectAndPointsReadTwoNumbers) 
   EXPECT_FLOAT_EQ(granary->effectPoint.y, 0);  // a missing number is 0
   // Level 0 of the keep has a picture but no effect key.
   EXPECT_FALSE(Find(Build(0, 0), 3, 2)->hasEffect);
+}
+
+// A section with minw or maxw is for the screens of those widths only, so an
+// item can stand elsewhere on the narrower ones.
+TEST(CastleLayout, SectionsWithScreenWidthsAreTakenOnTheirScreensOnly) {
+  const std::string items =
+      "[pond narrow]\ncat=4\nitem=5\nmaxw=1080\n1 = 300, -130\n"
+      "[pond wide]\ncat=4\nitem=5\nminw=1280\n1 = 440, -130\n";
+  ProgressRecord progress{};
+  progress.Clear();
+  *progress.MarketLevel(4, 5) = 1;
+  Harness h;
+  const struct {
+    AspectMode mode;
+    float x;
+  } cases[] = {{0, 300}, {1, 300}, {2, 440}, {3, 440}, {4, 440}};
+  for (const auto& c : cases) {
+    h.SetAspectMode(c.mode);
+    IniFile ini(items.data(), static_cast<uint32_t>(items.size()));
+    const std::vector<CastlePiece> pieces = BuildCastlePieces(ini, progress);
+    ASSERT_EQ(pieces.size(), 1u) << "mode " << c.mode;
+    EXPECT_FLOAT_EQ(pieces[0].picture.x, c.x) << "mode " << c.mode;
+  }
 }

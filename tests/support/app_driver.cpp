@@ -1,6 +1,10 @@
 #include "support/app_driver.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -10,6 +14,7 @@
 #include "engine/app/input.h"
 #include "engine/data/player_profiles.h"
 #include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_input.h"
 #include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/utf.h"
 #include "engine/render/effect_manager.h"
@@ -30,7 +35,13 @@
 
 namespace {
 
-GraphicsDevice* MakeDriverDevice() { return new RecordingDevice(1920, 1080); }
+bool driverDeviceKeepsAlpha = false;
+
+GraphicsDevice* MakeDriverDevice() {
+  auto* device = new RecordingDevice(1920, 1080);
+  device->keepAlpha = driverDeviceKeepsAlpha;
+  return device;
+}
 
 const char* TypeName(GUIControlType type) {
   switch (type) {
@@ -108,6 +119,7 @@ AppDriver::AppDriver(std::string contentRoot) : contentRoot_(std::move(contentRo
 
 AppDriver::~AppDriver() {
   Shutdown();
+  CloseWindow();
   SoundManager::observer = nullptr;
   EffectManager::observer = nullptr;
   SetMessageBoxHandler(nullptr);
@@ -125,14 +137,29 @@ bool AppDriver::OpenWindow(int width, int height) {
   return windowMade_;
 }
 
+bool AppDriver::OpenEventWindow(AspectMode aspect) {
+  if (!SDL_getenv("SDL_VIDEODRIVER")) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    offscreenVideo_ = true;
+  }
+  float width = 0, height = 0;
+  GetAspectSize(aspect, width, height);
+  videoStarted_ = InitVideo();
+  windowMade_ = videoStarted_ && CreateMainWindow(int(width), int(height), false, false);
+  eventWindow_ = windowMade_;
+  return windowMade_;
+}
+
 void AppDriver::CloseWindow() {
   if (windowMade_) DestroyMainWindow();
   if (videoStarted_) QuitVideo();
-  windowMade_ = videoStarted_ = false;
+  if (offscreenVideo_) unsetenv("SDL_VIDEODRIVER");
+  windowMade_ = videoStarted_ = offscreenVideo_ = eventWindow_ = false;
 }
 
 bool AppDriver::Boot(Mode* first, AspectMode aspect) {
   SetGraphicsDeviceFactory(recordingDevice ? &MakeDriverDevice : nullptr);
+  driverDeviceKeepsAlpha = keepTextureAlpha;
   App* app = App::Create();
   booted_ = true;
   if (!app->Init()) return false;
@@ -164,7 +191,9 @@ void AppDriver::Shutdown() {
     App::Destroy();
     device = nullptr;
   }
-  CloseWindow();  // after the App: its device lives in the window
+  // After the App: its device lives in the window. The event window holds
+  // no device and stays for the App started again on it.
+  if (!eventWindow_) CloseWindow();
 }
 
 void AppDriver::WaitForLoader() const {
@@ -225,6 +254,69 @@ void AppDriver::Send(int event, int param) {
   const double start = ThreadCpuMs();
   App::instance->OnInput(event, param);
   inputCpuMs_ += ThreadCpuMs() - start;
+}
+
+void AppDriver::SendBatch(const std::vector<SDL_Event>& batch) {
+  const double start = ThreadCpuMs();
+  std::vector<WindowEvent> messages;
+  for (const SDL_Event& e : batch) TranslateSdlEvent(e, MainWindowInput(), messages);
+  for (const WindowEvent& m : messages) App::instance->OnWindowEvent(m);
+  inputCpuMs_ += ThreadCpuMs() - start;
+}
+
+namespace {
+
+// The event window's pixel of a screen point: the window is the logical
+// screen, one pixel a unit, y down from its top edge.
+void WindowPixel(float x, float y, int32_t& px, int32_t& py) {
+  const Renderer* renderer = Renderer::instance;
+  const float halfW = renderer ? renderer->GetHalfWidth() : 0, halfH = renderer ? renderer->GetHalfHeight() : 0;
+  px = int32_t(std::lround(x + halfW));
+  py = int32_t(std::lround(halfH - y));
+}
+
+uint32_t EventWindowId() { return GetMainWindow() ? SDL_GetWindowID(GetMainWindow()) : 0; }
+
+}  // namespace
+
+SDL_Event AppDriver::SdlMotion(float x, float y) const {
+  SDL_Event e{};
+  e.motion.type = SDL_MOUSEMOTION;
+  e.motion.timestamp = now;
+  e.motion.windowID = EventWindowId();
+  WindowPixel(x, y, e.motion.x, e.motion.y);
+  return e;
+}
+
+SDL_Event AppDriver::SdlButton(bool down, float x, float y, int clicks) const {
+  SDL_Event e{};
+  e.button.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.timestamp = now;
+  e.button.windowID = EventWindowId();
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = uint8_t(clicks);
+  WindowPixel(x, y, e.button.x, e.button.y);
+  return e;
+}
+
+SDL_Event AppDriver::SdlKey(bool down, int scancode) {
+  SDL_Event e{};
+  e.key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.timestamp = now;
+  e.key.windowID = EventWindowId();
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = SDL_Scancode(scancode);
+  return e;
+}
+
+SDL_Event AppDriver::SdlWindow(int windowEvent) {
+  SDL_Event e{};
+  e.window.type = SDL_WINDOWEVENT;
+  e.window.timestamp = now;
+  e.window.windowID = EventWindowId();
+  e.window.event = uint8_t(windowEvent);
+  return e;
 }
 
 void AppDriver::MoveTo(float x, float y) {

@@ -13,7 +13,9 @@
 //     (support/quad_decoder.h);
 //   - a fake millisecond clock that each tick moves on by tickMs;
 //   - a scripted pointer, keys and typed characters, delivered through
-//     App::OnInput as the window would deliver them;
+//     App::OnInput as the window would deliver them; or SDL events in
+//     batches, through the window's own translation and App::OnWindowEvent
+//     as the program's loop takes them (OpenEventWindow, SendBatch);
 //   - `names`: every sound, music and effect name asked for, in order, as
 //     "sound button_click", "music main_menu", "effect fire";
 //   - `messageBoxes`: every system message box, as "error: text" or
@@ -41,6 +43,7 @@
 class GUIControl;
 class GUIControlList;
 class GUIDialog;
+union SDL_Event;
 
 class AppDriver {
  public:
@@ -63,11 +66,20 @@ class AppDriver {
   // this opened and nothing else, so a test that skips before it leaves a
   // window another test holds alone. False when either step fails.
   bool OpenWindow(int width, int height);
+  // Before Boot, for sweeps of the real input path: the main window on
+  // SDL's offscreen video, which shows nothing (the App still draws on the
+  // recording device), at the logical size of the aspect mode, so that the
+  // points of SDL events are its pixels. It stays until the driver goes, for
+  // an App booted again on it. False when it cannot be made.
+  bool OpenEventWindow(AspectMode aspect);
   // Set before Boot, for scenarios that start on a later screen: the shared
   // resources (App::LoadResources, with this game-data loader) load before
   // the first screen, as the splash screen would have loaded them.
   bool loadResources = false;
   App::GameDataLoader gameDataLoader = nullptr;
+  // Set before Boot: the recording device keeps each texture's alpha, for
+  // tests that measure what the drawn pictures cover (support/drawn_pieces.h).
+  bool keepTextureAlpha = false;
   // Boot on the main menu with what the splash screen leaves: the window
   // shown (when OpenWindow made one), the shared resources loaded (with the
   // game data, through gameDataLoader) and textures loaded in groups; for
@@ -129,6 +141,16 @@ class AppDriver {
   // Waits for presses, then presses at from, moves in steps to to (a tick
   // each) and releases.
   void Drag(float fromX, float fromY, float toX, float toY, int steps);
+  // SDL events as one pump of the window takes them (OpenEventWindow first):
+  // translated in order with the main window's input state, then each
+  // message handed to the App, as the program's loop does; no tick.
+  void SendBatch(const std::vector<SDL_Event>& batch);
+  // SDL events of the event window; points in screen coordinates. clicks
+  // counts the presses in a row, as SDL does: 2 is a double click's second.
+  SDL_Event SdlMotion(float x, float y) const;
+  SDL_Event SdlButton(bool down, float x, float y, int clicks = 1) const;
+  static SDL_Event SdlKey(bool down, int scancode);
+  static SDL_Event SdlWindow(int windowEvent);
   // Ticks while a fade runs or a switch is pending, when input is dropped.
   void WaitForInput();
   // WaitForInput, then ticks until the topmost shown dialog, or a level's
@@ -187,4 +209,6 @@ class AppDriver {
   bool videoStarted_ = false;
   bool windowMade_ = false;
   bool textureGroups_ = false;
+  bool offscreenVideo_ = false;  // SDL_VIDEODRIVER set by OpenEventWindow
+  bool eventWindow_ = false;
 };

@@ -1,8 +1,13 @@
 #include "support/app_window_test.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 #include "engine/app/input.h"
+#include "engine/platform/platform.h"
+#include "engine/platform/sdl/sdl_window.h"
+#include "engine/platform/window_event.h"
 #include "engine/render/renderer.h"
 #include "game/world/level.h"
 #include "gui/gui_control.h"
@@ -54,4 +59,35 @@ void AppWindowTest::EnterLevel(int stage, int level) {
   ASSERT_TRUE(driver->RunUntilIdle());
   ASSERT_EQ(driver->Current(), ModeGameInstance);
   driver->Key(KeyEscape);
+}
+
+void AppWindowTest::RunXdotool(const std::string& commands) {
+  const std::string line = "xdotool " + commands;
+  ASSERT_EQ(std::system(line.c_str()), 0) << line;
+}
+
+void AppWindowTest::ScreenPointOf(Point p, int& x, int& y) {
+  int left = 0, top = 0, w = 0, h = 0;
+  SDL_GetWindowPosition(GetMainWindow(), &left, &top);
+  SDL_GetWindowSize(GetMainWindow(), &w, &h);
+  const float scale = float(w) / Renderer::instance->GetWidth();
+  x = left + int(float(w) * 0.5f + p.x * scale);
+  y = top + int(float(h) * 0.5f - p.y * scale);
+}
+
+std::vector<WindowEvent> AppWindowTest::PumpToApp() {
+  std::vector<WindowEvent> events;
+  PumpWindowEvents(events);
+  for (const WindowEvent& e : events) App::instance->OnWindowEvent(e);
+  return events;
+}
+
+bool AppWindowTest::PumpAndTickUntil(const std::function<bool()>& done) {
+  for (const uint32_t end = SDL_GetTicks() + kRealDeadlineMs; SDL_GetTicks() < end;) {
+    PumpToApp();
+    driver->Tick();
+    if (done()) return true;
+    SleepMs(5);
+  }
+  return false;
 }

@@ -1,9 +1,11 @@
 #include "support/hud_cover.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "game/level/mode_game.h"
 #include "game/world/level.h"
+#include "gui/endless_changers.h"
 #include "gui/gui_button.h"
 #include "gui/gui_control.h"
 #include "gui/gui_hint.h"
@@ -47,4 +49,13 @@ void ShowTheBonusBand(ModeGame& screen, bool running) {
   for (int board : {72, 73}) {
     if (GUIControl* c = screen.controls.FindControl(board)) c->visible = true;
   }
+}
+
+Rect BobbingReach(const GUIControl& c) {
+  float bob = 0;
+  for (const GUIChanger* changer : c.changers) {
+    if (const auto* endless = dynamic_cast<const PosInfChanger*>(changer)) bob += std::fabs(endless->amplitude.y);
+  }
+  const Rect& r = c.rect;
+  return Rect(std::min(r.x0, r.x1), std::min(r.y0, r.y1) - bob, std::max(r.x0, r.x1), std::max(r.y0, r.y1) + bob);
 }

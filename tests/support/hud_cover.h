@@ -16,6 +16,9 @@ std::vector<const GUIControl*> ShownOverTheWorld(const ModeGame& screen);
 std::string ControlName(const GUIControl& c);
 // The shown pieces the rect (either way up) overlaps, by name, or "".
 std::string HudPiecesUnder(const ModeGame& screen, const Rect& r);
+// Where a world-attached control reaches as its endless bob moves it up and
+// down (an upgrade arrow), upright; its rect when it does not bob.
+Rect BobbingReach(const GUIControl& c);
 // The HUD as a level that can have bonuses shows it: the six buttons and
 // the boards behind them, and with running the timers of bonuses that run.
 // Nothing in the other levels.

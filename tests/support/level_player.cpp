@@ -101,6 +101,21 @@ std::vector<Site> OpenSites() {
   return sites;
 }
 
+// A click on the site sends a worker: one of its type is free and the stock covers it.
+bool Ready(const Site& s) { return CanAfford(s.target) && WorkerFree(s.record->workerSlot); }
+
+}  // namespace
+
+std::vector<LevelObject*> OpenSiteRoads(bool readyOnly) {
+  std::vector<LevelObject*> roads;
+  for (const Site& s : OpenSites()) {
+    if (!readyOnly || Ready(s)) roads.push_back(s.road);
+  }
+  return roads;
+}
+
+namespace {
+
 // A building stage whose next stage the player can pay for now or later.
 struct Upgrade {
   LevelObject* building = nullptr;
@@ -164,7 +179,7 @@ const Site* Cheapest(const std::vector<Site>& sites, const MayClickFn& may,
                      const std::function<bool(const Site&)>& wanted) {
   const Site* best = nullptr;
   for (const Site& s : sites) {
-    if (!wanted(s) || !CanAfford(s.target) || !WorkerFree(s.record->workerSlot) || !may(*s.road)) continue;
+    if (!wanted(s) || !Ready(s) || !may(*s.road)) continue;
     if (!best || CostSum(s.record->cost) < CostSum(best->record->cost) ||
         (CostSum(s.record->cost) == CostSum(best->record->cost) && s.trip < best->trip)) {
       best = &s;
@@ -181,10 +196,7 @@ const Site* BestGather(const std::vector<Site>& sites, const MayClickFn& may, co
   const Site* best = nullptr;
   float bestRate = 0;
   for (const Site& s : sites) {
-    if (s.record->kind != ObjectRecord::KindGather || !CanAfford(s.target) || !WorkerFree(s.record->workerSlot) ||
-        !may(*s.road)) {
-      continue;
-    }
+    if (s.record->kind != ObjectRecord::KindGather || !Ready(s) || !may(*s.road)) continue;
     float useful = 0;
     for (int r = 0; r < 4; ++r) {
       if (l.Resources[r] >= l.StorageSpace && l.QuestRes[r] <= 0) continue;

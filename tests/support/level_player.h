@@ -32,6 +32,11 @@ class LevelObject;
 // hit ellipse lies.
 Point ClickPoint(const LevelObject& object);
 
+// The roads of the open sites of a worker level, in the level's order; ready
+// ones only: a worker of the needed type is free and the stock covers the
+// target, so that a click sends the worker.
+std::vector<LevelObject*> OpenSiteRoads(bool readyOnly);
+
 class LevelPlayer {
  public:
   // Clicks the screen point: the pointer goes there, rests a frame for the

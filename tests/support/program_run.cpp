@@ -1,9 +1,11 @@
 #include "support/program_run.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <sstream>
 #include <thread>
 
 #include "support/temp_folder.h"
@@ -12,6 +14,23 @@
 namespace {
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// User and system time of a running process from /proc/<pid>/stat (the
+// fields after the parenthesised name: state is the 3rd, utime the 14th and
+// stime the 15th); -1 once it is gone.
+double ProcessCpuSeconds(int pid) {
+  const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(nameEnd + 1));
+  std::string field;
+  unsigned long long utime = 0, stime = 0;
+  for (int n = 3; n <= 15 && fields >> field; ++n) {
+    if (n == 14) utime = std::strtoull(field.c_str(), nullptr, 10);
+    if (n == 15) stime = std::strtoull(field.c_str(), nullptr, 10);
+  }
+  return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
 
 }  // namespace
 
@@ -60,13 +79,22 @@ void ProgramRun::Signal(int signal) const {
 int ProgramRun::WaitForExit(int seconds) {
   // Often enough that a test can time the end to a few hundredths of a second.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (Running() && std::chrono::steady_clock::now() < deadline) Pause(20);
+  while (Running() && std::chrono::steady_clock::now() < deadline) {
+    CpuSeconds();
+    Pause(20);
+  }
   if (Running()) {
     kill(pid_, SIGKILL);
     for (int i = 0; i < 50 && Running(); ++i) Pause(100);
     return -1;
   }
   return std::atoi(ReadWholeFile(folder_ + "status").c_str());
+}
+
+double ProgramRun::CpuSeconds() {
+  const double now = pid_ > 0 ? ProcessCpuSeconds(pid_) : -1;
+  if (now > lastCpuSeconds_) lastCpuSeconds_ = now;  // a zombie may read less
+  return lastCpuSeconds_;
 }
 
 std::string ProgramRun::Stderr() const { return ReadWholeFile(folder_ + "stderr.txt"); }

@@ -29,10 +29,16 @@ class ProgramRun {
   // The exit status once it ended within seconds; otherwise -1, and the
   // program is killed.
   int WaitForExit(int seconds);
+  // The processor time the program has used so far, over all its threads, in
+  // seconds; after WaitForExit, what it had used when last seen running
+  // (within a poll of its end). Unlike the time on the clock, it hardly
+  // grows when other work shares the machine.
+  double CpuSeconds();
   std::string Stderr() const;
 
  private:
   std::string folder_;
   std::string window_;
   int pid_ = 0;
+  double lastCpuSeconds_ = 0;
 };

@@ -57,8 +57,6 @@ const char* ScreenName(const Mode* screen) {
   return screen ? "another screen" : "no screen";
 }
 
-bool Shows(const GUIControl* c) { return c && c->visible; }
-
 // Still animating: a changer that ends by itself (the endless ones sway,
 // pulse and flicker for as long as their control is shown).
 bool Animating(const GUIControl& c) {
@@ -268,8 +266,11 @@ void Tour::Settle() {
 bool Tour::Settled() const {
   const App& app = driver.app();
   if (app.fadeKind != FadeNone || app.pending) return false;
+  if (WorldRuns(driver)) return true;
+  // In a level, the message pieces too: a character's figure slides in.
+  if (driver.Current() == ModeGameInstance && AnyAnimating(Game().HudControls)) return false;
   const GUIControlList* list = driver.ScreenControls();
-  return WorldRuns(driver) || !list || !AnyAnimating(*list);
+  return !list || !AnyAnimating(*list);
 }
 
 namespace {
@@ -938,6 +939,13 @@ TourStop LevelStop(int stage, int level, const std::string& what, StopKind kind,
   stop.kind = kind;
   stop.stage = stage;
   stop.level = level;
+  // The bonus band hugs the screen's edge: its buttons stand 10 units past
+  // the 4:3 screen's lower edge and 6 past the wide screens' sides, with the
+  // rims of their medallions.
+  stop.offScreenByDesign = [](const GUIControl& c) {
+    const auto& buttons = Game().bonusButtons;
+    return std::find(std::begin(buttons), std::end(buttons), &c) != std::end(buttons);
+  };
   return stop;
 }
 
@@ -1129,3 +1137,11 @@ bool Tour::At(const TourStop& stop, std::string* why) const {
   }
   return false;
 }
+
+const TourStop* StopNamed(const std::vector<TourStop>& stops, const std::string& name) {
+  for (const TourStop& s : stops)
+    if (s.name == name) return &s;
+  return nullptr;
+}
+
+bool Shows(const GUIControl* c) { return c && c->visible; }

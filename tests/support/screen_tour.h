@@ -112,7 +112,7 @@ struct TourStop {
   // Controls that lie partly or wholly off the screen by design at this stop:
   // the stage select's panels beside the middle one, the market's strip
   // (clipped to its area), the achievements' rows, the story pages beside the
-  // current one. Null: none.
+  // current one, a level's bonus buttons at the screen's edge. Null: none.
   std::function<bool(const GUIControl&)> offScreenByDesign;
   // Brings the App to the stop from wherever it stands: false, with a
   // failure that names the stop, when it cannot.
@@ -121,6 +121,11 @@ struct TourStop {
 
 // The whole game, in the order above.
 std::vector<TourStop> EveryStop();
+// The stop of that name among stops, or null.
+const TourStop* StopNamed(const std::vector<TourStop>& stops, const std::string& name);
+
+// Shown: there, and visible.
+bool Shows(const GUIControl* c);
 
 class Tour {
  public:
@@ -140,10 +145,10 @@ class Tour {
   // nothing else open at a Screen stop, and a level's stop in its level.
   // why says what is not so.
   bool At(const TourStop& stop, std::string* why = nullptr) const;
-  // No fade and no switch under way, and no animation of the screen or its
-  // dialogs that ends by itself still running (the endless ones sway and
-  // pulse for as long as they show); a level in play always counts as
-  // settled, since its world never rests.
+  // No fade and no switch under way, and no animation of the screen, its
+  // dialogs or (in a level) its message pieces that ends by itself still
+  // running (the endless ones sway and pulse for as long as they show); a
+  // level in play always counts as settled, since its world never rests.
   bool Settled() const;
 
   // ---- Moves the stops are made of; each fails the test when it fails ----

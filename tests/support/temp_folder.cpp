@@ -1,11 +1,13 @@
 #include "support/temp_folder.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 TempFolder::TempFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "olvani-test-XXXXXX").string();
@@ -26,8 +28,20 @@ std::string TempFolder::Write(const std::string& relative, const std::string& by
 }
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Plain reads: a file under /proc whose process ends between the open and
+  // the read fails with ESRCH, which a stream buffer's iterator would throw.
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return bytes;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  close(fd);
+  return bytes;
 }
 
 int64_t FileModifiedAt(const std::string& path) {

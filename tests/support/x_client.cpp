@@ -2,6 +2,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -169,4 +173,76 @@ bool DragOverFromAGoneWindow(const std::string& display, const std::string& wind
     event.xclient.data.l[4] = static_cast<long>(XInternAtom(connection, "XdndActionCopy", False));
     XSendEvent(connection, w, False, NoEventMask, &event);
   });
+}
+
+WindowManager::WindowManager() {
+  pid_ = fork();
+  if (pid_ == 0) {
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+  for (const auto end = Clock::now() + std::chrono::seconds(20); pid_ > 0 && Clock::now() < end && !running_;) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                       &left, &data);
+    running_ = count == 1;
+    if (data) XFree(data);
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;  // ended: not installed
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  XCloseDisplay(display);
+}
+
+WindowManager::~WindowManager() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+AnotherClientsWindow::AnotherClientsWindow() {
+  Display* display = XOpenDisplay(nullptr);
+  connection_ = display;
+  if (!display) return;
+  const int height = DisplayHeight(display, DefaultScreen(display));
+  window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, height - 24, 24, 24, 0, 0, 0);
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = 0;
+  hints.y = height - 24;
+  hints.width = hints.height = 24;
+  XSetWMNormalHints(display, window_, &hints);
+  XSync(display, False);
+}
+
+AnotherClientsWindow::~AnotherClientsWindow() {
+  auto* display = static_cast<Display*>(connection_);
+  if (!display) return;
+  if (window_) XDestroyWindow(display, window_);
+  XCloseDisplay(display);
+}
+
+bool AnotherClientsWindow::Activate() {
+  auto* display = static_cast<Display*>(connection_);
+  if (!display || !window_) return false;
+  XMapRaised(display, window_);
+  XSync(display, False);
+  XWindowAttributes attributes{};
+  for (const auto end = Clock::now() + std::chrono::seconds(20);
+       XGetWindowAttributes(display, window_, &attributes) && attributes.map_state != IsViewable && Clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (attributes.map_state != IsViewable) return false;
+  // As a task bar asks it: the window manager gives it the focus.
+  XEvent event = ClientMessageTo(display, window_, "_NET_ACTIVE_WINDOW");
+  event.xclient.data.l[0] = 2;  // from a pager: it is the player's wish
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+  XSync(display, False);
+  return true;
 }

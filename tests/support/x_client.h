@@ -4,6 +4,8 @@
 // (":<number>"), waits until the server has carried the request out, and
 // closes it; false when the display cannot be opened. window is the number
 // xdotool gives for it.
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 
@@ -33,3 +35,37 @@ bool AskWindowToClose(const std::string& display, const std::string& window);
 // ended in the middle of the drag): a program that answers the drag names
 // a window the server no longer knows.
 bool DragOverFromAGoneWindow(const std::string& display, const std::string& window);
+
+// A window manager of the Debian archive (openbox) on the X server of
+// DISPLAY, for as long as the object lives; Running() is false when it is
+// not installed or did not take the screen in time.
+class WindowManager {
+ public:
+  WindowManager();
+  ~WindowManager();
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool Running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+// A small window of another client on the X server of DISPLAY, at the
+// screen's bottom left, for as long as the object lives: Activate() gives it
+// the focus through the window manager, as a click on another program does,
+// and the program's window loses it.
+class AnotherClientsWindow {
+ public:
+  AnotherClientsWindow();
+  ~AnotherClientsWindow();
+  AnotherClientsWindow(const AnotherClientsWindow&) = delete;
+  AnotherClientsWindow& operator=(const AnotherClientsWindow&) = delete;
+  // False when the window could not be made or shown.
+  bool Activate();
+
+ private:
+  void* connection_ = nullptr;  // the Display, whose name clashes with the game's
+  unsigned long window_ = 0;
+};

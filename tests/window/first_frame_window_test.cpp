@@ -13,9 +13,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -33,6 +30,7 @@
 #include "support/back_buffer_check.h"
 #include "support/own_x_server.h"
 #include "support/temp_folder.h"
+#include "support/x_client.h"
 
 namespace {
 
@@ -133,49 +131,6 @@ void CoverAndUncover(int left, int top, int width, int height) {
   XSync(display, False);
   XCloseDisplay(display);
 }
-
-// A window manager of the Debian archive on the test's X server, for as long
-// as the object lives; Running() is false when it is not installed or did
-// not take the screen in time.
-class WindowManager {
- public:
-  WindowManager() {
-    pid = fork();
-    if (pid == 0) {
-      execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return;
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    for (const uint32_t end = SDL_GetTicks() + 20000; pid > 0 && SDL_GetTicks() < end && !running;) {
-      Atom type = 0;
-      int format = 0;
-      unsigned long count = 0, left = 0;
-      unsigned char* data = nullptr;
-      XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type, &format,
-                         &count, &left, &data);
-      running = count == 1;
-      if (data) XFree(data);
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) pid = -1;  // ended: not installed
-      SDL_Delay(50);
-    }
-    XCloseDisplay(display);
-  }
-  ~WindowManager() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-  }
-  WindowManager(const WindowManager&) = delete;
-  WindowManager& operator=(const WindowManager&) = delete;
-  bool Running() const { return running; }
-
- private:
-  pid_t pid = -1;
-  bool running = false;
-};
 
 // What a test of its own window made: the device, the window and the video.
 void ReleaseOwnWindow() {

@@ -21,10 +21,6 @@
 
 namespace {
 
-// Real time for the X server and xdotool on a busy machine (the App's clock
-// is the driver's fake one).
-constexpr uint32_t kDeadlineMs = 20000;
-
 // What one pump of the window brought.
 struct Batch {
   bool moved = false;
@@ -59,46 +55,29 @@ class MenuPointerAloneTest : public AppWindowTest {
     AppWindowTest::TearDown();
   }
 
-  // xdotool with these commands, all sent before it ends.
-  static void Run(const std::string& commands) {
-    const std::string line = "xdotool " + commands;
-    ASSERT_EQ(std::system(line.c_str()), 0) << line;
-  }
-
-  // The window's point of a point of the screen (windowed: both axes scale
-  // by the width ratio, about the centre).
-  void WindowPoint(Point p, int& x, int& y) const {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(GetMainWindow(), &w, &h);
-    const float scale = float(w) / Renderer::instance->GetWidth();
-    x = left + int(float(w) * 0.5f + p.x * scale);
-    y = top + int(float(h) * 0.5f - p.y * scale);
-  }
+  static void Run(const std::string& commands) { RunXdotool(commands); }
 
   void MoveTo(Point p) {
     int x = 0, y = 0;
-    WindowPoint(p, x, y);
+    ScreenPointOf(p, x, y);
     MoveToScreen(x, y);
   }
 
   void MoveToScreen(int x, int y) { Run("mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
   // One pump of the window, every event handed to the App, no tick.
-  Batch Pump() {
+  static Batch Pump() {
     Batch batch;
-    std::vector<WindowEvent> events;
-    PumpWindowEvents(events);
-    for (const WindowEvent& e : events) {
+    for (const WindowEvent& e : PumpToApp()) {
       batch.moved = batch.moved || e.message == WindowMessage::MouseMove;
       batch.pressed = batch.pressed || e.message == WindowMessage::LButtonDown;
-      App::instance->OnWindowEvent(e);
     }
     return batch;
   }
 
   // Pumps until a batch with a move came; that batch's events are handled
   // and no tick follows it. False when none came in time.
-  bool PumpUntilMoved(Batch& batch, uint32_t deadlineMs = kDeadlineMs) {
+  bool PumpUntilMoved(Batch& batch, uint32_t deadlineMs = kRealDeadlineMs) {
     for (const uint32_t end = SDL_GetTicks() + deadlineMs; SDL_GetTicks() < end;) {
       batch = Pump();
       if (batch.moved) return true;
@@ -107,16 +86,7 @@ class MenuPointerAloneTest : public AppWindowTest {
     return false;
   }
 
-  // Pumps and ticks, as the program's loop does, until done() holds.
-  bool WaitFor(const std::function<bool()>& done) {
-    for (const uint32_t end = SDL_GetTicks() + kDeadlineMs; SDL_GetTicks() < end;) {
-      Pump();
-      driver->Tick();
-      if (done()) return true;
-      SleepMs(5);
-    }
-    return false;
-  }
+  bool WaitFor(const std::function<bool()>& done) { return PumpAndTickUntil(done); }
 
   GUIControlList* list = nullptr;
   std::vector<GUIControl*> buttons;
@@ -146,7 +116,7 @@ TEST_F(MenuPointerAloneTest, HoverFollowsEachMoveAsItIsHandled) {
 TEST_F(MenuPointerAloneTest, APressThatCameWithItsMoveActsWhereItHappened) {
   GUIControl* button = buttons[1];
   int x = 0, y = 0;
-  WindowPoint(button->GetCenter(), x, y);
+  ScreenPointOf(button->GetCenter(), x, y);
   // Both in one go, and both queued before the window is pumped again.
   Run("mousemove " + std::to_string(x) + " " + std::to_string(y) + " mousedown 1");
   SleepMs(300);

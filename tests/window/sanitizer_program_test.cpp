@@ -32,9 +32,13 @@ const std::string kProgram = OLVANI_BINARY_DIR "-asan/run/olvani";
 
 using Clock = std::chrono::steady_clock;
 
-// From the end asked for to the end of the process: the file in work, one
-// frame and the shut-down, with its leak check, on a busy two-core machine.
-constexpr double kEndSeconds = 3.0;
+// The work from the end asked for to the end of the process: the file in
+// work, one frame and the shut-down, with its leak check. It is measured in
+// processor time, which a busy machine hardly stretches (the clock time of
+// the same end went from under one second alone to nearly five beside other
+// builds); the rest of the load, which an end used to wait for, costs
+// several seconds of it.
+constexpr double kEndCpuSeconds = 2.5;
 
 class SanitizerProgramTest : public ::testing::Test {
  protected:
@@ -133,15 +137,20 @@ TEST_F(SanitizerProgramTest, AnEndAskedForWhileTheSplashScreenLoadsEndsItAtOnce)
     ProgramRun program(kProgram, run.path(),
                        Environment(x.display(), "XDG_DATA_HOME='" + data.path() + "'", run.path()), "/wn /16x9");
     ASSERT_TRUE(program.WaitForRetitledWindow(x.display(), 300)) << program.Stderr();
+    const double cpuAtAsk = program.CpuSeconds();
     end.ask(program, x);
     const auto askedAt = Clock::now();
     const int status = program.WaitForExit(180);
     const double seconds = std::chrono::duration<double>(Clock::now() - askedAt).count();
+    const double cpu = program.CpuSeconds() - cpuAtAsk;
     const std::string said = program.Stderr();
     EXPECT_EQ(status, 0) << said;
-    EXPECT_LT(seconds, kEndSeconds) << "it ended " << seconds << " s after it was asked\n" << said;
+    EXPECT_LT(cpu, kEndCpuSeconds) << "it worked " << cpu << " s of processor time (" << seconds
+                                   << " s on the clock) after it was asked\n"
+                                   << said;
     EXPECT_TRUE(FileExists(data.path() + "Kestrune/Olvani/Settings.sav")) << "the settings were not saved";
     EXPECT_EQ(Unexpected(said, end.line), "");
     RecordProperty(std::string("seconds to end after ") + end.how, std::to_string(seconds));
+    RecordProperty(std::string("processor seconds to end after ") + end.how, std::to_string(cpu));
   }
 }

@@ -29,7 +29,9 @@
 #include "screens/screen_state.h"
 #include "gl_fixture.h"
 #include "support/app_window_test.h"
+#include "support/frame_pixels.h"
 #include "support/harness.h"
+#include "support/save_folder.h"
 
 namespace {
 
@@ -169,6 +171,34 @@ TEST_F(ScreenFrameTest, ALongNameOfWideLettersStaysInsideEveryBoxThatShowsIt) {
   fonts->SelectFont(uint32_t(board->font));
   EXPECT_LE(fonts->GetTextWidth(name, board->fontSize, false), std::fabs(board->rect.x1 - board->rect.x0))
       << "the name is wider than the name board's line";
+}
+
+// The first player named from a login wider than the name line: the name
+// typing the login gives, which stays on the menu's name board. Left as
+// menu_login_name_board.png.
+class LongLoginFrameTest : public ScreenFrameTest {
+ protected:
+  void SetUp() override {
+    OpenWindow(kShape16x9);
+    if (IsSkipped() || HasFatalFailure()) return;
+    TempSaveFolder::SetLoginName(u"maximilian.wolfgang.oberhuber");
+    if (!driver->BootOnMenu(kShape16x9.aspect)) GTEST_SKIP() << "no OpenGL 3.3 core context";
+    ASSERT_TRUE(driver->RunUntilIdle());
+  }
+};
+
+TEST_F(LongLoginFrameTest, TheNameFromALongLoginStaysOnTheNameBoard) {
+  auto* board = dynamic_cast<GUIText*>(driver->Find(ModeMenu::kPlayerName));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->text.rfind(u"maximilian.", 0), 0u) << "the name begins as the login does";
+  driver->Tick(30);
+  const std::vector<uint8_t> frame = driver->SaveFrame("menu_login_name_board", kWidth, kHeight);
+  const std::vector<Pixel> text = PixelsOf(board, frame, kWidth, kHeight);
+  EXPECT_GT(text.size(), 100u) << "the name shows";
+  const PixelBox box = ToPixels(board->rect, kWidth, kHeight);
+  int outside = 0;
+  for (const Pixel& p : text) outside += box.Holds(p) ? 0 : 1;
+  EXPECT_EQ(outside, 0) << "pixels of the name beside the name board's line";
 }
 
 // A name typed with what rich text reads as markup shows as typed: the

@@ -88,12 +88,24 @@ DeviceTexture RecordingDevice::CreateTexture(const DeviceTextureInfo& info, cons
   Log("CreateTexture", {info.width, info.height, info.hasAlpha, info.mipmaps, pixels != nullptr});
   if (failCreateTexture || info.width <= 0 || info.height <= 0) return 0;
   ++liveTextures;
+  if (keepAlpha) KeepAlpha(nextTexture, info, static_cast<const uint8_t*>(pixels));
   return nextTexture++;
+}
+
+void RecordingDevice::KeepAlpha(DeviceTexture texture, const DeviceTextureInfo& info, const uint8_t* bgra) {
+  TextureAlpha& kept = alphas[texture];
+  kept.width = info.width;
+  kept.height = info.height;
+  kept.alpha.clear();
+  if (!info.hasAlpha || !bgra) return;
+  kept.alpha.resize(static_cast<size_t>(info.width) * static_cast<size_t>(info.height));
+  for (size_t i = 0; i < kept.alpha.size(); ++i) kept.alpha[i] = bgra[4 * i + 3];
 }
 
 void RecordingDevice::ReleaseTexture(DeviceTexture texture) {
   Log("ReleaseTexture", {texture});
   if (texture != 0) --liveTextures;
+  alphas.erase(texture);
 }
 
 void RecordingDevice::DrawIndexed(int mode, int vertexCount, const Vertex* vertices, int indexCount,

@@ -4,6 +4,7 @@
 // what the renderer asked for. It reports the half-pixel pair (-0.5, 0.5) of
 // the device the game was designed with. Also the device of headless runs.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/platform/graphics_device.h"
@@ -31,6 +32,15 @@ class RecordingDevice : public GraphicsDevice {
   bool failCreateDevice = false;
   bool failCreateTexture = false;
   int liveTextures = 0;
+  // Tests that measure what a drawn picture covers set this before the
+  // textures are made: each texture's alpha is then kept until it is
+  // released.
+  bool keepAlpha = false;
+  struct TextureAlpha {
+    int width = 0, height = 0;
+    std::vector<uint8_t> alpha;  // row by row from the top; empty: opaque
+  };
+  std::unordered_map<DeviceTexture, TextureAlpha> alphas;
 
   void ClearLog();
   // How many recorded calls begin with prefix.
@@ -66,6 +76,7 @@ class RecordingDevice : public GraphicsDevice {
  private:
   // A name, not a string: with the log off nothing is made.
   void Log(const char* name, std::initializer_list<long long> args = {});
+  void KeepAlpha(DeviceTexture texture, const DeviceTextureInfo& info, const uint8_t* bgra);
 
   bool created = false;
   DeviceTexture nextTexture = 1;

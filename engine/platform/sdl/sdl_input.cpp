@@ -1,5 +1,6 @@
 #include "engine/platform/sdl/sdl_input.h"
 
+#include "engine/platform/sdl/sdl_window.h"
 #include "engine/platform/sdl/window_size.h"
 #include "engine/platform/utf.h"
 
@@ -97,6 +98,14 @@ void OnKeyUp(const SDL_KeyboardEvent& key, WindowInputState& state, std::vector<
 void OnText(const char* text, const WindowInputState& state, std::vector<WindowEvent>& out) {
   if (state.keys[vk::Control] != 0 || state.leftAltHeld) return;  // shortcuts, not text
   for (char16_t unit : Utf8ToUtf16(text)) PushWindowEvent(out, {WindowMessage::Char, unit});
+}
+
+// The messages from index first on came with the keys held now; a move
+// merged into the one before is that one (first - 1).
+void StampHeldKeys(const WindowInputState& state, size_t first, std::vector<WindowEvent>& out) {
+  std::bitset<vk::Count> held;
+  for (int key = 0; key < vk::Count; ++key) held[size_t(key)] = state.keys[key] != 0;
+  for (size_t i = first; i < out.size(); ++i) out[i].held = held;
 }
 
 WindowEvent AtPoint(WindowMessage message, int param, int x, int y) { return {message, param, true, x, y}; }
@@ -200,6 +209,7 @@ int VirtualKeyOfScancode(SDL_Scancode scancode) {
 }
 
 void TranslateSdlEvent(const SDL_Event& event, WindowInputState& state, std::vector<WindowEvent>& out) {
+  const size_t first = out.size();
   switch (event.type) {
     case SDL_KEYDOWN: OnKeyDown(event.key, state, out); break;
     case SDL_KEYUP: OnKeyUp(event.key, state, out); break;
@@ -221,6 +231,7 @@ void TranslateSdlEvent(const SDL_Event& event, WindowInputState& state, std::vec
     case SDL_QUIT: PushWindowEvent(out, {WindowMessage::Close}); break;
     default: break;
   }
+  StampHeldKeys(state, event.type == SDL_MOUSEMOTION && out.size() == first ? first - 1 : first, out);
 }
 
 namespace {
@@ -236,7 +247,10 @@ SDL_Window* PointerWindow() {
 }  // namespace
 
 bool ReadPointerWindowSize(int& windowWidth, int& windowHeight) {
+  // The messages of a batch are the main window's, and a batch may have
+  // taken the focus from it before its earlier messages are handled.
   SDL_Window* window = PointerWindow();
+  if (!window) window = GetMainWindow();
   if (!window) return false;
   ReadWindowPointerSize(window, windowWidth, windowHeight);
   return windowWidth > 0 && windowHeight > 0;

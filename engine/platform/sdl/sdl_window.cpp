@@ -58,6 +58,9 @@ bool ShowsNothing(const char* videoDriver) {
 
 bool InitVideo() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the end signals are ours (end_requests.h)
+  // The click that activates the window acts: without this, SDL drops a
+  // press that comes with the focus, as a window manager gives it.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     fprintf(stderr, "olvani: video: %s\n", SDL_GetError());
     return false;

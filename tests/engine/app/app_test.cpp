@@ -329,6 +329,10 @@ TEST_F(AppTest, AnInactiveWindowThatLostItsPictureIsDrawnAgainWithoutAnUpdate) {
   EXPECT_EQ(TickLog(app(), log), Log{});
 }
 
+// Alt+Enter toggles full screen and still reaches the screen. A window
+// message is read with the keys held as it came, not as the pump that
+// brought it left them: Alt let go later in the same pump still makes
+// Alt+Enter, and Alt held later makes no chord of an Enter before it.
 TEST_F(AppTest, AltEnterTogglesFullScreenAndStillPassesEnterOn) {
   PlayerProfiles profiles;
   RecordingMode a("a", log);
@@ -342,6 +346,17 @@ TEST_F(AppTest, AltEnterTogglesFullScreenAndStillPassesEnterOn) {
   app().OnInput(InputKeyDown, KeyEnter);  // without Alt
   EXPECT_EQ(profiles.settings.flags, before ^ SettingFullScreen);
   EXPECT_EQ(a.inputs, (std::vector<std::pair<int, int>>{{InputKeyDown, KeyEnter}, {InputKeyDown, KeyEnter}}));
+
+  WindowEvent enter{WindowMessage::KeyDown, vk::Return};
+  enter.held[vk::Menu] = enter.held[vk::Return] = true;
+  app().OnWindowEvent(enter);
+  EXPECT_EQ(profiles.settings.flags, before);
+  enter.held.reset();
+  MainWindowInput().keys[vk::Menu] = 1;
+  app().OnWindowEvent(enter);
+  EXPECT_TRUE(IsKeyDown(KeyAlt));  // outside a message: as the keys are now
+  MainWindowInput().keys[vk::Menu] = 0;
+  EXPECT_EQ(profiles.settings.flags, before);
 }
 
 namespace {

@@ -167,3 +167,21 @@ TEST(TranslateSdlEvent, KeyStateFollowsBothSidesAndClearsOnFocusLoss) {
   EXPECT_EQ(state.keys[static_cast<int>('A')], 0);
   EXPECT_FALSE(state.leftAltHeld);
 }
+
+// The messages of one pump are all translated before the first is handled:
+// each keeps the keys held as it came, so that Alt+Enter typed within one
+// pump is still a chord when its Enter is handled.
+TEST(TranslateSdlEvent, EachMessageCarriesTheKeysHeldAsItCame) {
+  WindowInputState state;
+  const Events out = Translate(state, {Down(SDL_SCANCODE_LALT), Down(SDL_SCANCODE_RETURN), Up(SDL_SCANCODE_RETURN),
+                                       Up(SDL_SCANCODE_LALT), Motion(1, 1), Down(SDL_SCANCODE_LSHIFT), Motion(2, 2),
+                                       Motion(3, 3)});
+  ASSERT_EQ(out, (Events{{kDown, vk::Menu}, {kDown, vk::Return}, At(WindowMessage::MouseMove, 1, 1), {kDown, vk::Shift},
+                         At(WindowMessage::MouseMove, 3, 3)}));
+  EXPECT_TRUE(out[0].held[vk::Menu]);
+  EXPECT_TRUE(out[1].held[vk::Menu]);  // though Alt was let go before the pump ended
+  EXPECT_TRUE(out[1].held[vk::Return]);
+  EXPECT_FALSE(out[2].held.any());
+  EXPECT_TRUE(out[4].held[vk::Shift]);  // the moves merged into one, as the later came
+  EXPECT_EQ(state.keys[vk::Menu], 0);
+}

@@ -473,6 +473,29 @@ TEST_F(ClicksTest, AClickInTheEndPhaseCollectsOnlyWhatIsUnderThePointerNow) {
   EXPECT_TRUE(item->Has(FlagOrdered));
 }
 
+// In play too a press acts on what is under its own point, whatever the
+// last frame hovered (a move and a press may come in one batch); the second
+// press of a double click acts only on another object than the first.
+TEST_F(ClicksTest, APressActsWhereItIsMadeAndASecondPressOnlyOnAnotherObject) {
+  LevelObject* first = Add(40, ClassCollectible, 6, Point{0, 0});
+  LevelObject* second = Add(41, ClassCollectible, 6, Point{200, 0});
+  App& app = *App::instance;
+  ASSERT_TRUE(logic.PickObject(Point{0, 0}));
+  app.mouseX = 200;
+  app.mouseY = 0;
+  logic.OnMouseDown();
+  EXPECT_TRUE(second->Has(FlagOrdered));
+  EXPECT_FALSE(first->Has(FlagOrdered));
+  second->Unset(FlagOrdered);  // there to be taken again
+  logic.OnSecondPress();
+  EXPECT_EQ(logic.Collectibles[2], 1) << "the same object: nothing";
+  EXPECT_FALSE(second->Has(FlagOrdered));
+  app.mouseX = 0;
+  logic.OnSecondPress();
+  EXPECT_EQ(logic.Collectibles[2], 2) << "another object: a click on it";
+  EXPECT_TRUE(first->Has(FlagOrdered));
+}
+
 TEST_F(ClicksTest, ClickGamesCatchTargetsAndWalkers) {
   LevelInstance.GameMode = ModePopUp;
   logic.OnObjectClick(Find(3));

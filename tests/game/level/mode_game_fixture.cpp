@@ -180,7 +180,10 @@ void ModeGameTest::Frames(int count, float ms) {
   }
 }
 
-void ModeGameTest::Send(int event, int param) { screen.OnInput(event, param); }
+void ModeGameTest::Send(int event, int param) {
+  if (event == InputLButtonDown) App::instance->presses += 1;  // as App::OnInput counts them
+  screen.OnInput(event, param);
+}
 
 void ModeGameTest::ClickAt(float x, float y) {
   h.SetPointer(x, y);

@@ -247,7 +247,7 @@ TEST_F(ScreenFlowTest, NothingIsSavedOnceTheLevelIsBeingLeft) {
   }
 }
 
-TEST_F(ScreenFlowTest, ADoubleClickIsTwoClicksAndTheFirstAlsoDismissesTheOverlay) {
+TEST_F(ScreenFlowTest, ADoubleClickOnASiteIsOneClickAndItsFirstPressDismissesTheOverlay) {
   WriteLevel(FixtureLevel());
   EnterLevel();
   Frames(1);
@@ -263,11 +263,13 @@ TEST_F(ScreenFlowTest, ADoubleClickIsTwoClicksAndTheFirstAlsoDismissesTheOverlay
   EXPECT_FALSE(Shown(screen.startOverlay));
   EXPECT_EQ(screen.commandIcons.size(), 1u);
   Send(InputLButtonUp);
+  const int32_t refused = GameLogicInstance.state.RefusedClickCount;
   Send(InputLButtonDblClk);
   Send(InputLButtonUp);
-  // The second click reached the controller too: one icon per object, the
-  // newer one.
+  // The second press is on the object the first was on: it does nothing.
   EXPECT_EQ(screen.commandIcons.size(), 1u);
+  EXPECT_EQ(GameLogicInstance.state.RefusedClickCount, refused);
+  EXPECT_EQ(GameLogicInstance.PressedObject, site);
 }
 
 // The fixture level with its tree opening a character dialog as the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/data/format.h"
@@ -126,6 +127,47 @@ TEST_F(PopupsTest, ABarThatWouldLieUnderTheHudStandsOverItsObject) {
   const GUIProgressBar* open = screen.ShowWorkProgress(33, 2, p);
   EXPECT_FLOAT_EQ(open->rect.y0, p.y - 20);
   EXPECT_EQ(HudPiecesUnder(screen, open->rect), "");
+}
+
+// An upgrade arrow that would bob onto the HUD stands a little towards the
+// middle, still over its building, where it bobs clear: on 3:2 the arrows of
+// four houses by the left edge bobbed on the bonus board, on 4:3 4-10's one
+// on the briefing button. An arrow in the open stands where it is made.
+TEST_F(PopupsTest, AnUpgradeArrowThatWouldBobUnderTheHudStandsTowardsTheMiddle) {
+  UseHudPictures();
+  for (int32_t& level : BonusLevels) level = 101;  // the bonus band shows
+  WriteLevel(FixtureLevel());
+  EnterLevel();
+  StartPlaying();
+  ASSERT_TRUE(Shown(screen.bonusButtons[0]));
+  LevelObject& house = Object(10);
+  GUIButton* arrow = screen.FindUpgradeArrow(10);
+  ASSERT_NE(arrow, nullptr);
+  screen.SetUpgradeArrow(10, false, false);
+  screen.SetUpgradeArrow(10, true, true);
+  const Rect made = arrow->rect;
+  EXPECT_FLOAT_EQ((made.x0 + made.x1) / 2, house.Centre().x);
+  EXPECT_EQ(HudPiecesUnder(screen, BobbingReach(*arrow)), "");
+  // The house moved to the right edge, where its arrow would stand 16 units
+  // onto the briefing button, and as it bobs down reach over it.
+  const GUIControl* briefing = nullptr;
+  for (const GUIControl* c : ShownOverTheWorld(screen)) {
+    if (c->id == 17) briefing = c;
+  }
+  ASSERT_NE(briefing, nullptr);
+  const float briefingLeft = std::min(briefing->rect.x0, briefing->rect.x1);
+  const float briefingTop = std::max(briefing->rect.y0, briefing->rect.y1);
+  house.Box.x += briefingLeft + 16 - std::max(made.x0, made.x1);
+  house.Box.y += briefingTop + 4 - std::min(made.y0, made.y1);
+  screen.SetUpgradeArrow(10, false, false);
+  screen.SetUpgradeArrow(10, true, true);
+  const Rect moved = arrow->rect;
+  EXPECT_EQ(HudPiecesUnder(screen, BobbingReach(*arrow)), "");
+  EXPECT_LT(std::max(moved.x0, moved.x1), briefingLeft);  // towards the middle
+  EXPECT_FLOAT_EQ(std::min(moved.y0, moved.y1), briefingTop + 4);
+  const float hw = std::fabs(house.Box.hw);
+  EXPECT_LT(std::min(moved.x0, moved.x1), house.Centre().x + hw);  // still over the house
+  EXPECT_GT(std::max(moved.x0, moved.x1), house.Centre().x - hw);
 }
 
 TEST_F(PopupsTest, PopUpsLiveAsLongAsTheirAnimations) {
