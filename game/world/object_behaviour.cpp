@@ -234,6 +234,19 @@ void UpdateComingAndGoing(LevelObject& o) {
   }
 }
 
+// Whether UpdatePlay may have work for the object: the classes and states
+// its branches start from. Most objects of a level stand still, and every
+// object is asked every frame, so the question is put before the call.
+bool MayPlay(const LevelObject& o) {
+  switch (o.Class) {
+    case ClassWorker: return true;
+    case ClassResource: return o.Has(FlagDone);
+    case ClassCollectible: return o.Has(FlagOrdered) || o.Respawn[1] > 0;
+    case ClassPlain: return o.Respawn[1] > 0;
+    default: return false;
+  }
+}
+
 // ---- Click games ----
 
 void UpdateWalker(LevelObject& o) {
@@ -361,7 +374,7 @@ void UpdatePopUp(LevelObject& o) {
 
 void LevelObject::Update() {
   if (IsWorkerMode(LevelInstance.GameMode)) {
-    UpdatePlay();
+    if (MayPlay(*this)) UpdatePlay();
   } else {
     UpdateMiniGame();
   }
