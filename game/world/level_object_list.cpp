@@ -52,7 +52,9 @@ void LevelObjectList::Swap(size_t a, size_t b) {
 }
 
 void LevelObjectList::UpdateAll() {
-  for (size_t i = 0; i < items.size(); ++i) items[i]->Update();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i]->MayChangeInUpdate()) items[i]->Update();
+  }
 }
 
 void LevelObjectList::DrawAll(const Rect& view) {

@@ -234,19 +234,6 @@ void UpdateComingAndGoing(LevelObject& o) {
   }
 }
 
-// Whether UpdatePlay may have work for the object: the classes and states
-// its branches start from. Most objects of a level stand still, and every
-// object is asked every frame, so the question is put before the call.
-bool MayPlay(const LevelObject& o) {
-  switch (o.Class) {
-    case ClassWorker: return true;
-    case ClassResource: return o.Has(FlagDone);
-    case ClassCollectible: return o.Has(FlagOrdered) || o.Respawn[1] > 0;
-    case ClassPlain: return o.Respawn[1] > 0;
-    default: return false;
-  }
-}
-
 // ---- Click games ----
 
 void UpdateWalker(LevelObject& o) {
@@ -374,7 +361,7 @@ void UpdatePopUp(LevelObject& o) {
 
 void LevelObject::Update() {
   if (IsWorkerMode(LevelInstance.GameMode)) {
-    if (MayPlay(*this)) UpdatePlay();
+    UpdatePlay();
   } else {
     UpdateMiniGame();
   }

@@ -58,17 +58,6 @@ void ObjectBox::SetSizeFromTexture(const Sprite* sprite, float sx, float sy) {
   Set(Centre(), {hw, hh}, rotation);
 }
 
-void ObjectBox::Draw(const float uv[4], uint32_t colour) const {
-  if (!Renderer::instance) return;
-  float p[4][3];
-  for (int k = 0; k < 4; ++k) {
-    p[k][0] = x + corners[k].x;
-    p[k][1] = y + corners[k].y;
-    p[k][2] = 0;
-  }
-  Renderer::instance->DrawQuadCorners(p[0], p[1], p[2], p[3], uv, colour);
-}
-
 Point NormalizeVector(const Point& v) {
   const float length = VectorLength(v);
   if (length == 0) return v;

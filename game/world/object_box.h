@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/render/geometry.h"
+#include "engine/render/renderer.h"
 
 struct Sprite;
 
@@ -31,8 +32,19 @@ struct ObjectBox {
   void SetSizeFromTexture(const Sprite* sprite, float sx, float sy);
   Point Centre() const { return {x, y}; }
   // One quad through centre + corner for the four corners (z 0), uv as
-  // u0, v0, u1, v1 from the top-left corner.
-  void Draw(const float uv[4], uint32_t colour) const;
+  // u0, v0, u1, v1 from the top-left corner. Inline: most objects of a
+  // frame are drawn through it.
+  void Draw(const float uv[4], uint32_t colour) const {
+    Renderer* r = Renderer::instance;
+    if (!r) return;
+    float p[4][3];
+    for (int k = 0; k < 4; ++k) {
+      p[k][0] = x + corners[k].x;
+      p[k][1] = y + corners[k].y;
+      p[k][2] = 0;
+    }
+    r->DrawQuadCorners(p[0], p[1], p[2], p[3], uv, colour);
+  }
 
  private:
   void ResetCorners();
