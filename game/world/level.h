@@ -151,10 +151,12 @@ class Level {
 
  private:
   // Reused on every call, so that a frame allocates nothing: the fog pieces
-  // and the riding collectibles Draw sets aside for their own layers, and
-  // the chain PositionAlongLinks walks.
+  // and the riding collectibles Draw sets aside for their own layers, the
+  // queued objects whose badges go over every indicator, and the chain
+  // PositionAlongLinks walks.
   std::vector<LevelObject*> setAsideFog_;
   std::vector<LevelObject*> setAsideRiders_;
+  std::vector<LevelObject*> setAsideQueued_;
   std::vector<const LevelObject*> linkChain_;
 };
 

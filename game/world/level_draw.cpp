@@ -186,16 +186,18 @@ void DrawFrameEffects(bool advance) {
   frame.clear();
 }
 
-void DrawIndicators(Level& level) {
+void DrawIndicators(Level& level, std::vector<LevelObject*>& queued) {
   WorldHost& host = GetWorldHost();
   host.UpdateWorkerAvailability();
   if (host.EndTimer() >= 0 || host.MessageDimShown()) return;
+  // One pass over the objects: the badges, drawn over every indicator, are
+  // set aside as it goes.
+  queued.clear();
   for (LevelObject* o : level.Objects) {
     if (o->Has(FlagAvailable) || o->Has(FlagPulsing)) host.DrawCostIndicator(*o);
+    if (o->Has(FlagQueued)) queued.push_back(o);
   }
-  for (LevelObject* o : level.Objects) {
-    if (o->Has(FlagQueued)) host.DrawQueueBadge(*o);
-  }
+  for (LevelObject* o : queued) host.DrawQueueBadge(*o);
 }
 
 }  // namespace
@@ -247,7 +249,7 @@ void Level::Draw() {
   const size_t indicatorsAt = ObjectsFromFile > 0 ? static_cast<size_t>(ObjectsFromFile) : SIZE_MAX;
   const size_t workersAt = static_cast<size_t>(WorkerLayer);
   for (size_t i = 0; i <= n; ++i) {
-    if (i == indicatorsAt) DrawIndicators(*this);
+    if (i == indicatorsAt) DrawIndicators(*this, setAsideQueued_);
     if (i == workersAt) {
       DrawParticleEffects(LayerEffects, advance, true);
       r->SetBlendMode(BlendAlpha);
