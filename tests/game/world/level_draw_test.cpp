@@ -206,6 +206,23 @@ TEST_F(DrawTest, TheWorldIsDrawnInItsLayerOrder) {
   }
 }
 
+TEST_F(DrawTest, EveryCostIndicatorIsDrawnBeforeTheQueueBadgesInTheObjectsOrder) {
+  h.MakeSprite("bush", 32, 32);
+  AddObject(1, "bush", ClassResource, 0, {-300, 0})->Set(FlagQueued);
+  AddObject(2, "bush", ClassResource, 0, {-100, 0})->Set(FlagAvailable);
+  AddObject(3, "bush", ClassResource, 0, {100, 0})->Set(FlagAvailable | FlagQueued);
+  AddObject(4, "bush", ClassResource, 0, {300, 0})->Set(FlagPulsing);
+  FinishReading();
+  host.calls.clear();
+  Draw();
+  std::vector<std::string> drawn;
+  for (const std::string& call : host.calls) {
+    if (call.rfind("cost indicator", 0) == 0 || call.rfind("queue badge", 0) == 0) drawn.push_back(call);
+  }
+  EXPECT_EQ(drawn, (std::vector<std::string>{"cost indicator 2", "cost indicator 3", "cost indicator 4",
+                                             "queue badge 1", "queue badge 3"}));
+}
+
 TEST_F(DrawTest, ShadowsLieOffsetAndHalfTransparentUnderAnimatedObjects) {
   h.Mount();
   Constants::Create(nullptr);
