@@ -116,16 +116,17 @@ class LevelObject {
   // ---- Behaviour, once per world tick (object_behaviour.cpp) ----
   // The behaviour of the level's GameMode, then the alpha animation.
   void Update();
-  // Whether Update can change anything, from the classes and states its
-  // branches start from: most objects of a level stand still, and every
-  // object is asked every frame, so the question is put before the call.
-  bool MayChangeInUpdate() const {
+  // Whether Update can change anything in a worker level or a click game,
+  // from the classes and states its branches start from: most objects of a
+  // level stand still, and every object is asked every frame, so the
+  // question is put before the call.
+  bool MayChangeInUpdate(bool workerMode) const {
     if (AlphaMode != 0 || Has(FlagPulsing)) return true;
     switch (Class) {
-      case ClassWorker:
-      case ClassResource: return true;
-      case ClassCollectible: return Has(FlagOrdered) || Respawn[1] > 0;
-      case ClassPlain: return Respawn[1] > 0;
+      case ClassWorker: return true;
+      case ClassResource: return workerMode ? Has(FlagDone) : !Has(FlagFree);
+      case ClassCollectible: return workerMode && (Has(FlagOrdered) || Respawn[1] > 0);
+      case ClassPlain: return workerMode && Respawn[1] > 0;
       default: return false;
     }
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/world/level.h"
 #include "game/world/level_object.h"
 
 LevelObject* LevelObjectList::Create(uint16_t id, const std::string& tex, Point pos) {
@@ -52,8 +53,9 @@ void LevelObjectList::Swap(size_t a, size_t b) {
 }
 
 void LevelObjectList::UpdateAll() {
+  const bool workerMode = IsWorkerMode(LevelInstance.GameMode);
   for (size_t i = 0; i < items.size(); ++i) {
-    if (items[i]->MayChangeInUpdate()) items[i]->Update();
+    if (items[i]->MayChangeInUpdate(workerMode)) items[i]->Update();
   }
 }
 
