@@ -34,8 +34,9 @@ class LevelObjectList {
   int IndexOf(const LevelObject* object) const;
   // Exchanges the places of two objects; nothing for a position out of range.
   void Swap(size_t a, size_t b);
-  // Update of every object, in order; objects appended meanwhile are updated
-  // too. Draw pass 0 of every object without FlagHidden. Texture scrolls.
+  // Update of every object that may change (LevelObject::MayChangeInUpdate),
+  // in order; objects appended meanwhile are updated too. Draw pass 0 of
+  // every object without FlagHidden. Texture scrolls.
   void UpdateAll();
   void DrawAll(const Rect& view);
   void UpdateTexScroll();
