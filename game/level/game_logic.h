@@ -147,6 +147,8 @@ class GameLogic {
   void UpdateLevelEnd();
   // Forces the result of the next level-end check; returns it.
   int32_t SetResult(int32_t result);
+  // The facts the level's result is judged by, as they stand now.
+  LevelEndFacts EndFacts() const;
 
   // ---- Clicks, workers and the command queue ----
   // A click on an object (null: on nothing).

@@ -101,8 +101,8 @@ void GameLogic::UpdateLevelEnd() {
   ComputeResult();
 }
 
-void GameLogic::ComputeResult() {
-  Level& level = LevelInstance;
+LevelEndFacts GameLogic::EndFacts() const {
+  const Level& level = LevelInstance;
   LevelEndFacts facts;
   facts.gameMode = level.GameMode;
   facts.stage = StageNum;
@@ -114,9 +114,15 @@ void GameLogic::ComputeResult() {
   facts.walkerGotThrough = Lost;
   facts.questDone = IsLevelQuestDone();
   facts.forcedResult = ForcedResult;
-  ProgressRecord* progress = PlayerProgress();
   facts.easy = IsEasyDifficulty();
   facts.questObjectsDone = QuestObjects[1];
+  return facts;
+}
+
+void GameLogic::ComputeResult() {
+  Level& level = LevelInstance;
+  const LevelEndFacts facts = EndFacts();
+  ProgressRecord* progress = PlayerProgress();
 
   // A forced loss with every quest part complete still earns the quest's
   // achievement, so it is awarded before the forced result applies.
