@@ -9,9 +9,11 @@
 
 #include "engine/app/app.h"
 #include "engine/data/numbers.h"
+#include "engine/data/player_profiles.h"
 #include "engine/render/renderer.h"
 #include "game/level/game_hud.h"
 #include "game/level/game_logic.h"
+#include "game/level/hud_helpers.h"
 #include "game/level/mode_game.h"
 #include "gui/gui_button.h"
 #include "gui/gui_control_list.h"
@@ -479,18 +481,36 @@ Point FreeSpot(const ModeGame& screen) {
   return Point{0, 0};
 }
 
+// The first of the wanted bonuses not bought yet whose button takes a click
+// now: play has begun, no character dialog waits and the level still runs;
+// -1 for none.
+int BonusToBuy(const ModeGame& screen, const std::vector<int>& wanted, const std::vector<int>& bought) {
+  if (screen.IsStartOverlayVisible() || screen.IsMessageDimVisible() || GameLogicInstance.EndTimer >= 0) return -1;
+  for (int bonus : wanted) {
+    const bool boughtAlready = std::find(bought.begin(), bought.end(), bonus) != bought.end();
+    if (bonus < 0 || bonus >= kHudBonusCount || boughtAlready) continue;
+    const GUIButton* button = screen.bonusButtons[bonus];
+    if (button && button->visible && button->enabled && !IsShown(screen.bonusTimers[bonus])) return bonus;
+  }
+  return -1;
+}
+
+int32_t CrystalsHeld() { return PlayerProfiles::instance ? PlayerProfiles::instance->progress.crystals : 0; }
+
 }  // namespace
 
-LevelRun PlayOnScreen(AppDriver& driver, int frameLimit, const std::function<bool()>& until) {
+LevelRun PlayOnScreen(AppDriver& driver, int frameLimit, const std::function<bool()>& until,
+                      const std::vector<int>& bonuses) {
   ScreenHost host;
   host.tick = [&] { driver.Tick(); };
   host.moveTo = [&](Point p) { driver.MoveTo(p.x, p.y); };
   host.clickAt = [&](Point p) { driver.ClickAt(p.x, p.y); };
   host.click = [&](int id) { return driver.Click(id); };
-  return PlayOnScreen(host, frameLimit, until);
+  return PlayOnScreen(host, frameLimit, until, bonuses);
 }
 
-LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit, const std::function<bool()>& until) {
+LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit, const std::function<bool()>& until,
+                      const std::vector<int>& bonuses) {
   ModeGame& screen = ModeGameScreen;
   const GameLogic& logic = GameLogicInstance;
   LevelRun run;
@@ -514,6 +534,14 @@ LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit, const std::functio
     if (screen.IsMessageDimVisible() && screen.dialogButton) {
       host.clickAt(screen.dialogButton->GetCenter());
       frame += 2;
+      continue;
+    }
+    if (const int bonus = BonusToBuy(screen, bonuses, run.bonusesBought); bonus >= 0) {
+      const int32_t held = CrystalsHeld();
+      host.click(CmdBonusFirst + bonus);
+      frame += 3;
+      run.bonusesBought.push_back(bonus);
+      run.bonusCrystals += held - CrystalsHeld();
       continue;
     }
     const std::string what = player.Step();

@@ -87,6 +87,9 @@ struct LevelRun {
   int refused = 0;  // clicks that did not take
   // What the player could not work: "refused site 27; out of reach site 30".
   std::string trouble;
+  // The bonuses bought by their buttons, in order, and the crystals they took.
+  std::vector<int> bonusesBought;
+  int32_t bonusCrystals = 0;
   // "level 2-4 mode 0: won in 91 s, grade 2 (130 / 180 / 260 s), 17 clicks";
   // a click game says how many it caught.
   std::string Summary() const;
@@ -109,8 +112,11 @@ LevelRun PlayLevel(FakeHud& hud, const std::function<bool()>& afterFrame = nullp
 // (its tickMs should be 100). The player clicks only what shows on the
 // screen outside the HUD's controls. A frame limit above 0 stops the play
 // after that many frames, whatever the level's state; until, when given,
-// stops it as soon as it holds (checked before each decision).
-LevelRun PlayOnScreen(AppDriver& driver, int frameLimit = 0, const std::function<bool()>& until = nullptr);
+// stops it as soon as it holds (checked before each decision). Of bonuses,
+// the player buys each once by its button, as soon as play has begun and
+// the button takes the click (as a player tries a bonus the level offers).
+LevelRun PlayOnScreen(AppDriver& driver, int frameLimit = 0, const std::function<bool()>& until = nullptr,
+                      const std::vector<int>& bonuses = {});
 
 // What the player needs of whatever runs the in-game screen: a frame, a
 // pointer move, a click at a point and a click on a control by its id
@@ -122,4 +128,5 @@ struct ScreenHost {
   std::function<void(Point)> clickAt;
   std::function<bool(int)> click;
 };
-LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit = 0, const std::function<bool()>& until = nullptr);
+LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit = 0, const std::function<bool()>& until = nullptr,
+                      const std::vector<int>& bonuses = {});
