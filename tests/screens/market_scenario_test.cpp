@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kScrollRight = 4;
-constexpr int kOrderBoard = 2001;  // category 1, item 1: 120, 240 and 400 crystals
+constexpr int kOrderBoard = 2001;  // category 1, item 1: three levels
 constexpr int kSpyglass = 2002;    // category 1, item 2: one level
 constexpr int kCastleTab = 1003;
 constexpr int kGardensTab = 1004;
@@ -66,6 +66,9 @@ class MarketScenario : public ProgressionScenario {
     ASSERT_TRUE(driver->Click(id));
     driver->Tick(2);
   }
+  // A shipped price, as the market takes it, and as its strip shows it.
+  static int Price(int category, int item, int level) { return static_cast<int>(ItemPrice(category, item, level)); }
+  static WString PriceLabel(int price) { return FormatW(u"%d", price) + char16_t(1); }
 };
 
 }  // namespace
@@ -75,33 +78,34 @@ TEST_F(MarketScenario, BuyingALevelPaysItsPriceSavesAndThanks) {
   WinStage(1);
   Open(ModeMarketInstance);
   EXPECT_EQ(Labels(kOrderBoard), (std::vector<WString>{u"Order Board", WString(u"\\") + kGreyStar + kGreyStar + kGreyStar,
-                                                       WString(u"120") + char16_t(1)}));
+                                                       PriceLabel(Price(1, 1, 1))}));
   ASSERT_TRUE(driver->Click(kOrderBoard));
   ASSERT_TRUE(Visible(market().confirmDialog));
   EXPECT_EQ(market().confirmDialog->textControl->text,
             u"Order board, level 1: one order waits in line.\\Do you want to buy it?");
   Answer(GUIYesNoDialog::kYes);
   EXPECT_EQ(market().confirmDialog, nullptr);
-  EXPECT_EQ(Progress().crystals, 380);
+  EXPECT_EQ(Progress().crystals, kStartCrystals - Price(1, 1, 1));
   EXPECT_EQ(*Progress().MarketLevel(1, 1), 1);
-  EXPECT_EQ(Saved().crystals, 380);
+  EXPECT_EQ(Saved().crystals, kStartCrystals - Price(1, 1, 1));
   EXPECT_EQ(*Saved().MarketLevel(1, 1), 1);
   EXPECT_EQ(Heard("sound market_buy"), 1);
   EXPECT_TRUE(Visible(market().thanksDialog));
   EXPECT_EQ(Labels(kOrderBoard)[1], WString(u"\\") + kStar + kGreyStar + kGreyStar);
-  EXPECT_EQ(Labels(kOrderBoard)[2], WString(u"240") + char16_t(1));
+  EXPECT_EQ(Labels(kOrderBoard)[2], PriceLabel(Price(1, 1, 2)));
   EXPECT_EQ(driver->Current(), ModeMarketInstance);
 }
 
 TEST_F(MarketScenario, TooFewCrystalsBuyNothingAndEscapeClosesTheTopDialogFirst) {
   Start();
   WinStage(1);
-  Progress().crystals = 100;
+  const int32_t oneShort = Price(1, 1, 1) - 1;  // one crystal short of the order board
+  Progress().crystals = oneShort;
   Open(ModeMarketInstance);
   ASSERT_TRUE(driver->Click(kOrderBoard));
   Answer(GUIYesNoDialog::kYes);
   EXPECT_TRUE(Visible(market().notEnoughDialog));
-  EXPECT_EQ(Progress().crystals, 100);
+  EXPECT_EQ(Progress().crystals, oneShort);
   EXPECT_EQ(*Progress().MarketLevel(1, 1), 0);
   EXPECT_EQ(Heard("sound market_buy"), 0);
   driver->Key(KeyEscape);
@@ -145,11 +149,11 @@ TEST_F(MarketScenario, ACastleItemBoughtFromTheMapOpensTheCastleWhoseBackReturns
   ASSERT_TRUE(driver->RunUntilIdle());
   Open(ModeMarketInstance);
   ASSERT_TRUE(driver->Click(kCastleTab));
-  ASSERT_TRUE(driver->Click(kOrderBoard));  // 2001 of the castle: the keep, 150
+  ASSERT_TRUE(driver->Click(kOrderBoard));  // 2001 of the castle: the keep
   Answer(GUIYesNoDialog::kYes);
   ASSERT_TRUE(driver->RunUntilIdle());
   EXPECT_EQ(driver->Current(), ModeCastleInstance);
-  EXPECT_EQ(Progress().crystals, 350);
+  EXPECT_EQ(Progress().crystals, kStartCrystals - Price(3, 1, 1));
   EXPECT_EQ(Heard("sound firework"), 1);
   ASSERT_TRUE(driver->Click(kBack));
   ASSERT_TRUE(driver->RunUntilIdle());

@@ -39,6 +39,7 @@
 #include "gui/gui_dialog.h"
 #include "gui/gui_text.h"
 #include "screens/map_rules.h"
+#include "screens/market_items.h"
 #include "screens/menu_dialogs.h"
 #include "screens/mode_castle.h"
 #include "screens/mode_comics.h"
@@ -50,6 +51,7 @@
 #include "screens/mode_trophy.h"
 #include "screens/screen_common.h"
 #include "screens/screen_state.h"
+#include "screens/stage_rules.h"
 #include "support/app_driver.h"
 #include "support/back_buffer_check.h"
 #include "support/level_player.h"
@@ -246,8 +248,9 @@ void JourneyTest::ThroughTheStageSelectBackToTheMap() {
   ASSERT_TRUE(Reached(ModeStageInstance));
   EXPECT_EQ(stage().centredStage, 1);
   EXPECT_EQ(TextOf(kCrystalLabel), CrystalLabel(startCrystals));
-  EXPECT_EQ(TextOf(-101), Utf16ToUtf8(FormatW(StringTable::instance->GetString(u"crystals_received"), 0, 150)))
-      << "no crystals received in stage 1 yet, of 10 x 15";
+  EXPECT_EQ(TextOf(-101), Utf16ToUtf8(FormatW(StringTable::instance->GetString(u"crystals_received"), 0,
+                                               CrystalsPossible(GetStageCrystalValues(1)))))
+      << "no crystals received in stage 1 yet, of ten three-star wins";
   // Stage 2 waits for level 10 of stage 1.
   ASSERT_GE(stage().pictureControls.size(), 2u);
   EXPECT_TRUE(stage().pictureControls[0]->enabled);
@@ -433,7 +436,8 @@ void JourneyTest::InTheWindowTheWinsShow(int crystals, int score) {
   EXPECT_TRUE(stage().pictureControls[1]->enabled);
   ASSERT_TRUE(driver->Click(4));
   ASSERT_TRUE(driver->TickUntil([&] { return stage().centredStage == 2; }, 100));
-  EXPECT_EQ(TextOf(-102), Utf16ToUtf8(FormatW(StringTable::instance->GetString(u"crystals_received"), 0, 180)))
+  EXPECT_EQ(TextOf(-102), Utf16ToUtf8(FormatW(StringTable::instance->GetString(u"crystals_received"), 0,
+                                               CrystalsPossible(GetStageCrystalValues(2)))))
       << "stage 2: nothing received yet";
   LookAt("stage_two_open", 70);  // the panels take a second to change places
   ASSERT_TRUE(driver->Click(3));
@@ -458,7 +462,7 @@ void JourneyTest::MarketAndCastle(int& crystals) {
   EXPECT_EQ(TextOf(kCrystalLabel), CrystalLabel(crystals));
   // The castle's decorations: the first of them, level 1.
   ASSERT_TRUE(driver->Click(1002));
-  const int price = 100;  // "ct_market0201_1"
+  const int price = static_cast<int>(ItemPrice(2, 1, 1));
   ASSERT_GE(crystals, price);
   LookAt("market");
   ASSERT_TRUE(driver->Click(2001));
