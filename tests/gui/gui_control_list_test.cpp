@@ -144,31 +144,53 @@ TEST_F(DispatchTest, AControlFadedToNothingTakesNoPointer) {
   EXPECT_EQ(Send(InputLButtonUp, 75, 75), 2);
 }
 
-// The second press of a double click is a press only for the control that
-// took the first: what the first click brought up over it or uncovered
-// under it takes none of it, nor does any control after a first press that
-// none took. To the others it is only the pointer come there.
-TEST_F(DispatchTest, ADoubleClickIsASecondPressOnlyForTheControlThatTookTheFirst) {
+// The second press of a double click is a press for whatever control lies
+// under its point, as a first press would be, unless what lies there changed
+// since the first press: then it is a press only for the control that took
+// the first, so that what the first click brought up over it or uncovered
+// under it takes none of it. To the others it is only the pointer come there.
+// (The rows "after a first press on nothing" and "on another control than
+// the first" lost the second click before: a quick second click on what
+// stood there all along is a click.)
+TEST_F(DispatchTest, ADoubleClickIsASecondPressOnlyForTheFirstsTakerWhereWhatLiesUnderItChanged) {
+  // How B stands at each press: shown, where, and its alpha.
+  struct BAt {
+    bool shown;
+    Rect rect;
+    uint8_t alpha;
+  };
   struct Case {
     const char* what;
     Point first, second;
-    bool bShownFirst, bShownSecond;
+    BAt bFirst, bSecond;
     int result;  // of the release after the second press
     char hovered;
   };
+  const BAt home{true, Rect(50, 50, 150, 150), 255}, hidden{false, home.rect, 255}, faded{true, home.rect, 0},
+      overA{true, Rect(0, 0, 40, 40), 255};
   const Case cases[] = {
-      {"on the control that took the first press", {25, 25}, {25, 25}, true, true, 1, 'A'},
-      {"the control the first click brought up over it", {75, 75}, {75, 75}, false, true, 0, 'B'},
-      {"the control the first click uncovered", {75, 75}, {75, 75}, true, false, 0, 'A'},
-      {"after a first press on nothing", {300, 300}, {25, 25}, true, true, 0, 'A'},
-      {"on another control than the first", {25, 25}, {125, 125}, true, true, 0, 'B'},
+      {"on the control that took the first press", {25, 25}, {25, 25}, home, home, 1, 'A'},
+      {"the control the first click brought up over it", {75, 75}, {75, 75}, hidden, home, 0, 'B'},
+      {"the control the first click uncovered", {75, 75}, {75, 75}, home, hidden, 0, 'A'},
+      {"after a first press on nothing", {300, 300}, {25, 25}, home, home, 1, 'A'},
+      {"on another control than the first", {25, 25}, {125, 125}, home, home, 2, 'B'},
+      {"beside the first, on what stood there", {140, 140}, {40, 40}, home, home, 1, 'A'},
+      {"on a control moved there since", {300, 300}, {25, 25}, home, overA, 0, 'B'},
+      {"on what the first press took, moved there since", {140, 140}, {25, 25}, home, overA, 2, 'B'},
+      {"on a control faded in there since", {300, 300}, {125, 125}, faded, home, 0, 'B'},
+      {"on what a control that faded out since uncovered", {125, 125}, {75, 75}, home, faded, 0, 'A'},
+  };
+  const auto place = [this](const BAt& at) {
+    b->visible = at.shown;
+    b->rect = at.rect;
+    b->SetAlpha(at.alpha);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    b->visible = c.bShownFirst;
+    place(c.bFirst);
     Send(InputLButtonDown, c.first.x, c.first.y);
     Send(InputLButtonUp, c.first.x, c.first.y);
-    b->visible = c.bShownSecond;
+    place(c.bSecond);
     a->events.clear();
     b->events.clear();
     Send(InputLButtonDblClk, c.second.x, c.second.y);
