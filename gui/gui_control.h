@@ -97,6 +97,8 @@ class GUIControl {
   bool TakesPointer() const { return visible && enabled && !FadedOut(); }
 
   int id = 0;  // what the list reports to the screen; 0 for most code-made controls
+  // This control and no other, ever: one made later at its address is another.
+  const uint32_t serial = ++serials;
   GUIControlType type = GUIControlType::Base;
   bool passive = false;  // never focused; not an interactive hover
   bool visible = true;   // drawn, and hit-tested together with enabled and the alpha
@@ -126,6 +128,9 @@ class GUIControl {
   // own): a list's update pass looks for the controls with work again once
   // it moved.
   static inline uint32_t workGiven = 0;
+
+ private:
+  static inline uint32_t serials = 0;  // controls made so far
 
  protected:
   // The texture of one picture loaded; nothing for null.

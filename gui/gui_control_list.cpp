@@ -152,8 +152,21 @@ int GUIControlList::HandleInput(int event, int arg) {
   if (App::instance) cursor = Point{App::instance->mouseX, App::instance->mouseY};
   Walk walk(*this);
   if (event == InputChar) return OfferCharacter(arg);
+  if (event == InputLButtonDown) pressScene_.Note(controls);
   if (captured) return HandleCaptured(event, arg);
   return HandleUncaptured(event, arg);
+}
+
+bool GUIControlList::ChangedAt(Point p) const { return pressScene_.ChangedAt(p, TopAt(p)); }
+
+GUIControl* GUIControlList::TopAt(Point p) const {
+  for (size_t i = controls.size(); i-- > 0;) {
+    GUIControl* c = controls[i];
+    // The rect first: it rules out nearly every control at the cost of four
+    // compares, where the alpha check is a call.
+    if (RectContains(c->rect, p) && c->TakesPointer()) return c;
+  }
+  return nullptr;
 }
 
 // Hidden controls too: a hidden dialog or input line still takes typing.
@@ -218,24 +231,22 @@ int GUIControlList::HandleUncaptured(int event, int arg) {
 
 int GUIControlList::EventFor(const GUIControl& c, int event) const {
   if (event != InputLButtonDblClk) return event;
-  if (&c != pressed_ || !pressTaker_.TookLastPress()) return InputMouseMove;
-  return c.wantsDoubleClicks ? event : InputLButtonDown;
+  const bool tookFirst = &c == pressed_ && pressTaker_.TookLastPress();
+  const bool changed = !tookFirst && (SceneChangedSincePair() || pressScene_.ChangedAt(cursor, &c));
+  switch (PressFor(event, tookFirst, changed)) {
+    case PressKind::Second: return c.wantsDoubleClicks ? event : InputLButtonDown;
+    case PressKind::First: return InputLButtonDown;
+    case PressKind::None: break;
+  }
+  return InputMouseMove;
 }
 
 void GUIControlList::TookPress(GUIControl* c) {
   pressed_ = c;
-  pressTaker_.Take(InputLButtonDown);
+  pressTaker_.Take(InputLButtonDown, false);
 }
 
-GUIControl* GUIControlList::ControlUnderCursor() const {
-  for (size_t i = controls.size(); i-- > 0;) {
-    GUIControl* c = controls[i];
-    // The rect first: it rules out nearly every control at the cost of four
-    // compares, where the alpha check is a call.
-    if (RectContains(c->rect, cursor) && c->TakesPointer()) return c;
-  }
-  return nullptr;
-}
+GUIControl* GUIControlList::ControlUnderCursor() const { return TopAt(cursor); }
 
 void GUIControlList::LoadLayout(const std::string& path, bool clearFirst) {
   if (clearFirst) DeleteAll();

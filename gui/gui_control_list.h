@@ -65,6 +65,10 @@ class GUIControlList {
   // One input event; the id of the control that acted, or 0. The pointer
   // position is the one App read for this event (or at the start of the tick).
   int HandleInput(int event, int arg);
+  // Whether the control that takes the pointer at p is another than took it
+  // there as the pair's first press came (gui/press_lock.h); false when the
+  // list did not hear that press.
+  bool ChangedAt(Point p) const;
   // Appends the controls of a layout file on top, in file order (after
   // deleting every control when clearFirst). A file that cannot be read
   // gives no controls and one line on stderr.
@@ -101,14 +105,17 @@ class GUIControlList {
   int OfferCharacter(int arg);
   int HandleCaptured(int event, int arg);
   int HandleUncaptured(int event, int arg);
-  // A double click is a second press only for the control that took the
-  // first (as itself to one that asks for double clicks); to any other
-  // control it is a move of the pointer.
+  // The second press of a double click as the control under the pointer
+  // gets it (PressFor): a press, or a double click to one that asks for
+  // them and took the first press; a move of the pointer when it is no
+  // press for it.
   int EventFor(const GUIControl& c, int event) const;
   // c took a press (or the second press of a double click).
   void TookPress(GUIControl* c);
   // The topmost control that takes the pointer whose rect holds the cursor.
   GUIControl* ControlUnderCursor() const;
+  // The same at p.
+  GUIControl* TopAt(Point p) const;
 
   int walking = 0;
   // The update pass's controls, by position, bottom first: those that had
@@ -119,4 +126,5 @@ class GUIControlList {
   uint32_t busyWorkGiven = 0;  // GUIControl::workGiven when they were gathered
   GUIControl* pressed_ = nullptr;  // took the last press this list had
   PressTaker pressTaker_;
+  PressScene pressScene_;  // what stood where as the pair's first press came
 };

@@ -76,7 +76,10 @@ void GUIDialog::Draw() { controls.DrawAll(); }
 
 bool GUIDialog::HandleEvent(int event, int arg) {
   if (!visible) return false;
-  if (IsPress(event) && !TakesPresses()) return true;
+  if (IsPress(event) && !TakesPresses()) {
+    EatPress();
+    return true;
+  }
   int acted = controls.HandleInput(event, arg);
   if (acted == kCloseButtonId) acted = escapeResult;
   if (result == 0) result = acted;

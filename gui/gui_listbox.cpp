@@ -34,14 +34,27 @@ bool GUIListbox::HandleEvent(int event, int) {
   return false;
 }
 
+// A bar only behind a row that is there: an emptied list shows none.
+bool GUIListbox::ShowsBar() const {
+  return selectionSprite && selectionSprite->texture && selected >= 0 && static_cast<size_t>(selected) < items.size();
+}
+
+bool GUIListbox::FadedOut() const {
+  if (!GUITilePic::FadedOut() || ShowsBar()) return false;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const uint32_t colour = static_cast<int>(i) == selected ? activeColor : inactiveColor;
+    if (!items[i].empty() && AlphaOf(colour) != 0) return false;
+  }
+  return true;
+}
+
 void GUIListbox::Draw() {
   GUITilePic::Draw();
   const float rowHeight = GetRowHeight();
   const float left = rect.x0 + static_cast<float>(inset), right = rect.x1 - static_cast<float>(inset);
   const float top = rect.y1 - static_cast<float>(inset);
   Renderer* r = Renderer::instance;
-  // A bar only behind a row that is there: an emptied list shows none.
-  if (selectionSprite && selectionSprite->texture && selected >= 0 && static_cast<size_t>(selected) < items.size()) {
+  if (ShowsBar()) {
     const float cx = (left + right) / 2, half = selectionSprite->width / 2;
     const float row = static_cast<float>(selected);
     r->SetTexture(selectionSprite->texture);

@@ -21,6 +21,9 @@ class GUIListbox : public GUITilePic {
   bool HandleEvent(int event, int arg) override;
   // The frame, the bar behind the selected row, then the rows centred.
   void Draw() override;
+  // The bar and the rows have colours of their own: faded out only when the
+  // frame is and neither shows.
+  bool FadedOut() const override;
   // The frame's and the selection bar's.
   void LoadPictures() override;
   float GetRowHeight() const;
@@ -31,4 +34,7 @@ class GUIListbox : public GUITilePic {
   int selected = 0;  // negative: none
   int inset = 0;     // of the rows from the left, right and top edges
   std::vector<WString> items;
+
+ private:
+  bool ShowsBar() const;
 };

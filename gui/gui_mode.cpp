@@ -70,6 +70,16 @@ void GUIMode::ShowInfo(const WString& text) {
   info->SetText(text);
 }
 
+PressKind GUIMode::TakeOwnPress(int event) {
+  if (!IsPress(event)) return PressKind::None;
+  return ownPress_.Take(event, event == InputLButtonDblClk && ChangedUnderPointer());
+}
+
+bool GUIMode::ChangedUnderPointer() const {
+  const App* app = App::instance;
+  return SceneChangedSincePair() || (app && controls.ChangedAt(Point{app->mouseX, app->mouseY}));
+}
+
 App& TheApp() { return *App::instance; }
 
 void PlayClick() { PlaySoundIfAny("button_click"); }

@@ -40,10 +40,17 @@ class GUIMode : public Mode {
   // still there when the list deletes its controls.
   GUIText* info = nullptr;
   GUIControlList controls;
-  // The presses the screen takes itself, where no control takes them (a
-  // drag, the world, a click that leaves): the second press of a double
-  // click is one for the screen only when it took the first.
-  PressTaker ownPress;
+  // What a press event is to the screen's own presses, where no control
+  // takes them (a drag, the world, a click that leaves), which then takes
+  // it: the rule of double clicks of gui/press_lock.h.
+  PressKind TakeOwnPress(int event);
+  // Since the pair's first press, what lies under the pointer changed: a
+  // dialog or a screen, or the control that takes the pointer there in a
+  // list of the screen.
+  virtual bool ChangedUnderPointer() const;
+
+ private:
+  PressTaker ownPress_;
 };
 
 // What every screen, the in-game one and the menus alike, uses of its

@@ -20,6 +20,8 @@ class GUISlider : public GUIControl {
   void ResetInput() override { dragging = false; }
   // Always opaque white: the control's colour plays no part.
   void Draw() override;
+  // Nor in what takes the pointer: a slider at alpha 0 shows all the same.
+  bool FadedOut() const override { return false; }
 
   bool dragging = false;
   bool vertical = false;  // the pointer's y sets the value

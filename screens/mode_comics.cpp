@@ -215,7 +215,7 @@ int ModeComics::OnInput(int event, int param) {
       break;
     case InputLButtonDown:
     case InputLButtonDblClk:
-      if (!ownPress.Take(event)) break;
+      if (TakeOwnPress(event) == PressKind::None) break;
       dragging = false;
       pressed = true;
       pressX = TheApp().mouseX;

@@ -86,7 +86,7 @@ int ModeCredits::OnInput(int event, int param) {
     return id;
   }
   const bool leaveKey = event == InputKeyDown && (param == KeyEscape || param == KeyBack);
-  if (leaveKey || ownPress.Take(event)) App::instance->StartFade(FadeOut);
+  if (leaveKey || TakeOwnPress(event) != PressKind::None) App::instance->StartFade(FadeOut);
   return 0;
 }
 

@@ -265,7 +265,7 @@ int ModeMap::OnInput(int event, int param) {
       break;
     case InputLButtonDown:
     case InputLButtonDblClk:
-      if (!boxOpen && ownPress.Take(event)) OnPress();
+      if (!boxOpen && TakeOwnPress(event) != PressKind::None) OnPress();
       break;
     case InputMouseMove:
       OnDrag();

@@ -385,7 +385,7 @@ int ModeMarket::OnInput(int event, int param) {
       break;
     case InputLButtonDown:
     case InputLButtonDblClk:
-      if (ownPress.Take(event)) PressStrip();
+      if (TakeOwnPress(event) != PressKind::None) PressStrip();
       break;
     case InputMouseMove: DragStrip(); break;
     case InputLButtonUp: LetGo(); break;

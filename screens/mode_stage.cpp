@@ -477,7 +477,7 @@ int ModeStage::OnInput(int event, int param) {
       break;
     case InputLButtonDown:
     case InputLButtonDblClk:
-      if (ownPress.Take(event)) OnPress();
+      if (TakeOwnPress(event) != PressKind::None) OnPress();
       break;
     case InputMouseMove:
       OnDrag();

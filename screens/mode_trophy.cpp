@@ -142,7 +142,7 @@ int ModeTrophy::OnInput(int event, int param) {
     case InputLButtonDblClk:
       // A press on a button waits for its release: moving off and back
       // before letting go must not scroll the column under it.
-      if (controls.captured || !ownPress.Take(event)) break;
+      if (controls.captured || TakeOwnPress(event) == PressKind::None) break;
       dragging = true;
       fling = 0;
       lastY = TheApp().mouseY;

@@ -137,6 +137,7 @@ void App::SwitchToPending() {
   if (current) current->Leave();
   current = pending;
   pending = nullptr;
+  sceneChanges += 1;
   current->Enter();  // may itself set a pending screen or start a fade
 }
 
@@ -272,6 +273,7 @@ void App::SetMode(Mode* mode, bool withLoadingSign) {
     return;
   }
   current = mode;
+  sceneChanges += 1;
   current->Enter();
   showLoadingSign = withLoadingSign;
 }
@@ -332,8 +334,22 @@ void App::ToggleFullScreen() {
   if (Renderer::instance) Renderer::instance->SetFullscreen((flags & SettingFullScreen) != 0);
 }
 
+int App::NotePress(int event, bool handed) {
+  if (event != InputLButtonDown && event != InputLButtonDblClk) return event;
+  if (event == InputLButtonDblClk && !pairBegun) event = InputLButtonDown;
+  if (!handed) {
+    pairBegun = false;
+  } else if (event == InputLButtonDown) {
+    presses += 1;
+    pairBegun = true;
+    pairSceneChanges = sceneChanges;
+  }
+  return event;
+}
+
 void App::OnInput(int event, int param) {
-  if (event == InputLButtonDown) presses += 1;
+  const bool handed = current && fadeKind == FadeNone && !pending;
+  event = NotePress(event, handed);
   if (event == InputKeyDown && param == KeyEnter && IsKeyDown(KeyAlt)) ToggleFullScreen();
   if (event == InputChar) {
     AddTyped(param);

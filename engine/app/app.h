@@ -48,6 +48,10 @@ class App {
   // Global keys and typed words, then the current screen (unless a fade runs
   // or a switch is pending).
   void OnInput(int event, int param);
+  // A left press as it comes to be handed to the screen (handed) or dropped:
+  // counted, and the event the screen gets, which for the second press of a
+  // double click whose first began no pair is a first press.
+  int NotePress(int event, bool handed);
   // One window message: input, activation, close.
   void OnWindowEvent(const WindowEvent& event);
   // The last typed characters spell word (its first 8 characters; "" is true).
@@ -68,9 +72,16 @@ class App {
   std::atomic<bool> quit{false};
   bool deactivating = false;  // only during SetActive(false); the game pauses on it
   // Left presses handed to the screens (the second press of a double click
-  // is none of them) and the times the window was activated again: what
-  // takes presses tells by them whose a press is (gui/press_lock.h).
+  // is none of them); whether the last one began a pair that a double
+  // click's second press ends (a press dropped, or eaten by a press lock,
+  // begins none); the times what lies under the pointer changed everywhere
+  // (a screen entered, a dialog or a bubble shown), and their count as the
+  // pair began; and the times the window was activated again: what takes
+  // presses tells by them whose a press is (gui/press_lock.h).
   uint32_t presses = 0;
+  bool pairBegun = false;
+  uint32_t sceneChanges = 0;
+  uint32_t pairSceneChanges = 0;
   uint32_t activations = 0;
   Mode* current = nullptr;
   Mode* pending = nullptr;

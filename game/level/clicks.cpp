@@ -37,7 +37,9 @@ WString GameLogic::MissingResources(const int32_t (&cost)[4], LevelObject*& sour
 }
 
 void GameLogic::OnObjectClick(LevelObject* object) {
-  if (EndTimer >= 0 && !(object && object->Class == ClassCollectible)) return;
+  // In the end phase a collectible counts only while the result waits for
+  // it; once the result is computed a press only shortens the end.
+  if (EndTimer >= 0 && (ResultComputed || !(object && object->Class == ClassCollectible))) return;
   SelectedSite = nullptr;
   HoveredObject = nullptr;
   if (IsMiniGameMode(LevelInstance.GameMode)) {

@@ -281,6 +281,8 @@ int ModeGame::OnInput(int event, int param) {
       OnCommand(id);
       return id;
     }
+  } else if (IsMessageDimVisible()) {
+    EatPress();
   }
   if (event != InputKeyDown) {
     const bool blocked = controls.HasInteractiveHover() || HudControls.HasInteractiveHover() ||
@@ -302,13 +304,8 @@ int ModeGame::OnInput(int event, int param) {
       }
       break;
     case InputLButtonDown:
-      if (!worldRunning || !ownPress.Take(event)) break;
-      DismissStartOverlay();
-      logic.OnMouseDown();
-      break;
     case InputLButtonDblClk:
-      if (!worldRunning || !ownPress.Take(event)) break;
-      logic.OnSecondPress();
+      if (worldRunning) PressTheWorld(TakeOwnPress(event));
       break;
     case InputLButtonUp:
       logic.OnMouseUp();
@@ -317,6 +314,24 @@ int ModeGame::OnInput(int event, int param) {
       break;
   }
   return 0;
+}
+
+// A first press dismisses the start line and clicks what lies under it; the
+// second of a double click whose first the world took acts only on another
+// object than the first.
+void ModeGame::PressTheWorld(PressKind press) {
+  GameLogic& logic = GameLogicInstance;
+  if (press == PressKind::First) {
+    DismissStartOverlay();
+    logic.OnMouseDown();
+  } else if (press == PressKind::Second) {
+    logic.OnSecondPress();
+  }
+}
+
+bool ModeGame::ChangedUnderPointer() const {
+  const App* app = App::instance;
+  return GUIMode::ChangedUnderPointer() || (app && HudControls.ChangedAt(Point{app->mouseX, app->mouseY}));
 }
 
 // Escape and the back key reach here only with no dialog open (the open one

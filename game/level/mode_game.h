@@ -96,6 +96,8 @@ class ModeGame : public GUIMode, public GameHud {
   void Update() override;
   void Draw() override;
   int OnInput(int event, int param) override;
+  // The screen's lists and its character dialog's list.
+  bool ChangedUnderPointer() const override;
   void OnCommand(int id) override;
   void OnFadeDone(FadeKind kind) override;
   bool OnAppActivate(bool previous) override;
@@ -262,6 +264,8 @@ class ModeGame : public GUIMode, public GameHud {
   void AdvanceLevelTimers(float dtMs);
   void AdvanceWorldControls(float dtMs);
   bool AnyDialogVisible() const;
+  // A press that reached the world, as the world takes it.
+  void PressTheWorld(PressKind press);
   // Escape, the menu key and the back key with no dialog open: the menu.
   void OnMenuKey(int key);
   void OnContinue();

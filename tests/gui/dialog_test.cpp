@@ -202,6 +202,57 @@ TEST_F(DialogTest, ADialogTakesNoPressForHalfASecondAfterItOpens) {
   EXPECT_EQ(dlg->result, 1);
 }
 
+// A quick second click on a dialog's button is a click on it when the first
+// went beside it, on the dialog's frame, or was made too soon for the
+// dialog to take it; it is none when the first click opened the dialog, or
+// closed it and uncovered a button of the screen there.
+TEST_F(DialogTest, ADoubleClickOnADialogsButtonIsAClickUnlessTheFirstOpenedOrClosedTheDialog) {
+  Layout("two.ini", "[button]\nID=1\nBND=lb\nX=10\nY=10\nW=40\nH=40\n");
+  auto* under = new GUIButton(6, -90, -90, 40, 40, nullptr);  // under the dialog's button 1
+  screen.Add(under);
+  auto* dlg = new GUIDialog(0, -100, -100, 200, 200, "two.ini");
+  screen.Add(dlg);
+  const auto doubleClick = [&](Point first, Point second) {
+    h.Send(screen, InputLButtonDown, first.x, first.y);
+    h.Send(screen, InputLButtonUp, first.x, first.y);
+    h.Send(screen, InputLButtonDblClk, second.x, second.y);
+    return h.Send(screen, InputLButtonUp, second.x, second.y);
+  };
+  const Point button{-70, -70}, frame{0, 0};
+
+  ShowOnTop(screen, dlg);
+  screen.UpdateAll(PressLock::kMs);
+  doubleClick(frame, button);
+  EXPECT_EQ(dlg->result, 1) << "the first press on its frame";
+
+  ShowOnTop(screen, dlg);
+  screen.UpdateAll(400);
+  h.Send(screen, InputLButtonDown, button.x, button.y);  // too soon: it goes nowhere
+  h.Send(screen, InputLButtonUp, button.x, button.y);
+  screen.UpdateAll(210);
+  h.Send(screen, InputLButtonDblClk, button.x, button.y);
+  h.Send(screen, InputLButtonUp, button.x, button.y);
+  EXPECT_EQ(dlg->result, 1) << "the first press made too soon, the second 610 ms after it opened";
+
+  dlg->Show(false);
+  h.Send(screen, InputLButtonDown, button.x, button.y);
+  ASSERT_EQ(h.Send(screen, InputLButtonUp, button.x, button.y), 6);
+  ShowOnTop(screen, dlg);  // the screen's button opens it
+  screen.UpdateAll(PressLock::kMs);
+  h.Send(screen, InputLButtonDblClk, button.x, button.y);
+  h.Send(screen, InputLButtonUp, button.x, button.y);
+  EXPECT_EQ(dlg->result, 0) << "the dialog the first click opened";
+
+  dlg->Show(true);
+  screen.UpdateAll(PressLock::kMs);
+  h.Send(screen, InputLButtonDown, button.x, button.y);
+  h.Send(screen, InputLButtonUp, button.x, button.y);
+  ASSERT_EQ(dlg->result, 1);
+  dlg->Show(false);  // its answer closes it
+  h.Send(screen, InputLButtonDblClk, button.x, button.y);
+  EXPECT_EQ(h.Send(screen, InputLButtonUp, button.x, button.y), 0) << "the button the closing dialog uncovered";
+}
+
 // A dialog's own colour is drawn nowhere (its look is its controls): a
 // screen that fades every control of its list leaves its dialogs working.
 TEST_F(DialogTest, ADialogWhoseOwnAlphaIsZeroStillTakesThePointer) {

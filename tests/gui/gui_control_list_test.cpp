@@ -3,17 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/app/input.h"
+#include "engine/render/effect_manager.h"
 #include "gui/changers.h"
+#include "gui/gui_button.h"
+#include "gui/gui_dialog.h"
 #include "gui/gui_hint.h"
 #include "gui/gui_input_line.h"
+#include "gui/gui_particles.h"
 #include "gui/gui_pic.h"
 #include "gui/gui_progress_bar.h"
+#include "gui/gui_round_progress.h"
 #include "probe_control.h"
+#include "support/changer_giver.h"
 #include "support/harness.h"
 
 namespace {
@@ -144,31 +152,53 @@ TEST_F(DispatchTest, AControlFadedToNothingTakesNoPointer) {
   EXPECT_EQ(Send(InputLButtonUp, 75, 75), 2);
 }
 
-// The second press of a double click is a press only for the control that
-// took the first: what the first click brought up over it or uncovered
-// under it takes none of it, nor does any control after a first press that
-// none took. To the others it is only the pointer come there.
-TEST_F(DispatchTest, ADoubleClickIsASecondPressOnlyForTheControlThatTookTheFirst) {
+// The second press of a double click is a press for whatever control lies
+// under its point, as a first press would be, unless what lies there changed
+// since the first press: then it is a press only for the control that took
+// the first, so that what the first click brought up over it or uncovered
+// under it takes none of it. To the others it is only the pointer come there.
+// (The rows "after a first press on nothing" and "on another control than
+// the first" lost the second click before: a quick second click on what
+// stood there all along is a click.)
+TEST_F(DispatchTest, ADoubleClickIsASecondPressOnlyForTheFirstsTakerWhereWhatLiesUnderItChanged) {
+  // How B stands at each press: shown, where, and its alpha.
+  struct BAt {
+    bool shown;
+    Rect rect;
+    uint8_t alpha;
+  };
   struct Case {
     const char* what;
     Point first, second;
-    bool bShownFirst, bShownSecond;
+    BAt bFirst, bSecond;
     int result;  // of the release after the second press
     char hovered;
   };
+  const BAt home{true, Rect(50, 50, 150, 150), 255}, hidden{false, home.rect, 255}, faded{true, home.rect, 0},
+      overA{true, Rect(0, 0, 40, 40), 255};
   const Case cases[] = {
-      {"on the control that took the first press", {25, 25}, {25, 25}, true, true, 1, 'A'},
-      {"the control the first click brought up over it", {75, 75}, {75, 75}, false, true, 0, 'B'},
-      {"the control the first click uncovered", {75, 75}, {75, 75}, true, false, 0, 'A'},
-      {"after a first press on nothing", {300, 300}, {25, 25}, true, true, 0, 'A'},
-      {"on another control than the first", {25, 25}, {125, 125}, true, true, 0, 'B'},
+      {"on the control that took the first press", {25, 25}, {25, 25}, home, home, 1, 'A'},
+      {"the control the first click brought up over it", {75, 75}, {75, 75}, hidden, home, 0, 'B'},
+      {"the control the first click uncovered", {75, 75}, {75, 75}, home, hidden, 0, 'A'},
+      {"after a first press on nothing", {300, 300}, {25, 25}, home, home, 1, 'A'},
+      {"on another control than the first", {25, 25}, {125, 125}, home, home, 2, 'B'},
+      {"beside the first, on what stood there", {140, 140}, {40, 40}, home, home, 1, 'A'},
+      {"on a control moved there since", {300, 300}, {25, 25}, home, overA, 0, 'B'},
+      {"on what the first press took, moved there since", {140, 140}, {25, 25}, home, overA, 2, 'B'},
+      {"on a control faded in there since", {300, 300}, {125, 125}, faded, home, 0, 'B'},
+      {"on what a control that faded out since uncovered", {125, 125}, {75, 75}, home, faded, 0, 'A'},
+  };
+  const auto place = [this](const BAt& at) {
+    b->visible = at.shown;
+    b->rect = at.rect;
+    b->SetAlpha(at.alpha);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    b->visible = c.bShownFirst;
+    place(c.bFirst);
     Send(InputLButtonDown, c.first.x, c.first.y);
     Send(InputLButtonUp, c.first.x, c.first.y);
-    b->visible = c.bShownSecond;
+    place(c.bSecond);
     a->events.clear();
     b->events.clear();
     Send(InputLButtonDblClk, c.second.x, c.second.y);
@@ -349,25 +379,6 @@ TEST_F(DispatchTest, UpdateAllRunsEveryControlWithWorkToDo) {
   EXPECT_TRUE(bar->finished);
 }
 
-namespace {
-
-// A control that gives a fade to another in its first update.
-class Giver : public GUIControl {
- public:
-  explicit Giver(GUIControl* t) : target(t) {}
-  void Update(float dtMs) override {
-    GUIControl::Update(dtMs);
-    if (!target) return;
-    auto* fade = new AlphaChanger(ChangerTiming::ByDuration, 0.2f);
-    fade->from = 1, fade->to = 0;
-    target->AddChanger(fade);
-    target = nullptr;
-  }
-  GUIControl* target;
-};
-
-}  // namespace
-
 // Work given during the pass to a control above is run in that same pass;
 // a finished changer is reported for one frame (hasChangers) and then no
 // more.
@@ -375,7 +386,7 @@ TEST_F(DispatchTest, WorkGivenDuringTheUpdateIsRunInIt) {
   auto* still = new GUIPic(3, 0, 0, 10, 10, nullptr);
   auto* pic = new GUIPic(4, 0, 0, 10, 10, nullptr);
   list.Add(new GUIPic(2, 0, 0, 10, 10, nullptr));
-  list.Add(new Giver(pic));
+  list.Add(new ChangerGiver(pic, ChangerGiver::Gives::Fade));
   list.Add(still);
   list.Add(pic);
   list.UpdateAll(50);
@@ -390,6 +401,64 @@ TEST_F(DispatchTest, WorkGivenDuringTheUpdateIsRunInIt) {
   EXPECT_FALSE(pic->hasChangers);
   list.UpdateAll(16);
   EXPECT_FALSE(pic->hasChangers);
+}
+
+// Every class whose update has work of its own is in the pass each frame
+// with no changer to run: a button's glow, a hint's fade, both timers, an
+// input line's caret, particles and a dialog's own list (the win dialog's
+// count-up has its own row with the in-game dialogs). Each stands directly
+// above a control that gives it a changer in the pass, which it runs in
+// that same pass.
+TEST_F(DispatchTest, TheUpdatePassRunsEveryClassWithAnUpdateOfItsOwn) {
+  h.AddEffect("spark", "[effect]\nversion = 1\n[emitter]\nname = e\n");
+  h.Mount();
+  Sprite* frame = h.MakeSprite("list_frame", 30, 30);
+  auto* button = new GUIButton(11, 0, 0, 40, 20, nullptr);
+  button->SetHover(true);
+  auto* hint = new GUIHint(12, 0, 0, 100, 40, 0, 10, 0xFF112233, frame);
+  auto* bar = new GUIProgressBar(13, 0, 0, 100, 10, nullptr, false, false);
+  bar->Start(10000, 0, 1);
+  auto* round = new GUIRoundProgress(14, 0, 0, 40, 40, nullptr, false);
+  round->Start(10000, 1);
+  auto* line = new GUIInputLine(15, 0, 0, 100, 20, 0, frame, 8);
+  auto* particles = new GUIParticles(16, 100, 100, "spark");
+  ASSERT_NE(particles->effect, nullptr);
+  auto* dialog = new GUIDialog(17, 0, 0, 10, 10, nullptr);
+  auto* inner = new GUIButton(18, 0, 0, 40, 20, nullptr);
+  inner->SetHover(true);
+  dialog->controls.Add(inner);
+  struct Row {
+    const char* what;
+    GUIControl* control;
+    std::function<float()> progress;  // what its own update moves on
+  };
+  const Row rows[] = {
+      {"a button's glow", button, [button] { return button->glow; }},
+      {"a hint's fade", hint, [hint] { return -hint->fadeTimer; }},
+      {"a progress bar", bar, [bar] { return bar->current; }},
+      {"a round timer", round, [round] { return round->current; }},
+      {"an input line's caret", line, [line] { return -line->caretTimer; }},
+      {"particles", particles, [particles] { return particles->effect->time; }},
+      {"a dialog's own list", dialog, [inner] { return inner->glow; }},
+  };
+  list.DeleteAll();
+  for (const Row& row : rows) {
+    list.Add(new ChangerGiver(row.control, ChangerGiver::Gives::Growth));
+    list.Add(row.control);
+  }
+  hint->ShowAt(0, 0, 100, 40, u"AB", 3000, 0);
+  list.UpdateAll(50);
+  for (const Row& row : rows) EXPECT_FLOAT_EQ(row.control->scale, 1.25f) << row.what << ": given work in the pass";
+  list.UpdateAll(200);  // the growths end
+  for (int frame = 0; frame < 3; ++frame) {
+    std::vector<float> before;
+    for (const Row& row : rows) before.push_back(row.progress());
+    list.UpdateAll(16);
+    for (size_t i = 0; i < std::size(rows); ++i) {
+      EXPECT_TRUE(rows[i].control->changers.empty()) << rows[i].what;
+      EXPECT_GT(rows[i].progress(), before[i]) << rows[i].what << ": its own update ran in frame " << frame;
+    }
+  }
 }
 
 // The pass follows the list through additions, removals and reordering.

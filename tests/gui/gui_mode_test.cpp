@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/app/app.h"
 #include "engine/app/input.h"
 #include "probe_control.h"
@@ -77,4 +79,24 @@ TEST_F(GUIModeTest, AFailedLoadEndsTheProgramWithoutTouchingTheControls) {
   screen.Enter();
   EXPECT_TRUE(App::instance->quit);
   EXPECT_EQ(button->resets, 0);
+}
+
+// A screen entered between the two presses of a double click (its fade run
+// out at once) takes none of the second: its controls did not hear the
+// first, which went to what stood there before. The next press is its own.
+TEST_F(GUIModeTest, AScreenEnteredSinceTheFirstPressTakesNoneOfTheSecond) {
+  ProbeControl* button = Add(4, Rect(0, 0, 10, 10));
+  App& app = *App::instance;
+  h.SetPointer(5, 5);
+  app.NotePress(InputLButtonDown, true);  // on the screen before
+  app.SetMode(&screen);
+  app.fadeKind = FadeNone;
+  app.OnInput(InputLButtonDblClk, 0);
+  EXPECT_EQ(screen.controls.captured, nullptr);
+  EXPECT_FALSE(button->pressed);
+  app.OnInput(InputLButtonUp, 0);
+  app.OnInput(InputLButtonDown, 0);
+  EXPECT_EQ(screen.controls.captured, button);
+  app.current = nullptr;
+  app.modes.erase(std::remove(app.modes.begin(), app.modes.end(), &screen), app.modes.end());
 }

@@ -121,39 +121,40 @@ class DialogRulesTable : public TourRulesTest {
     Note(stop.name, "Escape goes to the topmost dialog", ok, outcome);
   }
 
-  // The stop's way there run again from where the App stands (the click or
-  // key that opens the dialog, or the level's start that shows a character
-  // dialog), and a quick click on its cancel or continue button the moment
-  // it has opened.
+  // The stop's way there run again (the click or key that opens the dialog,
+  // or the level's start that shows a character dialog), and a quick click
+  // on its cancel or continue button on the first frame that shows it, by
+  // the driver's own clock, whatever the way there waits for after that.
   void NoPressAsItOpens(const TourStop& stop) {
     const char* rule = "no press as it opens";
-    if (!stop.reach(*tour)) return;
-    driver->WaitForInput();
+    OpeningWatch watch(*tour, stop);
     const bool bubble = stop.kind == StopKind::CharacterDialog;
-    GUIDialog* top = bubble ? nullptr : driver->TopDialog();
-    if (bubble ? !Game().IsMessageDimVisible() : top != stop.dialog()) {
-      Note(stop.name, rule, false, "the way there did not open it");
+    uint32_t clickedAt = 0;
+    std::string missing;
+    watch.At(0, [&] {
+      GUIDialog* top = bubble ? nullptr : driver->TopDialog();
+      const GUIControl* button = bubble ? Game().dialogButton : CancelButton(*top);
+      if (!button) {
+        missing = "no button to click";
+        return;
+      }
+      clickedAt = watch.SinceShown();
+      QuickClick(*driver, *button);
+    });
+    if (!watch.Reach()) {
+      Note(stop.name, rule, false, "the way there did not open it anew");
       return;
     }
-    const PressLock& lock = bubble ? Game().bubbleLock : top->pressLock;
-    if (lock.ShownMs() >= PressLock::kMs) {
-      Note(stop.name, rule, true,
-           "n/a: the way there waits " + std::to_string(int(lock.ShownMs())) + " ms after it opens");
-      return;
-    }
-    const GUIControl* button = bubble ? Game().dialogButton : CancelButton(*top);
-    if (!button) {
-      Note(stop.name, rule, false, "no button to click");
-      return;
-    }
-    const int text = Game().message.text;
-    QuickClick(*driver, *button);
     driver->Tick();
-    const bool ok = bubble ? Game().IsMessageDimVisible() && Game().message.text == text
-                           : stop.dialog() == top && Shows(top) && top->result == 0;
+    if (!missing.empty()) {
+      Note(stop.name, rule, false, missing);
+      return;
+    }
+    const bool early = clickedAt < PressLock::kMs;
+    const bool ok = early && watch.Shows();
     Note(stop.name, rule, ok,
-         std::string(ok ? "the click went nowhere" : "the click acted") + " (" + std::to_string(int(lock.ShownMs())) +
-             " ms after it opened)");
+         std::string(watch.Shows() ? "the click went nowhere" : "the click acted") + " (" + std::to_string(clickedAt) +
+             " ms after it showed)");
   }
 
   // A control of the stop held down as a dialog opens of itself or by a
@@ -161,6 +162,7 @@ class DialogRulesTable : public TourRulesTest {
   void HeldAsItOpens(const TourStop& stop, const std::string& how, const std::function<void()>& open) {
     if (!tour->Reach(stop)) return;
     const size_t count = PressableControls(*driver).size();
+    held_ += count;
     for (size_t n = 0; n < count; ++n) {
       if (!tour->Reach(stop)) return;
       const std::vector<const GUIControl*> pressable = PressableControls(*driver);
@@ -187,17 +189,29 @@ class DialogRulesTable : public TourRulesTest {
       Note(stop.name, rule, ok, ok ? "let go, it did nothing" : "let go, it acted");
     }
   }
+
+  size_t held_ = 0;  // the controls HeldAsItOpens was to hold, a row each
 };
 
 }  // namespace
 
 TEST_P(DialogRulesTable, EveryDialogTakesEscapeAtTheTopAndNoPressAsItOpens) {
+  size_t dialogs = 0, reached = 0, rows = 0;
   for (const TourStop& stop : EveryStop()) {
-    if (stop.kind == StopKind::Screen || !tour->Reach(stop)) continue;
-    if (stop.kind != StopKind::CharacterDialog) EscapeGoesToTheTop(stop);
+    if (stop.kind == StopKind::Screen) continue;
+    ++dialogs;
+    if (!tour->Reach(stop)) continue;
+    ++reached;
+    if (stop.kind != StopKind::CharacterDialog) {
+      EscapeGoesToTheTop(stop);
+      ++rows;
+    }
     NoPressAsItOpens(stop);
+    ++rows;
   }
   Print("dialog_rules_escape_and_press");
+  EXPECT_EQ(reached, dialogs) << "every dialog of the tour reached";
+  EXPECT_EQ(table.rows.size(), rows);
 }
 
 // Every achievement already earned: a win then has nothing to announce, and
@@ -236,6 +250,8 @@ TEST_P(DialogRulesTable, AControlHeldAsADialogOpensDoesNothingOnItsRelease) {
     d.TickUntil([] { return Shows(Game().trophyDlg) || Shows(Game().looseDlg); }, 1000);
   });
   Print("dialog_rules_held");
+  EXPECT_EQ(table.rows.size(), held_);
+  EXPECT_GE(held_, 6u * 5) << "the menu's and the level's controls, for each way a dialog opens";
 }
 
 // In the end phase the HUD has faded out: a click on each control the fade
@@ -270,6 +286,7 @@ TEST_P(DialogRulesTable, WhatTheEndPhaseFadedOutTakesNoClick) {
     Note(end->name, "a click on faded control " + std::to_string(c->id), world && !opened && !bought, outcome);
   }
   Print("dialog_rules_faded");
+  EXPECT_EQ(table.rows.size(), faded.size());
 }
 
 // A result dialog opens amid the clicks of a player who clicks every 64 ms:
@@ -310,6 +327,7 @@ TEST_P(DialogRulesTable, AResultDialogTakesNoClickUntilItHasCounted) {
     Note(play->name, std::string(c.what) + ": no click before " + std::to_string(lock) + " ms", ok, outcome);
   }
   Print("dialog_rules_results");
+  EXPECT_EQ(table.rows.size(), 3u);
 }
 
 // "Click to start!" lies under a character dialog's dim, wherever one shows
@@ -326,6 +344,7 @@ TEST_P(DialogRulesTable, TheStartLineLiesUnderEveryCharacterDialog) {
     Note(stop.name, "the start line under the dim", under, under ? "greyed under it" : "bright over it");
   }
   Print("dialog_rules_start_line");
+  EXPECT_EQ(table.rows.size(), 23u) << "every character dialog with the start line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DialogRulesTable, ::testing::Values(kShape4x3, kShape16x9), ShapeName);

@@ -225,6 +225,12 @@ bool AppDriver::Tick(int count) {
     inputCpuMs_ = 0;
     worstFrameCpuMs = std::max(worstFrameCpuMs, lastFrameCpuMs);
     if (!going) return false;
+    if (afterTick) {
+      const std::function<void()> watch = std::move(afterTick);
+      afterTick = nullptr;
+      watch();
+      if (!afterTick) afterTick = watch;
+    }
   }
   return true;
 }

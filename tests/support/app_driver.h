@@ -109,6 +109,10 @@ class AppDriver {
   // them; and the most that any frame took since the figure was set to 0.
   double lastFrameCpuMs = 0;
   double worstFrameCpuMs = 0;
+  // Run after each tick, when set: a test's watch over the frames of a way
+  // it does not drive itself, which may send input there, as a player does
+  // between two frames (and tick, which runs no watch meanwhile).
+  std::function<void()> afterTick;
   // Ticks until done() holds (checked before each tick); false when it
   // still does not after maxTicks or the App ended.
   bool TickUntil(const std::function<bool()>& done, int maxTicks = 5000);

@@ -164,7 +164,7 @@ void Harness::UseValues(const std::string& lines) {
 
 int Harness::Send(GUIControlList& list, int event, float x, float y, int arg) {
   SetPointer(x, y);
-  if (event == InputLButtonDown) App::instance->presses += 1;  // as App::OnInput counts them
+  event = App::instance->NotePress(event, true);  // as App::OnInput hands presses over
   return list.HandleInput(event, arg);
 }
 

@@ -254,6 +254,28 @@ TEST_F(AppTest, InputIsHeldBackDuringFadesAndSwitchesButTypedWordsStillWork) {
   EXPECT_FALSE(app().cheatMode);
 }
 
+// A press the App drops (a fade runs, a switch is pending) begins no pair:
+// the second press of a double click after it reaches the screen as a
+// first press, as does one after a dropped second press; after a press the
+// screen got, it stays the double click it is.
+TEST_F(AppTest, APressDroppedBeginsNoPairSoTheNextPressIsAFirstOne) {
+  RecordingMode a("a", log), b("b", log);
+  app().SetMode(&a);  // fades in
+  app().OnInput(InputLButtonDown, 0);
+  app().fadeKind = FadeNone;
+  app().OnInput(InputLButtonDblClk, 0);
+  app().OnInput(InputLButtonDown, 0);
+  app().OnInput(InputLButtonDblClk, 0);
+  app().SetMode(&b);
+  app().OnInput(InputLButtonDown, 0);  // the switch is pending
+  app().Tick();
+  app().fadeKind = FadeNone;
+  app().OnInput(InputLButtonDblClk, 0);
+  EXPECT_EQ(a.inputs, (std::vector<std::pair<int, int>>{
+                          {InputLButtonDown, 0}, {InputLButtonDown, 0}, {InputLButtonDblClk, 0}}));
+  EXPECT_EQ(b.inputs, (std::vector<std::pair<int, int>>{{InputLButtonDown, 0}}));
+}
+
 TEST_F(AppTest, TypedWordsMatchTheLastCharactersOldestFirst) {
   auto type = [&](const std::u16string& text) {
     for (char16_t c : text) app().OnInput(InputChar, c);
@@ -286,12 +308,14 @@ TEST_F(AppTest, WindowMessagesBecomeInputActivationAndQuit) {
   app().OnWindowEvent({WindowMessage::KeyDown, vk::Escape});
   app().OnWindowEvent({WindowMessage::KeyUp, 0x07});  // no key in the table
   app().OnWindowEvent({WindowMessage::MouseWheel, -120});
+  app().OnWindowEvent({WindowMessage::LButtonDown});
   app().OnWindowEvent({WindowMessage::LButtonDblClk});
   app().OnWindowEvent({WindowMessage::Char, 'x'});
   EXPECT_EQ(splash.inputs, (std::vector<std::pair<int, int>>{
                                {InputKeyDown, KeyEscape},
                                {InputKeyUp, -1},
                                {InputMouseWheel, -120},
+                               {InputLButtonDown, 0},
                                {InputLButtonDblClk, 0},
                                {InputChar, 'x'}}));
 

@@ -452,6 +452,27 @@ TEST_F(ClicksTest, CollectiblesCountInTheEndPhaseToo) {
   EXPECT_TRUE(Contains(names, "effect collectible"));
 }
 
+// The count of the level's end needs the collectibles clicked while the end
+// phase waits; once the result is computed nothing counts any more: a press,
+// on a collectible too, only shortens the end sequence.
+TEST_F(ClicksTest, OnceTheResultIsComputedAPressOnlyShortensTheEnd) {
+  LevelObject* item = Add(40, ClassCollectible, 6, Point{0, 0});
+  App& app = *App::instance;
+  app.mouseX = app.mouseY = 0;
+  logic.EndTimer = 400;
+  logic.ResultComputed = true;
+  TakeNames();
+  logic.OnMouseDown();
+  EXPECT_EQ(logic.EndTimer, 2999) << "the wait is cut short";
+  logic.OnObjectClick(item);
+  logic.OnObjectClick(Find(3));
+  EXPECT_EQ(logic.Collectibles[2], 0);
+  EXPECT_FALSE(item->Has(FlagOrdered));
+  EXPECT_EQ(item->AlphaMode, 0);
+  EXPECT_FALSE(Find(10)->Has(FlagOrdered));
+  EXPECT_TRUE(TakeNames().empty()) << "no click sound, no effect";
+}
+
 // In the end phase nothing is picked as the pointer moves: a click acts on
 // the collectible under the pointer when it is made, not on the one the
 // pointer was on when the level ended.

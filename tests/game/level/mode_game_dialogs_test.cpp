@@ -18,6 +18,7 @@
 #include "gui/gui_progress_bar.h"
 #include "gui/gui_text.h"
 #include "mode_game_fixture.h"
+#include "support/changer_giver.h"
 
 namespace {
 
@@ -182,6 +183,27 @@ TEST_F(DialogsTest, TheWinDialogCountsItsScoreAndShowsItsTextsInTurn) {
   EXPECT_TRUE(win.scoreText->text.empty());
   // An empty quest text gets no sparkle when the crystal text appears.
   EXPECT_FALSE(Contains(TakeNames(), "effect aftermath_dlg_sparkle"));
+}
+
+// The win dialog counts its score up in the screen's own update pass, frame
+// after frame, standing directly above a control that gives it a growth in
+// the pass, which it runs in that pass too.
+TEST_F(DialogsTest, TheScreensUpdatePassCountsTheWinDialogsScoreUp) {
+  Play();
+  WinDlg& win = *screen.winDlg;
+  screen.ShowWinTexts(1, u"", u"", u"Score: ", 1000);
+  win.Open(screen.controls);
+  screen.controls.Add(new ChangerGiver(&win, ChangerGiver::Gives::Growth));
+  screen.controls.BringToTop(&win);
+  screen.controls.UpdateAll(50);
+  EXPECT_FLOAT_EQ(win.scale, 1.25f) << "the growth given it in the pass";
+  screen.controls.UpdateAll(200);
+  ASSERT_TRUE(win.changers.empty());
+  for (int frame = 0; frame < 3; ++frame) {
+    const float before = win.shownScore;
+    screen.controls.UpdateAll(16);
+    EXPECT_GT(win.shownScore, before) << "frame " << frame;
+  }
 }
 
 // A HUD button held down as the level ends and its result opens: the result

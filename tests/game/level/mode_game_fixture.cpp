@@ -181,7 +181,7 @@ void ModeGameTest::Frames(int count, float ms) {
 }
 
 void ModeGameTest::Send(int event, int param) {
-  if (event == InputLButtonDown) App::instance->presses += 1;  // as App::OnInput counts them
+  event = App::instance->NotePress(event, true);  // as App::OnInput hands presses over
   screen.OnInput(event, param);
 }
 
