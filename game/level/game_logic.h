@@ -317,8 +317,6 @@ class GameLogic {
   void AdvanceUpgrade(LevelObject* building);
   void CompleteUpgrade(LevelObject* building, const NextStage& stage, GUIProgressBar* timer);
   void ApplyStageKind(LevelObject* stage, int32_t kind, int64_t amount, int32_t value);
-  // A continued upgrade's old stage as play left it.
-  void RestoreFadedStage(LevelObject* building);
   void FinishStageObjective(LevelObject* stage, bool withSound);
   // Hints.
   WString SiteHintText(const LevelObject* target, const ObjectRecord& record) const;
@@ -329,6 +327,15 @@ class GameLogic {
   void ResetBonusState();
   void FillQuestPanel();
   void RestoreTimers();
+  // Every object of a restored level shows, from its first frame, what play
+  // showed when it was saved: the alpha its saved state means, and a goal's
+  // pennant only while the goal's work has not ended.
+  void ShowAsSaved();
+  // The work on a goal has come to its end, which took the goal's pennant
+  // off, while the object stays a goal until its goods are home: it is in
+  // its last moments or done (its goods on their way home), or it is
+  // worked without a work phase (busy, with no work bar).
+  bool GoalWorkEnded(const LevelObject& goal) const;
   void DrawEndDimming(Renderer& renderer);
   void LaunchFireworks(Renderer& renderer);
 

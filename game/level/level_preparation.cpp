@@ -87,6 +87,14 @@ bool IsStageInForce(const LevelObject& building) {
   return stage && !stage.next->Has(FlagHidden) && stage.next->Has(FlagBusy);
 }
 
+// The old stage of a running upgrade has made way for its construction: once
+// the construction has risen over it (it is busy), the stage stands faded out
+// until the upgrade's last two seconds.
+bool StageMadeWay(const LevelObject& o) {
+  const NextStage stage = FindNextStage(&o);
+  return stage && stage.construction->Has(FlagBusy);
+}
+
 }  // namespace
 
 void GameLogic::AddStartingHelp(int kind, int32_t amount) { AddCapped(kind, amount, false); }
@@ -193,7 +201,24 @@ void GameLogic::PrepareLevel() {
   if (level.RestoredMessage.text > 0) Hud().ShowMessage(level.RestoredMessage);
   UpdateUpgradeArrows();
   if (IsWorkerLevel()) RevealFrom(level.StartNodes[0]);
+  ShowAsSaved();
   Hud().ShowStartOverlay();
+}
+
+bool GameLogic::GoalWorkEnded(const LevelObject& goal) const {
+  // A stage is a goal until it stands, and carries its pennant until then.
+  if (goal.Class == ClassBuilding) return false;
+  if (goal.Has(FlagFinishing) || goal.Has(FlagDone)) return true;
+  return goal.Has(FlagBusy) && Hud().GetWorkTimeLeft(goal.ID) == 0;
+}
+
+void GameLogic::ShowAsSaved() {
+  Level& level = LevelInstance;
+  for (LevelObject* o : level.Objects) {
+    o->TakeSavedAlpha(StageMadeWay(*o));
+    if (o->Has(FlagObjective) && GoalWorkEnded(*o)) o->DetachEffect(true);
+  }
+  for (LevelObject* worker : level.Workers) worker->TakeSavedAlpha(false);
 }
 
 void GameLogic::RestoreTimers() {
@@ -207,7 +232,6 @@ void GameLogic::RestoreTimers() {
         if (object && (bar = Hud().FindUpgradeTimer(saved.Id))) {
           bar->visible = true;
           bar->Start(saved.MaxTime, 0, 1);
-          RestoreFadedStage(object);
         }
         break;
       case LevelTimer::Obstacle:

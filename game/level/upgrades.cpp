@@ -68,14 +68,6 @@ void GameLogic::UpdateIncomeCounters() {
   for (int r = 0; r < kResourceCount; ++r) Hud().SetIncomeCounter(r, LevelInstance.Income[r]);
 }
 
-void GameLogic::RestoreFadedStage(LevelObject* building) {
-  // Once the construction has risen over it (it is busy) and its own fade
-  // has run out, the old stage stands faded out until the last two seconds.
-  const NextStage stage = FindNextStage(building);
-  if (!stage || !stage.construction->Has(FlagBusy) || building->Has(FlagHidden) || building->AlphaMode != 0) return;
-  building->ShowFadedOut();
-}
-
 void GameLogic::StartUpgrade(LevelObject* building) {
   const NextStage stage = FindNextStage(building);
   if (!stage || !Hud().IsUpgradeTimerDone(building->ID) || !StockCovers(stage.record->cost)) return;
