@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSwapBeforeEndMs = 2000;  // the new stage fades in for the last two seconds
 constexpr float kEndPhaseSpeed = 10.0f;
 
 Point EffectPoint(const ParticleEffect& effect) {
@@ -119,7 +118,7 @@ void GameLogic::AdvanceUpgrade(LevelObject* b) {
   timer->Advance(FrameMs() * (EndTimer >= 0 ? kEndPhaseSpeed : 1.0f));
   if (!timer->finished) {
     const int left = timer->GetTimeLeft();
-    if (left >= kSwapBeforeEndMs || n->Has(FlagBusy)) {
+    if (left >= kUpgradeSwapBeforeEndMs || n->Has(FlagBusy)) {
       // One second after the start the construction rises over the old stage.
       if (left < stage.record->upgradeTime * 1000 - 1000 && !c->Has(FlagBusy)) {
         c->Set(FlagBusy);
