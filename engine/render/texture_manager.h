@@ -93,6 +93,8 @@ class TextureManager {
   void RecreateRenderTargets() {}
   void DeleteAll();
   size_t GetCount() const { return textures.size(); }
+  // Every record by the name it was asked for, for tests that name what was drawn.
+  const std::map<std::string, Texture*>& Records() const { return textures; }
 
  private:
   // Where a decoded picture goes: a new record (record null), a record being

@@ -17,6 +17,9 @@ class LevelObject;
 struct DialogRecord;
 struct ObjectBox;
 
+// A timed bonus's timer fades out over its last half second.
+constexpr int32_t kBonusEndFadeMs = 500;
+
 class GameHud {
  public:
   virtual ~GameHud() = default;
@@ -125,6 +128,8 @@ class GameHud {
   // Starts a bonus's timer and applies it (GameLogic::ApplyBonus).
   virtual void ActivateBonus(int /*bonus*/) {}
   virtual GUIProgressBar* FindBonusTimer(int /*bonus*/) { return nullptr; }
+  // A bonus's end comes: its timer fades out, once.
+  virtual void FadeBonusTimer(int /*bonus*/) {}
 
   // ---- Results and achievements ----
   virtual void ShowWinTexts(int32_t /*starValue*/, const WString& /*crystalText*/, const WString& /*questText*/,

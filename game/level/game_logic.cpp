@@ -326,11 +326,14 @@ void GameLogic::CheatWords(int /*character*/) {
 }
 
 void GameLogic::BeginPlay() {
+  // A restored level's workers go on with the frame timers they were saved
+  // with, so that they step as they stepped in play.
+  const bool restored = LevelInstance.GameState == GameStateRestored;
   LevelInstance.GameState = GameStatePlaying;
   for (LevelObject* worker : LevelInstance.Workers) {
     if (!worker->Anim) continue;
     worker->Anim->Step = 1;
-    worker->Anim->Elapsed = 0;
+    if (!restored) worker->Anim->Elapsed = 0;
   }
 }
 

@@ -55,6 +55,9 @@ struct NextStage {
   explicit operator bool() const { return record != nullptr; }
 };
 NextStage FindNextStage(const LevelObject* building);
+// An upgrade's next stage comes up, and its old stage goes, in its last two
+// seconds.
+constexpr int kUpgradeSwapBeforeEndMs = 2000;
 // The plot a worker raises the building from, or null.
 const LevelObject* FindPlotOf(const LevelObject* building);
 // The extra units per delivery that a storage stage gives while it stands,
@@ -319,8 +322,6 @@ class GameLogic {
   void AdvanceUpgrade(LevelObject* building);
   void CompleteUpgrade(LevelObject* building, const NextStage& stage, GUIProgressBar* timer);
   void ApplyStageKind(LevelObject* stage, int32_t kind, int64_t amount, int32_t value);
-  // A continued upgrade's old stage as play left it.
-  void RestoreFadedStage(LevelObject* building);
   void FinishStageObjective(LevelObject* stage, bool withSound);
   // Hints.
   WString SiteHintText(const LevelObject* target, const ObjectRecord& record) const;
@@ -331,6 +332,21 @@ class GameLogic {
   void ResetBonusState();
   void FillQuestPanel();
   void RestoreTimers();
+  // A restored bar shows as play left it: the fade it came up with has run
+  // as long as the bar has, and a bar that play had begun to fade out in its
+  // last moments (a work in its finishing, an upgrade whose next stage has
+  // come up, a bonus in its last half second) fades from where its time
+  // crossed into them, a frame behind as in play.
+  void ShowBarAsSaved(GUIProgressBar& bar, const LevelTimer& saved);
+  // Every object of a restored level shows, from its first frame, what play
+  // showed when it was saved: the alpha its saved state means, and a goal's
+  // pennant only while the goal's work has not ended.
+  void ShowAsSaved();
+  // The work on a goal has come to its end, which took the goal's pennant
+  // off, while the object stays a goal until its goods are home: it is in
+  // its last moments or done (its goods on their way home), or it is
+  // worked without a work phase (busy, with no work bar).
+  bool GoalWorkEnded(const LevelObject& goal) const;
   void DrawEndDimming(Renderer& renderer);
   void LaunchFireworks(Renderer& renderer);
 

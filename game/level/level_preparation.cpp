@@ -2,7 +2,11 @@
 // the level's objects and the player's market purchases, the HUD's counters
 // and quest panel, the birds, and then the briefing of a new level or the
 // timers of a restored one.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 #include "engine/data/format.h"
 #include "engine/render/geometry.h"
@@ -85,6 +89,27 @@ bool IsStageInForce(const LevelObject& building) {
   }
   const NextStage stage = FindNextStage(&building);
   return stage && !stage.next->Has(FlagHidden) && stage.next->Has(FlagBusy);
+}
+
+// The old stage of a running upgrade has made way for its construction: once
+// the construction has risen over it (it is busy), the stage stands faded out
+// until the upgrade's last two seconds.
+bool StageMadeWay(const LevelObject& o) {
+  const NextStage stage = FindNextStage(&o);
+  return stage && stage.construction->Has(FlagBusy);
+}
+
+// How long a fade has run that play started when a bar's time first went
+// below a line: the time lies `under` the line now and moves `pace` times
+// the frame a frame, and the fade steps by the frame. The step that crossed
+// the line came ceil(under / step) - 1 frames ago; the fade starts in that
+// frame and steps from the next one on, or a frame later where play looks at
+// the time before it moves it (looksFirst). Without a frame known, the time
+// under the line at the fade's pace.
+float FadeRunSinceCrossing(float under, float frame, float pace, bool looksFirst) {
+  if (!(under > 0) || !(pace > 0)) return 0;
+  if (!(frame > 0)) return under / pace;
+  return std::max(0.0f, std::ceil(under / (frame * pace)) - (looksFirst ? 2.0f : 1.0f)) * frame;
 }
 
 }  // namespace
@@ -193,12 +218,30 @@ void GameLogic::PrepareLevel() {
   if (level.RestoredMessage.text > 0) Hud().ShowMessage(level.RestoredMessage);
   UpdateUpgradeArrows();
   if (IsWorkerLevel()) RevealFrom(level.StartNodes[0]);
+  ShowAsSaved();
   Hud().ShowStartOverlay();
+}
+
+bool GameLogic::GoalWorkEnded(const LevelObject& goal) const {
+  // A stage is a goal until it stands, and carries its pennant until then.
+  if (goal.Class == ClassBuilding) return false;
+  if (goal.Has(FlagFinishing) || goal.Has(FlagDone)) return true;
+  return goal.Has(FlagBusy) && Hud().GetWorkTimeLeft(goal.ID) == 0;
+}
+
+void GameLogic::ShowAsSaved() {
+  Level& level = LevelInstance;
+  for (LevelObject* o : level.Objects) {
+    o->TakeSavedAlpha(StageMadeWay(*o));
+    if (o->Has(FlagObjective) && GoalWorkEnded(*o)) o->DetachEffect(true);
+  }
+  for (LevelObject* worker : level.Workers) worker->TakeSavedAlpha(false);
 }
 
 void GameLogic::RestoreTimers() {
   Level& level = LevelInstance;
   state.RestoringTimers = true;
+  std::vector<std::pair<GUIProgressBar*, const LevelTimer*>> restored;
   for (const LevelTimer& saved : level.Timers) {
     GUIProgressBar* bar = nullptr;
     LevelObject* object = level.FindObject(saved.Id);
@@ -207,7 +250,6 @@ void GameLogic::RestoreTimers() {
         if (object && (bar = Hud().FindUpgradeTimer(saved.Id))) {
           bar->visible = true;
           bar->Start(saved.MaxTime, 0, 1);
-          RestoreFadedStage(object);
         }
         break;
       case LevelTimer::Obstacle:
@@ -227,11 +269,68 @@ void GameLogic::RestoreTimers() {
     }
     if (bar) {
       bar->Advance(static_cast<float>(saved.CurTime));
+      restored.emplace_back(bar, &saved);
     } else {
       fprintf(stderr, "olvani: saved level: timer of kind %d for %d has nothing to run on; dropped\n", saved.kind,
               saved.Id);
     }
   }
   state.RestoringTimers = false;
+  // With every bonus back, the fades run at the speed play ran them.
+  for (const auto& [bar, saved] : restored) ShowBarAsSaved(*bar, *saved);
   level.Timers.clear();
+}
+
+void GameLogic::ShowBarAsSaved(GUIProgressBar& bar, const LevelTimer& saved) {
+  // Play gives a bar its fades inside the frame's logic, after the frame's
+  // fades have stepped: a fade runs one frame less than the time that has
+  // passed since. The length of play's last frame is not saved; this
+  // frame's stands in for it (none known, no frame is taken off).
+  const float frame = FrameMs();
+  const float left = bar.direction > 0 ? bar.total - bar.current : bar.current;
+  const float ran = static_cast<float>(saved.CurTime);
+  const LevelObject* object = saved.kind == LevelTimer::Bonus ? nullptr : LevelInstance.FindObject(saved.Id);
+  switch (saved.kind) {
+    case LevelTimer::Obstacle: {
+      // The bar's time runs at the timer speed, its fades at the frame's.
+      const float speed = GetTimerSpeed();
+      const float shown = std::max(0.0f, ran / speed - frame);
+      if (!object || !object->Has(FlagFinishing)) {
+        bar.Update(shown);
+        break;
+      }
+      // The worker looks at the time left before the frame moves it on, and
+      // starts the fade at the first look that finds a whole fade's time or
+      // less.
+      const float under = static_cast<float>(kWholeFadeMs + 1) - left;
+      const float fading = std::min(FadeRunSinceCrossing(under, frame, speed, true), shown);
+      bar.Update(shown - fading);
+      Hud().FadeWorkTimer(saved.Id);
+      bar.Update(fading);
+      break;
+    }
+    case LevelTimer::Upgrade: {
+      // The controller moves the time on before it looks, and swaps the
+      // stages at the first look below two seconds.
+      const NextStage stage = FindNextStage(object);
+      if (!stage || !stage.next->Has(FlagBusy)) break;
+      Hud().FadeUpgradeTimer(saved.Id);
+      bar.Update(FadeRunSinceCrossing(static_cast<float>(kUpgradeSwapBeforeEndMs) - left, frame, 1, false));
+      break;
+    }
+    case LevelTimer::Bonus: {
+      // A bonus starts on a click, before the frame's fades step; the HUD
+      // moves its time on after them and looks then for its end.
+      const float under = static_cast<float>(kBonusEndFadeMs) - left;
+      const float ending = FadeRunSinceCrossing(under, frame, 1, false);
+      bar.Update(ran - ending);
+      if (under > 0) {
+        Hud().FadeBonusTimer(saved.Id);
+        bar.Update(ending);
+      }
+      break;
+    }
+    default:
+      break;
+  }
 }

@@ -137,6 +137,7 @@ class ModeGame : public GUIMode, public GameHud {
   void UpdateBonusButtons(int64_t units);
   void ActivateBonus(int bonus) override;
   GUIProgressBar* FindBonusTimer(int bonus) override;
+  void FadeBonusTimer(int bonus) override;
   void AddQuest(int32_t what, int32_t target, int32_t current) override;
   void UpdateQuestProgress(int32_t what, int32_t count) override;
   void CollectObjectives() override;

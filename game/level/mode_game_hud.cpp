@@ -510,6 +510,13 @@ GUIProgressBar* ModeGame::FindBonusTimer(int bonus) {
   return bonus >= 0 && bonus < kHudBonusCount ? bonusTimers[bonus] : nullptr;
 }
 
+void ModeGame::FadeBonusTimer(int bonus) {
+  GUIProgressBar* timer = FindBonusTimer(bonus);
+  if (!timer) return;
+  bonusEndAnnounced_[bonus] = true;
+  AddFade(timer, static_cast<float>(kBonusEndFadeMs) / 1000.0f, 1, 0, false);
+}
+
 void ModeGame::AdvanceBonusTimers(float dtMs) {
   GameLogic& logic = GameLogicInstance;
   for (int i = 0; i < kHudBonusCount; ++i) {
@@ -522,9 +529,8 @@ void ModeGame::AdvanceBonusTimers(float dtMs) {
       logic.EndBonus(i);
       continue;
     }
-    if (timer->GetTimeLeft() >= 500 || !timer->changers.empty() || bonusEndAnnounced_[i]) continue;
-    bonusEndAnnounced_[i] = true;
-    AddFade(timer, 0.5f, 1, 0, false);
+    if (timer->GetTimeLeft() >= kBonusEndFadeMs || !timer->changers.empty() || bonusEndAnnounced_[i]) continue;
+    FadeBonusTimer(i);
     PlaySoundIfAny("bonus_end");
     if (bonusButtons[i]) logic.AddTopEffect("bonus_off", bonusButtons[i]->GetCenter());
   }

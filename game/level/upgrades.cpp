@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kSwapBeforeEndMs = 2000;  // the new stage fades in for the last two seconds
 constexpr float kEndPhaseSpeed = 10.0f;
 
 Point EffectPoint(const ParticleEffect& effect) {
@@ -68,14 +67,6 @@ void GameLogic::UpdateIncomeCounters() {
   for (int r = 0; r < kResourceCount; ++r) Hud().SetIncomeCounter(r, LevelInstance.Income[r]);
 }
 
-void GameLogic::RestoreFadedStage(LevelObject* building) {
-  // Once the construction has risen over it (it is busy) and its own fade
-  // has run out, the old stage stands faded out until the last two seconds.
-  const NextStage stage = FindNextStage(building);
-  if (!stage || !stage.construction->Has(FlagBusy) || building->Has(FlagHidden) || building->AlphaMode != 0) return;
-  building->ShowFadedOut();
-}
-
 void GameLogic::StartUpgrade(LevelObject* building) {
   const NextStage stage = FindNextStage(building);
   if (!stage || !Hud().IsUpgradeTimerDone(building->ID) || !StockCovers(stage.record->cost)) return;
@@ -127,7 +118,7 @@ void GameLogic::AdvanceUpgrade(LevelObject* b) {
   timer->Advance(FrameMs() * (EndTimer >= 0 ? kEndPhaseSpeed : 1.0f));
   if (!timer->finished) {
     const int left = timer->GetTimeLeft();
-    if (left >= kSwapBeforeEndMs || n->Has(FlagBusy)) {
+    if (left >= kUpgradeSwapBeforeEndMs || n->Has(FlagBusy)) {
       // One second after the start the construction rises over the old stage.
       if (left < stage.record->upgradeTime * 1000 - 1000 && !c->Has(FlagBusy)) {
         c->Set(FlagBusy);

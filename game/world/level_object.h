@@ -139,9 +139,18 @@ class LevelObject {
   // means kWholeFadeMs), 0 steady. Respawn (1, 1) never fades.
   void SetAlphaState(int32_t mode, int32_t clockMs);
   // As a fade-out that has run to its end leaves the object: alpha 0 (one
-  // that never fades by its visibility). The fade state is not saved, so a
-  // continued level sets it again where play had faded the object out.
+  // that never fades by its visibility).
   void ShowFadedOut();
+  // A restored object takes the alpha its saved state means, as play drew
+  // it when the level was saved: its pulse at the saved GameTime, its fade
+  // at the saved clock (the alpha step with no time passing), the pale stand
+  // of a resource waiting to respawn, and nothing of one whose fade-out has
+  // run out and which goes now (a worked resource, a taken collectible, a
+  // caught pop-up or walker), or that has made way for what replaces it
+  // (madeWay: the controller's old stage under its construction). The alpha
+  // itself is not saved. A fade-out begun takes the object's own particles,
+  // as its start did in play.
+  void TakeSavedAlpha(bool madeWay);
   // Schedules the next appearance on GameTime; a resource stands
   // semi-transparent with its respawn clock until then.
   void StartRespawn();

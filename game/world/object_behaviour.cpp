@@ -47,8 +47,8 @@ const CollectibleRecord* CollectibleOf(const LevelObject& o) {
   return FindCollectibleRecord(o.ObjID);
 }
 
-// Pulse, or the running fade.
-void UpdateAlpha(LevelObject& o) {
+// Pulse, or the running fade moved on by ms.
+void AdvanceAlpha(LevelObject& o, float ms) {
   if (o.Has(FlagRespawning)) return;
   if (o.Has(FlagPulsing)) {
     const double phase = o.ID + LevelInstance.GameTime * 0.005;
@@ -56,7 +56,7 @@ void UpdateAlpha(LevelObject& o) {
     return;
   }
   if (o.AlphaMode == 0) return;
-  o.AlphaMs += GetWorldHost().FrameMs() * static_cast<float>(o.AlphaMode);
+  o.AlphaMs += ms * static_cast<float>(o.AlphaMode);
   float alpha = std::fabs(o.AlphaMs * 0.2f);
   if (o.AlphaMode < 0 && o.AlphaMs < 0) {
     // Faded all the way: the step past the end leaves nothing showing.
@@ -69,6 +69,18 @@ void UpdateAlpha(LevelObject& o) {
     o.AlphaMode = 0;
   }
   o.SetAlpha(AlphaByte(alpha));
+}
+
+// A worked resource, a taken collectible or a caught pop-up or walker goes
+// once its fade-out is over: the tick after the fade clock comes to 0 hides
+// or removes it.
+bool GoesWhenFaded(const LevelObject& o) {
+  if (o.Has(FlagHidden)) return false;
+  if (IsMiniGameMode(LevelInstance.GameMode)) {
+    return o.Has(FlagDone) && (o.Class == ClassResource || o.Class == ClassWorker);
+  }
+  if (o.Class == ClassCollectible) return o.Has(FlagOrdered);
+  return o.Class == ClassResource && o.ObjID == 0 && o.Has(FlagDone) && !o.Has(FlagBusy);
 }
 
 // ---- Worker levels ----
@@ -365,7 +377,7 @@ void LevelObject::Update() {
   } else {
     UpdateMiniGame();
   }
-  UpdateAlpha(*this);
+  AdvanceAlpha(*this, GetWorldHost().FrameMs());
 }
 
 void LevelObject::UpdatePlay() {
@@ -395,6 +407,21 @@ void LevelObject::UpdateMiniGame() {
       UpdatePopUp(*this);
     }
   }
+}
+
+void LevelObject::TakeSavedAlpha(bool madeWay) {
+  if (Has(FlagRespawning)) {
+    if (Class == ClassResource && !NeverFades(*this)) SetAlpha(kRespawningAlpha);
+    return;
+  }
+  const bool fadedOut = AlphaMode == 0 && !Has(FlagPulsing) && (madeWay || GoesWhenFaded(*this));
+  // A fade-out took the object's own particles as it began.
+  if ((fadedOut || AlphaMode < 0) && !NeverFades(*this)) ParticleEffect::Release(ObjParEffect);
+  if (fadedOut) {
+    ShowFadedOut();
+    return;
+  }
+  AdvanceAlpha(*this, 0.0f);
 }
 
 void LevelObject::ShowFadedOut() {
@@ -507,8 +534,6 @@ void LevelObject::Start() {
   if (Class == ClassResource && Has(FlagHidden) && Respawn[1] > 0) {
     Set(FlagDone | FlagRespawning);
     StartRespawn();
-  } else if (Class == ClassResource && Has(FlagRespawning) && !NeverFades(*this)) {
-    SetAlpha(kRespawningAlpha);  // a saved one waiting to come back stands pale as it did
   }
   if (Class == ClassPlain && !Has(FlagHidden) && Anim && !Has(FlagDone) && Respawn[1] > 0) {
     Anim->Step = 0;

@@ -5,6 +5,8 @@
 #include "game/world/level.h"
 #include "game/world/world_host.h"
 
+ParticleEffect::DrawObserver ParticleEffect::observer = nullptr;
+
 ParticleEffect::ParticleEffect(const std::string& name, Point pos) : Name(name), Position(pos) {
   if (EffectManager::instance) Instance = EffectManager::instance->CreateEffect(name);
   if (Instance) {
@@ -38,7 +40,7 @@ bool ParticleEffect::Draw(bool advance) {
   Instance->y = -(Position.y + Offset.y);
   if (advance) Instance->Update(GetWorldHost().FrameMs());
   if (!Instance->IsAlive()) return false;
-  Instance->Render();
+  if (!observer || observer(*this)) Instance->Render();
   return true;
 }
 

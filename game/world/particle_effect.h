@@ -28,6 +28,11 @@ class ParticleEffect {
   // once it has died.
   bool Draw(bool advance);
 
+  // Tests: sees every effect that draws, as it draws, and says whether its
+  // particles draw.
+  using DrawObserver = bool (*)(const ParticleEffect& effect);
+  static DrawObserver observer;
+
   std::string Name;
   Point Position;
   Point Offset;

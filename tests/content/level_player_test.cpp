@@ -62,15 +62,7 @@ class LevelPlayerTest : public ::testing::TestWithParam<int> {
   FakeHud hud;
 };
 
-// Every shipped level: stage x 100 + level.
-constexpr int kShipped[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,  //
-                            201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,  //
-                            301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311,  //
-                            401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411};
-
-std::string LevelName(const ::testing::TestParamInfo<int>& info) {
-  return "Level" + std::to_string(info.param / 100) + "_" + std::to_string(info.param % 100);
-}
+std::string LevelName(const ::testing::TestParamInfo<int>& info) { return ShippedLevelName(info.param); }
 
 }  // namespace
 
@@ -133,7 +125,7 @@ TEST_P(LevelPlayerTest, LoadsWhatPlayCanShowBehindTheBriefing) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerTest, ::testing::ValuesIn(kShipped), LevelName);
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerTest, ::testing::ValuesIn(kShippedLevels), LevelName);
 
 // Every shipped level with a storage shed, played by the rule: the bonus a
 // delivery gets from the shed that stands is, in every frame, what a
@@ -202,7 +194,7 @@ TEST_P(LevelPlayerScreenTest, WinsThroughTheBriefingAndTheStartOverlay) {
   EXPECT_LE(run.secondsUsed, LevelInstance.LevelTime) << run.Summary();
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerScreenTest, ::testing::ValuesIn(kShipped), LevelName);
+INSTANTIATE_TEST_SUITE_P(Shipped, LevelPlayerScreenTest, ::testing::ValuesIn(kShippedLevels), LevelName);
 
 namespace {
 
@@ -266,7 +258,7 @@ TEST(LevelPicturesScreenTest, NothingPlayShowsIsDecodedAfterTheBriefing) {
   driver.RunUntilIdle();
   ModeGame& screen = ModeGameScreen;
   const std::vector<PlayShowing> showings = WhatPlayCanShow();
-  for (int shipped : kShipped) {
+  for (int shipped : kShippedLevels) {
     SCOPED_TRACE("level " + std::to_string(shipped / 100) + "-" + std::to_string(shipped % 100));
     TextureManager::instance->UnloadGroup();
     StageNum = shipped / 100;

@@ -561,3 +561,7 @@ LevelRun PlayOnScreen(const ScreenHost& host, int frameLimit, const std::functio
   Report(player, run);
   return run;
 }
+
+std::string ShippedLevelName(int level) {
+  return "Level" + std::to_string(level / 100) + "_" + std::to_string(level % 100);
+}

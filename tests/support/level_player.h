@@ -78,6 +78,14 @@ class LevelPlayer {
   std::string worldState_;
 };
 
+// Every shipped level: stage x 100 + level.
+inline constexpr int kShippedLevels[] = {101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,  //
+                                         201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211,  //
+                                         301, 302, 303, 304, 305, 306, 307, 308, 309, 310, 311,  //
+                                         401, 402, 403, 404, 405, 406, 407, 408, 409, 410, 411};
+// The name of a test of one level (stage x 100 + level): "Level1_2".
+std::string ShippedLevelName(int level);
+
 // How a played level went.
 struct LevelRun {
   bool finished = false;  // the result dialogs opened

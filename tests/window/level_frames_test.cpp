@@ -178,9 +178,7 @@ class ShippedLevelTest : public LevelFramesTest {
 
 class ShippedLevelFrames : public ShippedLevelTest, public ::testing::WithParamInterface<int> {};
 
-std::string LevelName(const ::testing::TestParamInfo<int>& info) {
-  return "Level" + std::to_string(info.param / 100) + "_" + std::to_string(info.param % 100);
-}
+std::string LevelName(const ::testing::TestParamInfo<int>& info) { return ShippedLevelName(info.param); }
 
 }  // namespace
 

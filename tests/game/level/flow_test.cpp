@@ -1,9 +1,13 @@
 // The level's flow: entering, loading and resuming, the order of the frame
 // update, picking and clicking, the time-scale keys, the cheat words, the
 // level's end and the camera.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <utility>
+#include <vector>
 
 #include "controller_fixture.h"
 #include "engine/app/input.h"
@@ -783,6 +787,88 @@ TEST_F(FlowSaveTest, AResourceWaitingToRespawnStaysPaleWhenContinued) {
   EXPECT_EQ(tree->GetAlpha(), 90);
   Frames(2);
   EXPECT_EQ(tree->GetAlpha(), 90);
+}
+
+// What the objects show: each one's alpha (-1 hidden) and whether it wears
+// a pennant (which shows over a hidden one too), by id, the workers' frame
+// timers beside.
+struct ObjectsShown {
+  std::map<uint16_t, std::pair<int, bool>> objects;
+  std::vector<int> workerTimers;
+};
+ObjectsShown TakeObjectsShown() {
+  ObjectsShown shown;
+  for (const auto* list : {&LevelInstance.Objects, &LevelInstance.Workers}) {
+    for (const LevelObject* o : *list) {
+      const bool pennant = o->AttachedEffect && o->AttachedEffect->Name == "objective";
+      shown.objects[o->ID] = {o->Has(FlagHidden) ? -1 : o->GetAlpha(), pennant};
+    }
+  }
+  for (const LevelObject* w : LevelInstance.Workers) {
+    shown.workerTimers.push_back(w->Anim ? TruncateToInt(w->Anim->Elapsed) : -1);
+  }
+  return shown;
+}
+
+// The objective tree played straight from the level's start to a moment
+// of its work, saved and continued: under the start overlay every object
+// shows the alpha and the pennant it showed in play (the tree pulsing, the
+// tree in its last fade, its goods on their way home), the workers go on
+// with their frame timers once the click starts play, and a work bar in its
+// last moments goes on fading.
+TEST_F(FlowSaveTest, EachObjectShowsUnderTheOverlayWhatPlayShowedWhenSaved) {
+  h.AddEffect("objective", kRunningEffect);
+  auto carrying = [] {
+    for (const LevelObject* w : LevelInstance.Workers) {
+      if (w->Has(FlagBusy) && w->ObjLink == 30) return true;
+    }
+    return false;
+  };
+  const struct {
+    const char* moment;
+    bool ordered;
+    std::function<bool(const LevelObject&)> reached;
+  } rows[] = {
+      {"the tree pulses", false,
+       [](const LevelObject& tree) { return LevelInstance.GameTime >= 700 && tree.Has(FlagPulsing); }},
+      {"the tree in its last fade", true,
+       [](const LevelObject& tree) { return tree.Has(FlagFinishing) && tree.GetAlpha() < 200; }},
+      {"its goods on their way home", true,
+       [&](const LevelObject& tree) { return !tree.Has(FlagFinishing) && carrying(); }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.moment);
+    logic.Reset();
+    EnterAndStart(LevelText());
+    if (row.ordered) {
+      logic.UpdateHint(Find(21));  // the pointer rests on the site, then clicks
+      logic.OnObjectClick(Find(21));
+    }
+    for (int k = 0; k < 300 && !row.reached(*Find(30)); ++k) Frames(1);
+    ASSERT_TRUE(row.reached(*Find(30)));
+    const ObjectsShown played = TakeObjectsShown();
+    const bool barFading = Find(30)->Has(FlagFinishing);
+    hud.log.clear();
+    logic.SaveGame();
+    logic.Reset();
+    logic.ResumeSavedGame = true;
+    logic.Enter();
+    ASSERT_EQ(LevelInstance.GameState, GameStateRestored);
+    ASSERT_TRUE(hud.startOverlay);
+    const ObjectsShown continued = TakeObjectsShown();
+    for (const auto& [id, look] : played.objects) {
+      const auto found = continued.objects.find(id);
+      ASSERT_NE(found, continued.objects.end()) << id;
+      EXPECT_EQ(found->second.first, look.first) << "the alpha of " << id;
+      EXPECT_EQ(found->second.second, look.second) << "the pennant of " << id;
+    }
+    EXPECT_EQ(continued.objects.size(), played.objects.size());
+    const bool fadeGoesOn = std::find(hud.log.begin(), hud.log.end(), "FadeWorkTimer 30") != hud.log.end();
+    EXPECT_EQ(fadeGoesOn, barFading) << "the work bar's fade";
+    hud.startOverlay = false;
+    logic.BeginPlay();
+    EXPECT_EQ(TakeObjectsShown().workerTimers, played.workerTimers);
+  }
 }
 
 TEST_F(FlowTest, ClosingTheBriefingShowsTheStartOverlayOnlyBeforePlay) {
