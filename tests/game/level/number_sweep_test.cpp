@@ -220,11 +220,18 @@ class NumberSweep : public ModeGameTest {
       }
     }
     PrepareThePlayer();
-    savedLevel_ = MakeSavedLevel();
+    savedLevel_ = MakeSavedLevel(kWorkerLevel);
     // The saved level holds a section of every kind its HUD writes.
     for (const char* section : {"Upgrade", "Obstacle", "Bonus", "Trophy", "Objective"}) {
       ASSERT_NE(SectionOf(savedLevel_, section), "") << "the saved level has no [" << section << "]";
     }
+  }
+
+  // The walkers' game saved with walkers under way, whose tasks the reader
+  // takes as it takes the workers'.
+  void MakeSavedWalkersGame() {
+    savedWalkers_ = MakeSavedLevel(kWalkersLevel);
+    ASSERT_NE(SectionOf(savedWalkers_, "Worker"), "") << "the saved walkers' game has no walker";
   }
 
   // A player who has bought the market's help and can pay for every bonus.
@@ -252,11 +259,12 @@ class NumberSweep : public ModeGameTest {
     App::instance->pending = nullptr;
   }
 
-  // The worker level played unchanged for a while and saved, bonuses
-  // running: the continue of the sweep's saved-level cases.
-  std::string MakeSavedLevel() {
-    WriteLevelOf(kWorkerLevel, ShippedLevel(kWorkerLevel));
-    Enter(kWorkerLevel);
+  // The level played unchanged for a while and saved, in the worker level
+  // bonuses and upgrades running: the continue of the sweep's saved-level
+  // cases.
+  std::string MakeSavedLevel(int level) {
+    WriteLevelOf(level, ShippedLevel(level));
+    Enter(level);
     PlayOnScreen(Host(), 300);
     // Upgrades under way too, paid by the cheat's resources.
     logic.AddResources(100);
@@ -482,15 +490,15 @@ class NumberSweep : public ModeGameTest {
     PlayEntered(file, 24, level != kWorkerLevel);
   }
 
-  void PlaySaved(const Case& c, const std::string& text) {
+  void PlaySaved(const Case& c, const std::string& text, int level = kWorkerLevel) {
     case_ = c;
     worldHeld_ = true;
-    std::printf("sweep: %s on the saved level\n", c.what.c_str());
+    std::printf("sweep: %s on the saved %d\n", c.what.c_str(), level);
     std::fflush(stdout);
     WriteSavedGame(text.data(), static_cast<uint32_t>(text.size()));
     logic.ResumeSavedGame = true;
     testing::internal::CaptureStderr();
-    Enter(kWorkerLevel);
+    Enter(level);
     PlayEntered(SavedGameFile(), 40, true);
   }
 
@@ -521,6 +529,7 @@ class NumberSweep : public ModeGameTest {
   }
 
   std::string savedLevel_;
+  std::string savedWalkers_;
   int frames_ = 0;
   Case case_;
   bool worldHeld_ = true;  // no frame of the case has failed WorldHolds yet
@@ -544,6 +553,7 @@ double EndValue(const LevelTextKey& key, const std::string& end) {
 
 TEST_P(LevelKeySweep, EveryNumberAtTheEndsOfWhatTheReaderTakes) {
   const std::string section = GetParam();
+  if (section != "Hud") MakeSavedWalkersGame();
   int swept = 0;
   for (const LevelTextKey& key : LevelTextKeys()) {
     const bool hud = section == "Hud";
@@ -574,6 +584,7 @@ TEST_P(LevelKeySweep, EveryNumberAtTheEndsOfWhatTheReaderTakes) {
           }
         }
         PlaySaved(c, WithLevelKey(savedLevel_, key, at, end));
+        if (!isHud) PlaySaved(c, WithLevelKey(savedWalkers_, key, at, end), kWalkersLevel);
         ++swept;
         if (HasFatalFailure()) return;
       }
