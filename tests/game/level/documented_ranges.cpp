@@ -44,9 +44,9 @@ std::string FirstFault(std::initializer_list<std::string> faults) {
   return "";
 }
 
-std::string Outside(const std::string& what, double v, double low, double high) {
+std::string Outside(std::string_view what, double v, double low, double high) {
   if (v >= low && v <= high) return "";
-  return what + " " + Number(v) + " is not " + Number(low) + ".." + Number(high);
+  return std::string(what) + " " + Number(v) + " is not " + Number(low) + ".." + Number(high);
 }
 
 namespace {
@@ -80,7 +80,9 @@ std::string EveryTask(Check check) {
   });
 }
 
+// (Checked before any text is made: the world's checks run every frame.)
 std::string Place(const char* what, float x, float y, double limit) {
+  if (std::fabs(x) <= limit && std::fabs(y) <= limit) return "";
   return FirstFault({Outside(Format("%s x", what), x, -limit, limit), Outside(Format("%s y", what), y, -limit, limit)});
 }
 
@@ -125,6 +127,7 @@ std::string StoreHolds() {
   const Level& l = LevelInstance;
   std::string fault = Outside("StorageSpace", l.StorageSpace, 0, kAny);
   for (int r = 0; r < kResourceCount && fault.empty(); ++r) {
+    if (l.Resources[r] >= 0 && l.Resources[r] <= std::max(l.StorageSpace, 0)) continue;
     fault = Outside(Format("Resources %s", ResourceNames[r]), l.Resources[r], 0, std::max(l.StorageSpace, 0));
   }
   return fault;
@@ -262,14 +265,23 @@ std::string WorldHolds() {
   const std::string fault = FirstFault({Outside("GameMode", l.GameMode, 0, 3), SpeedHolds(), StoreHolds()});
   if (!fault.empty()) return fault;
   // A collectible bobs a little beside its chain; birds fly off the screen.
+  // (The numbers first, as the check runs every frame.)
+  auto within = [](const LevelObject& o) {
+    return std::fabs(o.Box.x) <= 2 * kWorld && std::fabs(o.Box.y) <= 2 * kWorld && std::fabs(o.Box.hw) <= kWorld &&
+           std::fabs(o.Box.hh) <= kWorld;
+  };
   auto placed = [](const LevelObject& o) {
-    return FirstFault({Place("the place", o.Box.x, o.Box.y, 2 * kWorld), Place("the size", o.Box.hw, o.Box.hh, kWorld)});
+    std::string fault = Place("the place", o.Box.x, o.Box.y, 2 * kWorld);
+    return fault.empty() ? Place("the size", o.Box.hw, o.Box.hh, kWorld) : fault;
   };
   for (const LevelObject* bird : GameLogicInstance.state.Birds) {
-    const std::string birdFault = placed(*bird);
-    if (!birdFault.empty()) return "a bird: " + birdFault;
+    if (!within(*bird)) return "a bird: " + placed(*bird);
   }
-  return EveryObject(placed);
+  bool all = true;
+  for (const LevelObjectList* list : {&LevelInstance.Objects, &LevelInstance.Workers}) {
+    all = all && std::all_of(list->begin(), list->end(), [&](const LevelObject* o) { return within(*o); });
+  }
+  return all ? "" : EveryObject(placed);
 }
 
 // ---- The game data tables ----

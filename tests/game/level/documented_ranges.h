@@ -13,6 +13,7 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,7 +21,7 @@ class GUIControl;
 struct LevelTextKey;
 
 // "" when v is a number within low..high, else "<what> <v> is not <low>..<high>".
-std::string Outside(const std::string& what, double v, double low, double high);
+std::string Outside(std::string_view what, double v, double low, double high);
 
 // The first of the faults that is not "".
 std::string FirstFault(std::initializer_list<std::string> faults);

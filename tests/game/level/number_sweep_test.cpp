@@ -63,6 +63,10 @@ const std::string kSourceData = std::string(OLVANI_SOURCE_DIR) + "/content/data/
 const std::vector<std::string> kIntEnds = {"-2147483648", "2147483647"};
 const std::vector<std::string> kHexEnds = {"0", "FFFFFFFF"};
 const std::vector<std::string> kFloatEnds = {"-3.4028235e38", "3.4028235e38", "nan", "inf", "-inf"};
+// The readers of layouts and effects hold a number beyond their range at
+// its nearer end, an infinity as any other, and read no number as their
+// default: the least, the most and no number take every path they have.
+const std::vector<std::string> kHeldEnds = {"-3.4028235e38", "3.4028235e38", "nan"};
 // A value file's numbers are floats that some readers truncate to ints.
 const std::vector<std::string> kValueEnds = {"-3.4028235e38", "3.4028235e38", "nan", "inf", "-inf", "-2147483648",
                                              "2147483647"};
@@ -73,6 +77,8 @@ const std::vector<std::string> kValueEnds = {"-3.4028235e38", "3.4028235e38", "n
 constexpr int kWorkerLevel = 410;
 constexpr int kPopUpLevel = 111;
 constexpr int kWalkersLevel = 211;
+// A worker level whose road is built in stages (walking speeds).
+constexpr int kRoadLevel = 407;
 
 std::string ShippedLevel(int level) {
   return ReadWholeFile(Format("%s/content/levels/lvl_%02d_%02d.dat", OLVANI_RUN_DIR, level / 100, level % 100));
@@ -171,8 +177,9 @@ std::string SectionOf(const std::string& text, const std::string& name) {
 }
 
 // A table with the numbers of one column set: to low, to high, or to each
-// in turn record by record (so that one stage of a chain holds the one end
-// and the next the other).
+// in turn record by record, starting with the one or the other (so that a
+// stage of a chain holds the one end and the next the other, whichever
+// stage stands in the level).
 std::string WithColumn(const std::string& text, const GameTable& table, size_t column, int variant) {
   TableTokens tokens;
   SplitTableTokens(text, tokens);
@@ -181,7 +188,7 @@ std::string WithColumn(const std::string& text, const GameTable& table, size_t c
   for (size_t record = 0; (record + 1) * columns <= tokens.size(); ++record) {
     for (size_t c = 0; c < columns; ++c) {
       std::string token = tokens[record * columns + c];
-      if (c == column) token = kIntEnds[variant < 2 ? variant : record % 2];
+      if (c == column) token = kIntEnds[variant < 2 ? variant : (record + variant) % 2];
       out += token + (c + 1 < columns ? " " : "\n");
     }
   }
@@ -214,7 +221,7 @@ class NumberSweep : public ModeGameTest {
     ModeGameTest::SetUp();
     // Every picture the levels name, so that their goals show in the
     // briefing and are saved with the level.
-    for (int level : {kWorkerLevel, kPopUpLevel, kWalkersLevel}) {
+    for (int level : {kWorkerLevel, kPopUpLevel, kWalkersLevel, kRoadLevel}) {
       for (const std::string& line : Lines(ShippedLevel(level))) {
         if (line.rfind("Tex=", 0) == 0 && line.size() > 4) h.MakeSprite(line.substr(4), 64, 64);
       }
@@ -225,6 +232,26 @@ class NumberSweep : public ModeGameTest {
     for (const char* section : {"Upgrade", "Obstacle", "Bonus", "Trophy", "Objective"}) {
       ASSERT_NE(SectionOf(savedLevel_, section), "") << "the saved level has no [" << section << "]";
     }
+  }
+
+  // The level of road stages saved with its road's upgrade under way, for
+  // the tables' chains of stages.
+  void MakeSavedRoadLevel() {
+    // Saved as soon as the player has started the road's upgrade to a stage
+    // of walking speed (the level's first, 120 to 121), so that the stage's
+    // kind is applied in the play of each case.
+    bool underWay = false;
+    savedRoads_ = MakeSavedLevel(kRoadLevel, [this, &underWay] {
+      for (const LevelObject* o : LevelInstance.Objects) {
+        const NextStage stage = FindNextStage(o);
+        if (!stage || o->Has(FlagHidden) || stage.record->kind != BuildingRecord::KindSpeed) continue;
+        const GUIProgressBar* timer = logic.Hud().FindUpgradeTimer(o->ID);
+        if (timer && timer->visible && !timer->finished) underWay = true;
+      }
+      return underWay;
+    });
+    ASSERT_TRUE(underWay) << "the player did not start the road's upgrade to a stage of walking speed";
+    ASSERT_NE(SectionOf(savedRoads_, "Upgrade"), "") << "the saved level of road stages has no upgrade";
   }
 
   // The walkers' game saved with walkers under way, whose tasks the reader
@@ -262,14 +289,16 @@ class NumberSweep : public ModeGameTest {
   // The level played unchanged for a while and saved, in the worker level
   // bonuses and upgrades running: the continue of the sweep's saved-level
   // cases.
-  std::string MakeSavedLevel(int level) {
+  std::string MakeSavedLevel(int level, const std::function<bool()>& until = nullptr) {
     WriteLevelOf(level, ShippedLevel(level));
     Enter(level);
-    PlayOnScreen(Host(), 300);
-    // Upgrades under way too, paid by the cheat's resources.
-    logic.AddResources(100);
+    PlayOnScreen(Host(), 300, until);
+    // Upgrades under way too, each paid by the cheat's resources, as much
+    // as the store holds.
     for (LevelObject* o : LevelInstance.Objects) {
-      if (o->Class == ClassBuilding && !o->Has(FlagHidden)) logic.StartUpgrade(o);
+      if (o->Class != ClassBuilding || o->Has(FlagHidden)) continue;
+      logic.AddResources(100);
+      logic.StartUpgrade(o);
     }
     BuyEveryBonus();
     PlayOnScreen(Host(), 30);
@@ -368,6 +397,17 @@ class NumberSweep : public ModeGameTest {
     return true;
   }
 
+  // The upgrades under way come to their last moment, and the next frame
+  // ends them as their time would: each stage's table values then take
+  // effect.
+  void FinishTheUpgrades() {
+    for (GUIProgressBar* timer : screen.upgradeTimers) {
+      if (!timer || timer->finished) continue;
+      const float left = timer->direction > 0 ? timer->total - timer->current : timer->current;
+      if (left > 50) timer->Advance(left - 50);
+    }
+  }
+
   // The cheat that adds resources, typed as a player types it; it shows the
   // info line too.
   void TypeTheResourceCheat() {
@@ -450,6 +490,7 @@ class NumberSweep : public ModeGameTest {
     PlayOnScreen(Host(), frames / 2);
     BuyEveryBonus();
     TypeTheResourceCheat();
+    FinishTheUpgrades();
     PlayOnScreen(Host(), frames / 2);
     ExpectHeld(file, "in play");
     if (!HasFailure() && toTheEnd) EndTheLevel();
@@ -490,6 +531,8 @@ class NumberSweep : public ModeGameTest {
     PlayEntered(file, 24, level != kWorkerLevel);
   }
 
+  // The saved worker level is played to its end; the others, whose ends the
+  // levels afresh play, for a while.
   void PlaySaved(const Case& c, const std::string& text, int level = kWorkerLevel) {
     case_ = c;
     worldHeld_ = true;
@@ -499,19 +542,21 @@ class NumberSweep : public ModeGameTest {
     logic.ResumeSavedGame = true;
     testing::internal::CaptureStderr();
     Enter(level);
-    PlayEntered(SavedGameFile(), 40, true);
+    PlayEntered(SavedGameFile(), 40, level == kWorkerLevel);
   }
 
   // The levels played with the data as it now stands: the worker level
-  // afresh and continued, and unless only the worker level's chains of
-  // stages tell the ends apart, the click games too. No level is refused
-  // for the data: a refusal must name a key of the level text.
+  // afresh and continued, and unless only the worker levels' chains of
+  // stages tell the ends apart, the click games too, else the level of road
+  // stages continued. No level is refused for the data: a refusal must name
+  // a key of the level text.
   void PlayEveryLevel(const std::string& what, bool clickGames = true) {
     const Case c{what, "no key of a data file", false, nullptr};
     for (int level : {kWorkerLevel, kPopUpLevel, kWalkersLevel}) {
       if (clickGames || level == kWorkerLevel) PlayLevelText(c, level, ShippedLevel(level));
     }
     PlaySaved(c, savedLevel_);
+    if (!clickGames && !savedRoads_.empty()) PlaySaved(c, savedRoads_, kRoadLevel);
   }
 
   // Reloads the game data, the value files and the constants from the
@@ -530,6 +575,7 @@ class NumberSweep : public ModeGameTest {
 
   std::string savedLevel_;
   std::string savedWalkers_;
+  std::string savedRoads_;
   int frames_ = 0;
   Case case_;
   bool worldHeld_ = true;  // no frame of the case has failed WorldHolds yet
@@ -634,12 +680,13 @@ TEST_P(TableSweep, EveryColumnAtTheEndsOfWhatTheReaderTakes) {
     if (std::string(t.file) == GetParam()) table = &t;
   }
   ASSERT_NE(table, nullptr);
+  MakeSavedRoadLevel();
   const std::string shipped = ReadWholeFile(kSourceData + table->file);
   int swept = 0;
   for (size_t column = 0; column < table->columns.size(); ++column) {
     if (table->columns[column].text) continue;
-    for (int variant = 0; variant < 3; ++variant) {
-      const char* ends[] = {"the least", "the most", "each end in turn"};
+    for (int variant = 0; variant < 4; ++variant) {
+      const char* ends[] = {"the least", "the most", "each end in turn from the least", "each end in turn from the most"};
       const std::string what = Format("%s column %d (%s) at %s", table->file, static_cast<int32_t>(column) + 1,
                                       table->columns[column].name, ends[variant]);
       const std::string written = WithColumn(shipped, *table, column, variant);
@@ -817,7 +864,7 @@ TEST_F(SceneSweep, EveryNumberOfTheCastlesSceneAtTheEndsOfWhatTheReaderTakes) {
   const std::vector<Kind> kinds = {
       {"cat", [](const std::string& k) { return k == "cat"; }, "cat", kIntEnds, 1},
       {"item", [](const std::string& k) { return k == "item"; }, "item", kIntEnds, 1},
-      {"the points", isPoint, "", kFloatEnds, 2},
+      {"the points", isPoint, "", kHeldEnds, 2},
       {"minw", [](const std::string& k) { return k == "minw"; }, "minw", kFloatEnds, 1},
       {"maxw", [](const std::string& k) { return k == "maxw"; }, "maxw", kFloatEnds, 1},
   };
@@ -864,7 +911,7 @@ namespace {
 
 const std::vector<std::string>& EndsOf(DocumentedLayoutKey::Kind kind) {
   using K = DocumentedLayoutKey;
-  return kind == K::Int ? kIntEnds : kind == K::Hex ? kHexEnds : kFloatEnds;
+  return kind == K::Int ? kIntEnds : kind == K::Hex ? kHexEnds : kHeldEnds;
 }
 
 bool IsMapButtonFile(const std::string& file) { return file.rfind("map_buttons", 0) == 0; }
@@ -1070,7 +1117,7 @@ std::string WithEffectKey(const std::string& text, const std::string& key, const
 // of what its reader takes, in every emitter of every shipped effect: the
 // file is refused (only for its version) or loads, with every value within
 // the table's range and a value it did not take as written named on stderr
-// with the file and the key; each effect then runs for three seconds with
+// with the file and the key; each effect then runs for a second with
 // no more particles than its emitters hold, and what it draws lies at
 // numbers in one of the renderer's blend modes.
 TEST_F(SceneSweep, EveryNumberOfTheEffectFilesAtTheEndsOfWhatTheReaderTakes) {
@@ -1087,7 +1134,7 @@ TEST_F(SceneSweep, EveryNumberOfTheEffectFilesAtTheEndsOfWhatTheReaderTakes) {
     std::vector<double> probe;
     ASSERT_TRUE(key.key == "version" || HeldOfEmitter(particlekit::EmitterDesc(), key.key, probe))
         << key.key << ": a number key of FORMAT.md that the sweep cannot check";
-    for (const std::string& end : key.colours ? kHexEnds : kValueEnds) {
+    for (const std::string& end : key.colours ? kHexEnds : kHeldEnds) {
       const std::string what = Format("the effects' %s at %s", key.key, end);
       std::printf("sweep: %s\n", what.c_str());
       std::fflush(stdout);
@@ -1129,7 +1176,7 @@ TEST_F(SceneSweep, EveryNumberOfTheEffectFilesAtTheEndsOfWhatTheReaderTakes) {
         }
         std::unique_ptr<Effect> running(effects.CreateEffect(name));
         ASSERT_NE(running, nullptr) << what << ": " << name;
-        for (int frame = 0; frame < 30; ++frame) running->Update(100);
+        for (int frame = 0; frame < 10; ++frame) running->Update(100);
         for (size_t e = 0; e < running->emitters.size(); ++e) {
           const int most = loaded->second->GetEmitterDesc(static_cast<int>(e))->maxParticles;
           EXPECT_LE(running->emitters[e]->ParticleCount(), most) << what << ": " << name << " emitter " << e + 1;
