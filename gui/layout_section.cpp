@@ -55,11 +55,7 @@ LayoutSection::LayoutSection(const IniFile& ini, const GUIControl* parentControl
   h = ReadLayoutNumber(ini, "H");
 }
 
-namespace {
-
 float KeepLayoutNumber(float v) { return std::isnan(v) ? 0.0f : std::clamp(v, -kLayoutLimit, kLayoutLimit); }
-
-}  // namespace
 
 float ReadLayoutNumber(const IniFile& ini, std::string_view key, float fallback) {
   return KeepLayoutNumber(ini.GetFloat(key, fallback));

@@ -18,6 +18,9 @@ class GUIControl;
 
 constexpr float kLayoutLimit = 16384.0f;
 
+// A number as a layout keeps it: 0 for no number, never beyond
+// +-kLayoutLimit.
+float KeepLayoutNumber(float v);
 // A number key of a layout: the fallback when absent or empty, 0 for no
 // number, and never beyond +-kLayoutLimit.
 float ReadLayoutNumber(const IniFile& ini, std::string_view key, float fallback = 0);

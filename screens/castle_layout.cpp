@@ -13,12 +13,12 @@ namespace {
 constexpr int kDefaultCategory = 3;
 constexpr int kDefaultItem = 1;
 
-// Two numbers of a point value; the list is bounded, so a longer value never
-// writes past them.
+// Two numbers of a point value, kept as every layout number is; the list is
+// bounded, so a longer value never writes past them.
 Point ReadPoint(const IniFile& ini, const std::string& key) {
   float xy[2] = {0, 0};
   ini.GetFloatList(key, xy, 2);
-  return Point{xy[0], xy[1]};
+  return Point{KeepLayoutNumber(xy[0]), KeepLayoutNumber(xy[1])};
 }
 
 }  // namespace
@@ -33,7 +33,9 @@ std::vector<CastlePiece> BuildCastlePieces(IniFile& ini, const ProgressRecord& p
     piece.item = ini.GetInt("item", kDefaultItem);
     const int32_t* bought = progress.MarketLevel(piece.category, piece.item);
     if (!bought) {
-      std::fprintf(stderr, "olvani: castle_items.ini: section \"%s\" names category %d item %d, which the market has no place for; skipped\n",
+      std::fprintf(stderr,
+                   "olvani: castle_items.ini: section \"%s\": cat=%d, item=%d is no item the market has a place for; "
+                   "skipped\n",
                    ini.GetSectionName().c_str(), piece.category, piece.item);
       continue;
     }

@@ -10,7 +10,9 @@
 //   minw, maxw        the section is for screens at least, at most this
 //                     many units wide (no key: any), so that an item can
 //                     stand elsewhere on the narrower screens
-// A point is read as two numbers, a missing one as 0; more are ignored.
+// A point is read as two numbers, a missing one as 0; more are ignored. Like
+// every number of a layout, a point is kept within +-16384 units, and a
+// value that is no number reads as 0.
 #include <string>
 #include <vector>
 

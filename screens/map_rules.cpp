@@ -6,6 +6,7 @@
 #include "engine/data/format.h"
 #include "engine/data/ini_file.h"
 #include "engine/data/player_profiles.h"
+#include "gui/layout_section.h"
 #include "screens/unlock_rules.h"
 
 namespace {
@@ -20,6 +21,7 @@ void ReadList(const IniFile& ini, const char* key, float (&out)[kMapPositions], 
                  ini.GetListCount(key), kMapPositions);
   }
   for (int i = read; i < kMapPositions; ++i) out[i] = 0;
+  for (float& v : out) v = KeepLayoutNumber(v);
 }
 
 }  // namespace

@@ -21,7 +21,8 @@ struct MapButtonPositions {
 };
 
 // "ButtonsX" and "ButtonsY" of the ini's current section: at most 14 values
-// each; missing ones stay 0 and one line on stderr names the file.
+// each; missing ones stay 0 and one line on stderr names the file. Each is
+// kept as every layout number is: within +-16384, 0 for no number.
 MapButtonPositions ReadMapButtonPositions(const IniFile& ini, const char* fileName);
 
 // The button file of a stage: "map_buttons_4.ini" on stage 4, else

@@ -41,7 +41,9 @@ int GetItemLevelCount(int category, int item) {
 float ItemPrice(int category, int item, int level) {
   const ValueTable* values = ValueTable::instance;
   const std::string key = Format("ct_market%02d%02d_%d", category, item, level);
-  return values ? values->GetFloat(key, kDefaultItemPrice) : kDefaultItemPrice;
+  const float price = values ? values->GetFloat(key, kDefaultItemPrice) : kDefaultItemPrice;
+  // A price below nothing, or no number, would pay the player: it is 0.
+  return price >= 0 ? price : static_cast<float>(values->GetCount(key, 0));
 }
 
 int BoughtLevel(const ProgressRecord& progress, int category, int item) {

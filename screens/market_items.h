@@ -35,7 +35,8 @@ bool CategoryExists(int category);
 bool ItemExists(int category, int item);
 // The consecutive level texts from level 1, at most 5.
 int GetItemLevelCount(int category, int item);
-// The price of a level: "ct_market<cc><ii>_<n>", 100 without it.
+// The price of a level: "ct_market<cc><ii>_<n>", 100 without it, 0 for a
+// negative one.
 float ItemPrice(int category, int item, int level);
 // The levels bought, within 0..5; 0 for an item without a place in the
 // progress (a category outside 1..4 or an item outside 1..8).

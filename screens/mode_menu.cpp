@@ -70,9 +70,8 @@ void ModeMenu::FitLoginName() {
   profiles->firstNameFromLogin = false;
   PlayerNameDlg typing;
   const WString fitted = typing.AsTyped(profiles->names[0]);
-  if (fitted == profiles->names[0]) return;
   profiles->names[0] = fitted.empty() ? WString(u"Player") : fitted;
-  profiles->WriteProfiles();
+  profiles->WriteProfiles();  // the name, and no longer the mark
 }
 
 void ModeMenu::Release() {

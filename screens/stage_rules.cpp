@@ -35,10 +35,9 @@ StagePanelState GetStagePanelState(const ProgressRecord& progress, int panel) {
 }
 
 int32_t StagePrice(int stage) {
-  const float fallback = 100.0f * static_cast<float>(stage);
+  const int32_t fallback = 100 * stage;
   const ValueTable* values = ValueTable::instance;
-  const float price = values ? values->GetFloat(Format("ct_stage_cost_%d", stage), fallback) : fallback;
-  return TruncateToInt(price);
+  return values ? values->GetCount(Format("ct_stage_cost_%d", stage), fallback) : fallback;
 }
 
 bool RepairStageFlags(ProgressRecord& progress) {
@@ -61,7 +60,7 @@ StageCrystalValues GetStageCrystalValues(int stage) {
   const ValueTable* values = ValueTable::instance;
   if (!values) return out;
   for (int g = 1; g <= kGrades; ++g) {
-    out.byGrade[g - 1] = values->GetInt(Format(kFirstWinCrystalsKey, stage, g), 0);
+    out.byGrade[g - 1] = values->GetCount(Format(kFirstWinCrystalsKey, stage, g), 0);
   }
   return out;
 }

@@ -22,7 +22,8 @@ struct StagePanelState {
 // Other panels are locked.
 StagePanelState GetStagePanelState(const ProgressRecord& progress, int panel);
 
-// "ct_stage_cost_n" of the value table, truncated; 100 x n without it.
+// "ct_stage_cost_n" of the value table, truncated and at least 0; 100 x n
+// without it.
 int32_t StagePrice(int stage);
 
 // Every started stage that is not marked bought gets its bought flag (older
@@ -34,7 +35,7 @@ bool RepairStageFlags(ProgressRecord& progress);
 bool BuyStage(ProgressRecord& progress, int stage, int32_t price);
 
 // What a won level of a stage pays by its grade: "ct_crystals_ep<s>_level_<g>"
-// for g = 1..3, 0 for a missing key.
+// for g = 1..3, 0 for a missing or negative key.
 struct StageCrystalValues {
   int32_t byGrade[3] = {};
 };

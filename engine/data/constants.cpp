@@ -1,5 +1,8 @@
 #include "engine/data/constants.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,23 @@ Constants::Constants(bool* showStats) {
 Constants::~Constants() {
   if (instance == this) instance = nullptr;
 }
+
+namespace {
+
+// Offsets, sizes and speeds are held within this, as the layouts' numbers
+// are; a value that is no number reads as 0.
+constexpr float kMostConstant = 16384;
+
+template <class T>
+void Hold(const char* key, T& value, T low, T high) {
+  const T held = std::isnan(static_cast<float>(value)) ? T{0} : std::clamp(value, low, high);
+  if (held == value) return;
+  fprintf(stderr, "olvani: constants.txt: %s %g is not %g..%g; %g is used\n", key, static_cast<double>(value),
+          static_cast<double>(low), static_cast<double>(high), static_cast<double>(held));
+  value = held;
+}
+
+}  // namespace
 
 // The keys that take the one token after them; false for any other token.
 bool Constants::ApplySingle(const std::string& key, const std::string& token, bool* showStats) {
@@ -67,4 +87,11 @@ void Constants::Parse(std::string_view text, bool* showStats) {
       ++i;
     }
   }
+  Hold("shadowOffset", shadowOffsetX, -kMostConstant, kMostConstant);
+  Hold("shadowOffset", shadowOffsetY, -kMostConstant, kMostConstant);
+  Hold("shadowAlpha", shadowAlpha, 0, 255);
+  Hold("shadowSize", shadowSize, 0.0f, kMostConstant / 100);
+  Hold("flySpeed", flySpeed, 0.0f, kMostConstant);
+  Hold("fireOffset", fireOffsetX, -kMostConstant, kMostConstant);
+  Hold("fireOffset", fireOffsetY, -kMostConstant, kMostConstant);
 }

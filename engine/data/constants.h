@@ -3,7 +3,11 @@
 // from the optional "constants.txt": a stream of tokens split at
 // " =(,)\n\r\t", read as lines like "shadowOffset = (60, -8)". There is no
 // comment syntax: any token that is not a key is skipped, and a later
-// occurrence of a key overrides an earlier one.
+// occurrence of a key overrides an earlier one. The offsets lie within
+// +-16384 units, shadowSize within 0..16384 percent and flySpeed within
+// 0..16384, as the layouts' numbers do (a value that is no number reads as
+// 0), and shadowAlpha within 0..255: a value beyond is used at the nearer
+// end, with a line on stderr.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,7 +28,7 @@ class Constants {
 
   float shadowOffsetX = 60;
   float shadowOffsetY = -8;
-  int32_t shadowAlpha = 128;  // 0-255
+  int32_t shadowAlpha = 128;  // 0..255
   float shadowSize = 1.0f;    // the file gives percent
   float flySpeed = 25;        // world units per second
   float fireOffsetX = 4;

@@ -148,7 +148,7 @@ void ProgressRecord::SetAchievement(int index) {
 
 // ---- Profiles payload -------------------------------------------------------
 
-std::vector<uint8_t> EncodeProfiles(int current, const WString (&names)[kProfileSlots]) {
+std::vector<uint8_t> EncodeProfiles(int current, const WString (&names)[kProfileSlots], bool firstNameUnfitted) {
   std::vector<uint8_t> payload(2);
   WriteLE16(payload.data(), static_cast<uint16_t>(current));
   for (const WString& name : names) {
@@ -158,18 +158,24 @@ std::vector<uint8_t> EncodeProfiles(int current, const WString (&names)[kProfile
     WriteLE16(payload.data() + at, static_cast<uint16_t>(units));
     for (size_t i = 0; i < units; ++i) WriteLE16(payload.data() + at + 2 + 2 * i, name[i]);
   }
+  if (firstNameUnfitted) {
+    payload.resize(payload.size() + 2);
+    WriteLE16(payload.data() + payload.size() - 2, kProfilesFirstNameUnfitted);
+  }
   return payload;
 }
 
-bool DecodeProfiles(const std::vector<uint8_t>& payload, int& current, WString (&names)[kProfileSlots]) {
+bool DecodeProfiles(const std::vector<uint8_t>& payload, int& current, WString (&names)[kProfileSlots],
+                    bool* firstNameUnfitted) {
   for (WString& name : names) name.clear();
+  if (firstNameUnfitted) *firstNameUnfitted = false;
   if (payload.size() <= 4) return false;
   const uint8_t* data = payload.data();
   const size_t size = payload.size();
   current = ReadLE16(data);
   size_t at = 2;
   for (WString& name : names) {
-    if (size - at < 2) break;
+    if (size - at < 2) return true;
     const size_t units = ReadLE16(data + at);
     at += 2;
     // Whole code units only: a lone trailing byte ends the reading.
@@ -177,8 +183,9 @@ bool DecodeProfiles(const std::vector<uint8_t>& payload, int& current, WString (
     for (size_t i = 0; i < present; ++i)
       if (name.size() < kMaxStoredNameUnits) name.push_back(ReadLE16(data + at + 2 * i));
     at += 2 * present;
-    if (present < units) break;
+    if (present < units) return true;
   }
+  if (firstNameUnfitted && size - at >= 2) *firstNameUnfitted = (ReadLE16(data + at) & kProfilesFirstNameUnfitted) != 0;
   return true;
 }
 
@@ -277,6 +284,7 @@ void PlayerProfiles::DeleteProfile(int n) {
   const int slot = SlotOfUsed(n);
   if (slot < 0) return;
   names[slot].clear();
+  if (slot == 0) firstNameFromLogin = false;
   if (slot == current) {
     const int first = FirstUsedSlot();
     if (first >= 0) {
@@ -289,7 +297,7 @@ void PlayerProfiles::DeleteProfile(int n) {
 }
 
 void PlayerProfiles::WriteProfiles() {
-  const std::vector<uint8_t> payload = EncodeProfiles(current, names);
+  const std::vector<uint8_t> payload = EncodeProfiles(current, names, firstNameFromLogin);
   SaveBlob(kProfilesSave, payload.data(), static_cast<uint32_t>(payload.size()));
 }
 
@@ -302,7 +310,8 @@ void PlayerProfiles::ReadProfiles() {
   std::vector<uint8_t> payload;
   const bool found = LoadBlob(kProfilesSave, payload);
   int stored = 0;
-  const bool decoded = DecodeProfiles(payload, stored, names);
+  const bool decoded = DecodeProfiles(payload, stored, names, &firstNameFromLogin);
+  firstNameFromLogin = firstNameFromLogin && !names[0].empty();
   if (found && !decoded) ReportIgnored(kProfilesSave, "not a profiles record");
   current = stored;
   if (UsedCount() == 0) {

@@ -109,12 +109,19 @@ static_assert(std::is_trivially_copyable_v<ProgressRecord>);
 constexpr int kProfileSlots = 4;
 constexpr size_t kMaxStoredNameUnits = 64;  // longer names in a file are cut
 
-// The save "Profiles": u16 current slot, then per slot u16 n and n UTF-16 units.
-std::vector<uint8_t> EncodeProfiles(int current, const WString (&names)[kProfileSlots]);
+// The save "Profiles": u16 current slot, then per slot u16 n and n UTF-16
+// units; then, only while slot 0 holds the login name not yet fitted to the
+// rule of a typed name, a u16 of marks (bit 0), which readers that do not
+// know it skip. The mark outlives a first run that ends before the menu
+// fits the name.
+constexpr uint16_t kProfilesFirstNameUnfitted = 1u << 0;
+std::vector<uint8_t> EncodeProfiles(int current, const WString (&names)[kProfileSlots],
+                                    bool firstNameUnfitted = false);
 // Reads what is there: a name cut by the end of the data keeps its part, a
 // lone trailing byte ends the reading. False (nothing read) for a payload of
 // 4 bytes or fewer.
-bool DecodeProfiles(const std::vector<uint8_t>& payload, int& current, WString (&names)[kProfileSlots]);
+bool DecodeProfiles(const std::vector<uint8_t>& payload, int& current, WString (&names)[kProfileSlots],
+                    bool* firstNameUnfitted = nullptr);
 
 class PlayerProfiles {
  public:
@@ -160,9 +167,10 @@ class PlayerProfiles {
   ProgressRecord progress{};
   WString names[kProfileSlots];
   int32_t current = 0;
-  // Slot 0 was named from the login name as the profiles were read in this
-  // run: the menu, once the fonts are there, holds that name to the rule a
-  // typed one obeys.
+  // Slot 0 holds the login name it was given at the first run, not yet held
+  // to the rule a typed name obeys: the menu does it once the fonts are
+  // there. Kept in the Profiles file until then, whichever way the first run
+  // ends.
   bool firstNameFromLogin = false;
 
  private:

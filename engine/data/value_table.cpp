@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/data/key_value_list.h"
 #include "engine/data/numbers.h"
@@ -22,15 +23,16 @@ ValueTable::~ValueTable() {
 }
 
 bool ValueTable::Load(const char* fileName) {
-  return ReadVfsFile(fileName,
-                     [this](const uint8_t* data, uint32_t size) { Parse(reinterpret_cast<const char*>(data), size); });
+  return ReadVfsFile(fileName, [this, fileName](const uint8_t* data, uint32_t size) {
+    Parse(reinterpret_cast<const char*>(data), size, fileName);
+  });
 }
 
-void ValueTable::Parse(const char* data, uint32_t size) {
+void ValueTable::Parse(const char* data, uint32_t size, const std::string& source) {
   if (!data) return;
   std::string key, value;
   ForEachDataLine(WithoutUtf8Mark(std::string_view(data, size)), [&](std::string& line) {
-    if (SplitKeyValue(line, key, value)) values.emplace(key, ParseFloat(value));
+    if (SplitKeyValue(line, key, value) && values.emplace(key, ParseFloat(value)).second) sources.emplace(key, source);
   });
 }
 
@@ -47,4 +49,17 @@ int ValueTable::GetInt(std::string_view key, int fallback) const {
   if (value >= 2147483648.0f) return INT_MAX;
   if (value <= -2147483648.0f) return INT_MIN;
   return static_cast<int>(value);
+}
+
+int ValueTable::GetCount(std::string_view key, int fallback) const {
+  const int count = GetInt(key, fallback);
+  const float value = GetFloat(key, 0);
+  if (count >= 0 && !std::isnan(value)) return count;
+  if (said.insert(std::string(key)).second) {
+    auto source = sources.find(key);
+    fprintf(stderr, "olvani: %s: %.*s = %g is no count; 0 is used\n",
+            source == sources.end() || source->second.empty() ? "values" : source->second.c_str(),
+            static_cast<int>(key.size()), key.data(), value);
+  }
+  return 0;
 }

@@ -1,5 +1,6 @@
 #include "engine/platform/graphics_device.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -7,19 +8,26 @@
 #include "engine/platform/null/recording_device.h"
 #include "engine/platform/sdl/sdl_window.h"
 
+// What is missing here: the game draws through OpenGL 3.3.
 const char* const DeviceFailureText =
-    "Could not initialize Direct3D.\nPlease ensure that DirectX\nand graphics drivers are installed.\n";
+    "Could not initialize OpenGL 3.3.\nPlease ensure that a graphics driver\nwith OpenGL 3.3 is installed.\n";
 const char* const DeviceFailureCaption = "Game";
 
 PixelSize ComputeBackBufferSize(const DisplaySettings& settings, int desktopWidth, int desktopHeight) {
   if (settings.fullScreen) return {desktopWidth, desktopHeight};
-  PixelSize size{static_cast<int>(settings.logicalWidth), static_cast<int>(settings.logicalHeight)};
-  // A window must leave room for the desktop's own bars.
+  const float w = settings.logicalWidth, h = settings.logicalHeight;
+  PixelSize size{static_cast<int>(w), static_cast<int>(h)};
+  // A window must leave room for the desktop's own bars and its title bar.
+  const int usableHeight = desktopHeight - 50;
   for (float narrower : {1024.0f, 800.0f}) {
-    if (size.height + 50 < desktopHeight) break;
-    size.width = static_cast<int>(narrower);
-    size.height = static_cast<int>(settings.logicalHeight * narrower / settings.logicalWidth);
+    if (size.height < usableHeight) return size;
+    size = {static_cast<int>(narrower), static_cast<int>(h * narrower / w)};
   }
+  if (size.height < usableHeight) return size;
+  // A smaller desktop still (800 x 600, as virtual machines and remote
+  // desktops start): as tall as it leaves room for, in the same shape.
+  size.height = std::max(usableHeight - 1, 1);
+  size.width = std::max(static_cast<int>(static_cast<float>(size.height) * w / h), 1);
   return size;
 }
 

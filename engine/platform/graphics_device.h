@@ -82,7 +82,9 @@ struct PixelSize {
 
 // The back buffer for these settings: the desktop in full screen; in a
 // window the logical size, shrunk to 1024 and then 800 wide (same shape)
-// while it is not at least 50 pixels shorter than the desktop.
+// while it is not at least 50 pixels shorter than the desktop, and on a
+// desktop where even that is too tall, to the height that leaves those 50
+// pixels (same shape).
 PixelSize ComputeBackBufferSize(const DisplaySettings& settings, int desktopWidth, int desktopHeight);
 
 // The pixel rectangle of a scissor given with y from the bottom of a back

@@ -85,9 +85,9 @@ std::string GetExecutableFolder();
 void EnterGameFolder();
 
 // ---- Single instance ---------------------------------------------------
-// Holds an flock on $XDG_RUNTIME_DIR/Olvani.lock (else /tmp/Olvani-<uid>.lock)
-// for the whole run. False only when another instance holds it: a lock file
-// that cannot be made at all is reported on stderr and the game runs.
+// Holds an flock on "Olvani.lock" in the save folder for the whole run: one
+// copy owns the saves. False only when another instance holds it: a lock
+// file that cannot be made at all is reported on stderr and the game runs.
 bool AcquireInstanceLock();
 void ReleaseInstanceLock();
 std::string InstanceLockPath();

@@ -51,9 +51,9 @@ int EndProgram(int status) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, Mode* firstScreen, App::GameDataLoader gameDataLoader) {
-  if (!AcquireInstanceLock()) return 0;  // another instance runs
   EnterGameFolder();
   InitSaveFolder("Kestrune\\Olvani");
+  if (!AcquireInstanceLock()) return 0;  // another instance runs on these saves
   if (!InitVideo()) return EndProgram(0);  // no graphics system at all: nothing to tell the player with
   InstallSystemMessageBoxes();
 

@@ -18,11 +18,15 @@ bool InitSaveFolder(const char* subFolder);
 const std::string& GetSaveFolder();
 
 // The file of a save name ("<save folder>/<name>.sav"); creates the name's
-// folder part when it is missing.
+// folder part when it is missing. A save kept as a link (to another disk, a
+// synced folder) is the file the link leads to: it is read through the link,
+// replaced and deleted there, and the link stays a link. A link to anything
+// but a regular file is refused as that thing would be.
 std::string MakeSavePath(const std::string& name);
 bool SaveFileExists(const std::string& name);
-// Writes the whole file through a temporary file renamed over the old one:
-// false (with the old file untouched and no temporary left) on any failure.
+// Writes the whole file through a temporary file beside it, renamed over the
+// old one: false (with the old file untouched and no temporary left) on any
+// failure.
 bool WriteSaveFile(const std::string& name, const void* data, uint32_t size);
 // The whole file; false when it is missing, unreadable or implausibly large.
 bool ReadSaveFile(const std::string& name, std::vector<uint8_t>& data);

@@ -83,18 +83,16 @@ void GameLogic::CatchInMiniGame(LevelObject* object) {
     return;
   }
   caught->Set(FlagDone);
-  QuestObjects[1] += 1;
-  Hud().UpdateQuestProgress(-caught->ObjID, QuestObjects[1]);
+  CountQuestStep(QuestObjects[1], -caught->ObjID);
 }
 
 void GameLogic::Collect(LevelObject* collectible) {
   collectible->Set(FlagOrdered);
   collectible->SetAlphaState(-1, kWholeFadeMs);
   if (collectible->Has(FlagAnimated) && collectible->Anim) collectible->Anim->Step = 0;
-  Collectibles[2] += 1;
+  CountQuestStep(Collectibles[2], -collectible->ObjID);
   PlaySoundIfAny("collect_click");
   LevelInstance.AddOverlayEffect("collectible", collectible->Centre());
-  Hud().UpdateQuestProgress(-collectible->ObjID, Collectibles[2]);
 }
 
 void GameLogic::ClickBuilding(LevelObject* building) {

@@ -97,6 +97,11 @@ void GameLogic::CountForQuest(int kind, int32_t amount) {
   Hud().UpdateQuestProgress(kind, QuestResCollect[kind]);
 }
 
+void GameLogic::CountQuestStep(int32_t& count, int32_t entry) {
+  count = SaturateToInt32(int64_t{count} + 1);
+  Hud().UpdateQuestProgress(entry, count);
+}
+
 void GameLogic::TestFullStorage() {
   const ProgressRecord* progress = PlayerProgress();
   if (!progress || progress->HasAchievement(20)) return;
@@ -185,10 +190,7 @@ bool GameLogic::ScoreWork(LevelObject* object) {
     Score = SaturateToInt32(int64_t{Score} + points);
     Hud().ShowScorePopup(points, object->Centre());
   }
-  if (object->Has(FlagQuestObject)) {
-    QuestObjects[1] += 1;
-    Hud().UpdateQuestProgress(-object->ObjID, QuestObjects[1]);
-  }
+  if (object->Has(FlagQuestObject)) CountQuestStep(QuestObjects[1], -object->ObjID);
   Hud().HideMessageArrowFor(object->ID);
   if (object->ObjID == 29) AwardAchievement(13);
   if (object->ObjID == 69) AwardAchievement(14);

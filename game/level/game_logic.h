@@ -317,6 +317,10 @@ class GameLogic {
   int32_t DeliveryAmount(const ObjectRecord& record, int kind) const;
   // Counts a gain towards the level's quest of that resource.
   void CountForQuest(int kind, int32_t amount);
+  // One more of a quest's count (a quest object done, a target caught, a
+  // collectible collected), shown on the quest panel's entry; a count a
+  // saved level gave at the most stays there.
+  void CountQuestStep(int32_t& count, int32_t entry);
   void TestFullStorage();
   void UpdateIncomeCounters();
   void AdvanceUpgrade(LevelObject* building);

@@ -16,8 +16,8 @@ void Hide(GUIControl* c) {
 
 float HudFloat(const char* key, float fallback) { return ReadLayoutValue(key, fallback); }
 
-int32_t HudInt(const std::string& key, int32_t fallback) {
-  return ValueTable::instance ? ValueTable::instance->GetInt(key, fallback) : fallback;
+int32_t HudCount(const std::string& key, int32_t fallback) {
+  return ValueTable::instance ? ValueTable::instance->GetCount(key, fallback) : fallback;
 }
 
 float HalfScreenWidth() { return Renderer::instance ? Renderer::instance->GetHalfWidth() : 512; }
@@ -33,8 +33,8 @@ void AddFade(GUIControl* c, float seconds, float from, float to, bool blocking, 
   c->AddChanger(fade);
 }
 
-int32_t StageBonusFactor() { return HudInt(Format("ct_bonus_cost_%d", StageNum), StageNum); }
+int32_t StageBonusFactor() { return HudCount(Format("ct_bonus_cost_%d", StageNum), StageNum); }
 
-int32_t BonusPrice(int bonus) { return HudInt(Format("ct_bonus_%d_cost", bonus + 1), 1); }
+int32_t BonusPrice(int bonus) { return HudCount(Format("ct_bonus_%d_cost", bonus + 1), 1); }
 
 int64_t BonusCrystalPrice(int bonus) { return int64_t{StageBonusFactor()} * BonusPrice(bonus); }

@@ -13,7 +13,8 @@ bool IsShown(const GUIControl* c);
 void Hide(GUIControl* c);
 
 float HudFloat(const char* key, float fallback);
-int32_t HudInt(const std::string& key, int32_t fallback);
+// A count of the value table (a price): 0 or more.
+int32_t HudCount(const std::string& key, int32_t fallback);
 
 float HalfScreenWidth();
 float HalfScreenHeight();

@@ -13,7 +13,7 @@ namespace {
 // A reward never takes crystals.
 int32_t CrystalValue(const char* pattern, int32_t stage, int32_t grade) {
   const ValueTable* values = ValueTable::instance;
-  return std::max(values ? values->GetInt(Format(pattern, stage, grade + 1), 1) : 1, 0);
+  return values ? values->GetCount(Format(pattern, stage, grade + 1), 1) : 1;
 }
 
 // Integer divisions throughout, as the published examples need them.

@@ -28,8 +28,10 @@ void GameLogic::ApplyStageKind(LevelObject* stage, int32_t kind, int64_t amount,
   Level& level = LevelInstance;
   switch (kind) {
     case BuildingRecord::KindStorage:
-      // A store holds nothing at the least.
+      // A store holds nothing at the least, and a smaller one no more than
+      // its space.
       level.StorageSpace = static_cast<int32_t>(std::clamp<int64_t>(level.StorageSpace + amount, 0, INT32_MAX));
+      for (int r = 0; r < kResourceCount; ++r) AddCapped(r, 0, false);
       state.YieldBonus += 1;
       HoveredObject = nullptr;  // its hint is built again
       break;

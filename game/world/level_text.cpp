@@ -292,6 +292,21 @@ class LevelReader {
     if (v < low) Refuse(Format("%s=%d is below %d", key, v, low));
     return v;
   }
+  // The key's numbers from place `from` on held to low..high, with one line
+  // for the key when any was beyond.
+  void HeldInts(const char* key, int32_t* out, int32_t low, int32_t high, int from = 0) {
+    const LevelTextKey& listed = Listed(key);
+    ini_.GetIntList(listed.name, out, listed.places);
+    bool held = false;
+    for (int k = from; k < listed.places; ++k) {
+      held = held || out[k] < low || out[k] > high;
+      out[k] = std::clamp(out[k], low, high);
+    }
+    if (held) {
+      fprintf(stderr, "olvani: %s: %s holds a number beyond %d..%d; the nearest is used\n", level_.Source.c_str(), key,
+              low, high);
+    }
+  }
   // Seconds the game counts in milliseconds, held to what 32 bits hold.
   int32_t Seconds(const char* key) {
     const int32_t v = Int(key, 0);
@@ -366,15 +381,18 @@ void LevelReader::ReadLevelKeys() {
   // nothing, and a clock before the start brings nothing back.
   l.WorkerSpeed = static_cast<float>(AtLeast("WorkerSpeed", 15, kLeastWorkerSpeed));
   l.StorageSpace = AtLeast("StorageSpace", 20, 0);
-  Ints("Resources", l.Resources);
+  // A store holds what its space allows, as every gain is capped.
+  HeldInts("Resources", l.Resources, 0, std::max(l.StorageSpace, 0));
   Ints("Income", l.Income);
   Ints("QuestRes", l.QuestRes);
   l.GameTime = AtLeast("GameTime", 0, 0);
   l.LevelTimeCur = Int("LevelTimeCur", 0);
   l.PeriodTimeCur = Int("PeriodTimeCur", 0);
-  Ints("Collectibles", extras.counters.Collectibles);
-  Ints("QuestResCollect", extras.counters.QuestResCollect);
-  Ints("QuestObjects", extras.counters.QuestObjects);
+  // What was counted so far is never below nothing (the collectibles'
+  // kind, their first number, is any ObjID).
+  HeldInts("Collectibles", extras.counters.Collectibles, 0, INT32_MAX, 1);
+  HeldInts("QuestResCollect", extras.counters.QuestResCollect, 0, INT32_MAX);
+  HeldInts("QuestObjects", extras.counters.QuestObjects, 0, INT32_MAX);
   extras.counters.Score = std::max(Int("Score", 0), 0);
   int32_t dialog[7] = {};
   Ints("Dialog", dialog);

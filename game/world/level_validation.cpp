@@ -88,7 +88,8 @@ std::string CheckPath(const Level& l, const char* key, const std::vector<int32_t
 // Workers of a worker level are the eight regular ones and one of each
 // special type, in that order, with an animation and a valid task. The
 // walkers of a click game are clones of their template, which may be a
-// still picture: they need only a valid task.
+// still picture: they need only a valid task (of a regular worker's
+// animations and headings).
 std::string CheckWorkers(const Level& l) {
   const bool workerLevel = IsWorkerMode(l.GameMode);
   if (workerLevel && !l.Workers.empty() && l.Workers.size() != kSavedWorkerCount) {
@@ -103,9 +104,9 @@ std::string CheckWorkers(const Level& l) {
     std::string why = CheckPath(l, "WorkPath", task->WorkPath, i);
     if (why.empty()) why = CheckPath(l, "WorkRevPath", task->WorkRevPath, i);
     if (!why.empty()) return why;
-    if (!workerLevel) continue;
-    const int32_t type = n < kRegularWorkerCount ? 0 : static_cast<int32_t>(n) - kRegularWorkerCount + 1;
-    if (w.ObjID != type) return Format("worker %d: ObjID=%d is of type %d, not %d", i, w.ObjID, w.ObjID, type);
+    // A walker plays the animations of a regular worker.
+    const int32_t type = n < kRegularWorkerCount || !workerLevel ? 0 : static_cast<int32_t>(n) - kRegularWorkerCount + 1;
+    if (workerLevel && w.ObjID != type) return Format("worker %d: ObjID=%d is of type %d, not %d", i, w.ObjID, w.ObjID, type);
     const int32_t anims = type == 0 ? kWorkerAnimCount : 2;
     if (task->WorkAnim < 0 || task->WorkAnim >= anims) return Format("worker %d: WorkAnim %d", i, task->WorkAnim);
     if (task->WorkAngle < -1 || task->WorkAngle > 7) return Format("worker %d: WorkAngle %d", i, task->WorkAngle);

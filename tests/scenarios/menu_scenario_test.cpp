@@ -41,6 +41,22 @@
 
 namespace {
 
+// The logins of the first player's name, and the name each gives: a login
+// wider than the name line is cut where typing it would stop, and what the
+// texts showing a name would read as markup is left out.
+struct LoginCase {
+  const char16_t* login;
+  const char16_t* name;  // null: a prefix of the login that fits the name board
+};
+
+const LoginCase kLogins[] = {
+    {u"tester", u"tester"},
+    {u"maximilian.wolfgang.oberhuber", nullptr},
+    {u"^clara", u"^lara"},
+    {u"^7ann^sa", u"^ann^a"},
+    {u"^c", u"^"},
+};
+
 // A screen the menu can switch to; it only shows that it was reached.
 class StandIn : public GUIMode {};
 
@@ -119,6 +135,44 @@ class MenuScenario : public ::testing::Test {
     ASSERT_EQ(Top(), menu().playerDlg);
   }
 
+  // The menu, first entered, holds the name the login gives on its name
+  // board, and it is the name saved.
+  // A first run on fresh saves with the login, on its splash screen, the
+  // window shown and the resources loaded.
+  void StartAFirstRun(const LoginCase& c) {
+    driver.reset();
+    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
+    TempSaveFolder::SetLoginName(std::u16string(c.login));
+    ASSERT_TRUE(driver->Boot(ModeSplashInstance));
+    ASSERT_TRUE(driver->Tick(2));
+  }
+
+  void ExpectTheNameTheLoginGives(const LoginCase& c) {
+    driver->app().SetMode(ModeMenuInstance, true);
+    ASSERT_TRUE(driver->RunUntilIdle());
+    const WString name = Label();
+    if (c.name) {
+      EXPECT_EQ(name, c.name);
+    } else {
+      const WString login = c.login;
+      EXPECT_LT(name.size(), login.size());
+      EXPECT_EQ(login.compare(0, name.size(), name), 0) << Utf16ToUtf8(name);
+      const auto* board = menu().controls.FindControlAs<GUIText>(ModeMenu::kPlayerName);
+      ASSERT_NE(board, nullptr);
+      FontManager::instance->SelectFont(uint32_t(board->font));
+      EXPECT_LE(FontManager::instance->GetTextWidth(name, board->fontSize, false),
+                std::fabs(board->rect.x1 - board->rect.x0))
+          << "the name is wider than the name board";
+    }
+    EXPECT_EQ(profiles().CurrentName(), name);
+    std::vector<uint8_t> payload;
+    ASSERT_TRUE(profiles().LoadBlob("Profiles", payload));
+    int current = -1;
+    WString saved[kProfileSlots];
+    ASSERT_TRUE(DecodeProfiles(payload, current, saved));
+    EXPECT_EQ(saved[0], name) << "the name saved is the one shown";
+  }
+
   StandIns standIns;
   std::unique_ptr<AppDriver> driver;
 
@@ -152,52 +206,29 @@ TEST_F(MenuScenario, BootsThroughTheSplashAndItsPrecacheToTheMenu) {
   EXPECT_FALSE(menu().parallaxLayers.empty()) << "the signpost's planks sway";
 }
 
-// The first player named from the login obeys the rule of a typed name: a
-// login wider than the name line is cut where typing it would stop, and
-// what the texts showing a name would read as markup is left out; the name
-// that results is the one saved.
+// The first player named from the login obeys the rule of a typed name.
 TEST_F(MenuScenario, TheFirstPlayerFromTheLoginHasTheNameTypingTheLoginGives) {
-  struct Case {
-    const char16_t* login;
-    const char16_t* name;  // null: a prefix of the login that fits the name board
-  };
-  const Case cases[] = {
-      {u"tester", u"tester"},
-      {u"maximilian.wolfgang.oberhuber", nullptr},
-      {u"^clara", u"^lara"},
-      {u"^7ann^sa", u"^ann^a"},
-      {u"^c", u"^"},
-  };
-  for (const Case& c : cases) {
+  for (const LoginCase& c : kLogins) {
     SCOPED_TRACE(testing::Message() << "login " << Utf16ToUtf8(c.login));
-    driver.reset();
-    driver = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
-    TempSaveFolder::SetLoginName(std::u16string(c.login));
-    ASSERT_TRUE(driver->Boot(ModeSplashInstance));
+    StartAFirstRun(c);
+    ExpectTheNameTheLoginGives(c);
+  }
+}
+
+// Whichever way the first run ends: closed on the splash screen, before the
+// menu was ever entered, the next start still gives the name the login
+// gives. The raw login was saved for good.
+TEST_F(MenuScenario, AFirstRunEndedOnTheSplashScreenLeavesTheNameToBeFittedAtTheNextStart) {
+  for (const LoginCase& c : kLogins) {
+    SCOPED_TRACE(testing::Message() << "login " << Utf16ToUtf8(c.login));
+    StartAFirstRun(c);
+    driver->app().OnWindowEvent({WindowMessage::Close});
+    EXPECT_FALSE(driver->Tick(10)) << "the close did not end it";
+    EXPECT_NE(driver->Current(), ModeMenuInstance);
+    driver->Shutdown();
+    ASSERT_TRUE(driver->Boot(ModeSplashInstance));  // the next start, on the same saves
     ASSERT_TRUE(driver->Tick(2));
-    driver->app().SetMode(ModeMenuInstance, true);
-    ASSERT_TRUE(driver->RunUntilIdle());
-    const WString name = Label();
-    if (c.name) {
-      EXPECT_EQ(name, c.name);
-    } else {
-      const WString login = c.login;
-      EXPECT_LT(name.size(), login.size());
-      EXPECT_EQ(login.compare(0, name.size(), name), 0) << Utf16ToUtf8(name);
-      const auto* board = menu().controls.FindControlAs<GUIText>(ModeMenu::kPlayerName);
-      ASSERT_NE(board, nullptr);
-      FontManager::instance->SelectFont(uint32_t(board->font));
-      EXPECT_LE(FontManager::instance->GetTextWidth(name, board->fontSize, false),
-                std::fabs(board->rect.x1 - board->rect.x0))
-          << "the name is wider than the name board";
-    }
-    EXPECT_EQ(profiles().CurrentName(), name);
-    std::vector<uint8_t> payload;
-    ASSERT_TRUE(profiles().LoadBlob("Profiles", payload));
-    int current = -1;
-    WString saved[kProfileSlots];
-    ASSERT_TRUE(DecodeProfiles(payload, current, saved));
-    EXPECT_EQ(saved[0], name) << "the name saved is the one shown";
+    ExpectTheNameTheLoginGives(c);
   }
 }
 

@@ -119,7 +119,7 @@ TEST_F(StageRules, HugeCrystalValuesGiveTheLargestCountRatherThanAnOverflow) {
   EXPECT_EQ(CrystalsPossible(v), 2147483647);
   ProgressRecord p = ProgressWithWins({});
   for (int level = 1; level <= 10; ++level) p.LevelRec(1, level)->stars[0] = 1;
-  EXPECT_EQ(CrystalsReceived(p, 1, v), -2147483647 - 1) << "ten levels at the lowest grade";
+  EXPECT_EQ(CrystalsReceived(p, 1, v), 0) << "ten levels at the lowest grade, which pays nothing rather than takes";
   for (int level = 1; level <= 10; ++level) p.LevelRec(1, level)->stars[2] = 1;
   EXPECT_EQ(CrystalsReceived(p, 1, v), 2147483647) << "ten levels at the highest grade";
 }

@@ -1,5 +1,6 @@
 #include "support/level_route.h"
 
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +13,8 @@
 #include "game/level/mode_game.h"
 #include "gui/gui_control.h"
 #include "gui/gui_control_list.h"
+#include "gui/gui_dialog.h"
+#include "gui/message_box.h"
 #include "screens/mode_menu.h"
 #include "screens/screen_state.h"
 #include "support/harness.h"
@@ -29,6 +32,31 @@ LevelRoute::Point LevelRoute::CentreOf(const GUIControl& c) {
 }
 
 void LevelRoute::Prepare() {
+  WalkIntoTheLevel();
+  if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped()) return;
+  std::remove(savedLevelFile_.c_str());  // the program's own run makes it again
+}
+
+void LevelRoute::PrepareContinue() {
+  WalkIntoTheLevel();
+  if (testing::Test::HasFatalFailure() || testing::Test::IsSkipped()) return;
+  ASSERT_TRUE(InTheLevel()) << "the level was not saved";
+  continued_ = true;
+  const Point playAt = targets_[0];
+  targets_[1] = targets_[2] = {};
+  ASSERT_TRUE(driver_->BootOnMenu(3));
+  ASSERT_TRUE(driver_->RunUntilIdle());
+  driver_->ClickAt(static_cast<float>(playAt.x - kWidth / 2), static_cast<float>(kHeight / 2 - playAt.y));
+  const GUIDialog* question = static_cast<ModeMenu*>(ModeMenuInstance)->continueBox;
+  ASSERT_TRUE(question && driver_->TopDialog() == question) << "no question whether to continue the level";
+  const GUIControl* yes = TargetOn(nullptr, GUIYesNoDialog::kYes);
+  ASSERT_NE(yes, nullptr);
+  targets_[1] = CentreOf(*yes);
+  ASSERT_TRUE(ClickTarget(yes, ModeGameInstance));
+  driver_->Shutdown();
+}
+
+void LevelRoute::WalkIntoTheLevel() {
   // The walk makes the App's services of its own.
   if (Renderer::instance) GTEST_SKIP() << "another test holds the App's services in this process; run this one alone";
   driver_ = std::make_unique<AppDriver>(OLVANI_RUN_DIR "/");
@@ -53,7 +81,6 @@ void LevelRoute::Prepare() {
   savedLevelFile_ = SavedGameFile();
   dataHome_ = std::getenv("XDG_DATA_HOME");
   driver_->Shutdown();  // writes the profiles, settings and progress
-  std::remove(savedLevelFile_.c_str());  // the program's own run makes it again
 }
 
 const GUIControl* LevelRoute::TargetOn(const GUIControlList* list, int id) const {
@@ -66,9 +93,12 @@ const GUIControl* LevelRoute::TargetOn(const GUIControlList* list, int id) const
 
 bool LevelRoute::ClickTarget(const GUIControl* target, Mode* next) {
   const GUIControlList* list = driver_->ScreenControls();
+  // A dialog over the screen takes every click: the screen's own buttons
+  // are out of reach then.
+  const bool underADialog = driver_->TopDialog() != nullptr;
   for (const Point& p : targets_) {
     const float x = static_cast<float>(p.x - kWidth / 2), y = static_cast<float>(kHeight / 2 - p.y);
-    if (p.x == 0 && p.y == 0) continue;
+    if ((p.x == 0 && p.y == 0) || underADialog) continue;
     for (const GUIControl* c : list->controls) {
       const bool hit = c->visible && c->type == GUIControlType::Button && Inside(c->rect, x, y);
       EXPECT_FALSE(hit && c != target) << "a click meant for another screen meets button " << c->id;
@@ -80,14 +110,33 @@ bool LevelRoute::ClickTarget(const GUIControl* target, Mode* next) {
 }
 
 bool LevelRoute::PlayInto(ProgramRun& program, const std::string& display, int seconds) const {
+  if (continued_) {
+    // The program opens the saved level only to continue it. The watch
+    // follows a link to the file.
+    read_ = false;
+    readWatch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (readWatch_ < 0 || inotify_add_watch(readWatch_, savedLevelFile_.c_str(), IN_OPEN) < 0) return false;
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (program.Running() && !InTheLevel() && std::chrono::steady_clock::now() < deadline) {
     for (const Point& p : targets_) {
+      if ((p.x == 0 && p.y == 0) || InTheLevel()) continue;
       program.Click(display, p.x, p.y);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
   }
-  return InTheLevel();
+  const bool in = InTheLevel();
+  if (readWatch_ >= 0) close(readWatch_);
+  readWatch_ = -1;
+  return in;
 }
 
-bool LevelRoute::InTheLevel() const { return access(savedLevelFile_.c_str(), F_OK) == 0; }
+bool LevelRoute::InTheLevel() const {
+  return continued_ ? SavedLevelRead() : access(savedLevelFile_.c_str(), F_OK) == 0;
+}
+
+bool LevelRoute::SavedLevelRead() const {
+  alignas(inotify_event) char events[4096];
+  while (!read_ && readWatch_ >= 0 && read(readWatch_, events, sizeof events) > 0) read_ = true;
+  return read_;
+}

@@ -23,6 +23,11 @@ class LevelRoute {
   // (check HasFatalFailure and IsSkipped). The saves stay in a folder of the
   // route's own, which XDG_DATA_HOME names until the route goes.
   void Prepare();
+  // The way back into that level once it is saved: Play on the menu, then
+  // yes to the question whether to continue the saved level. The saves keep
+  // the level; the program is in it once it has read its save (a link to
+  // it is followed to the file).
+  void PrepareContinue();
   // The environment words for the program: these saves.
   std::string DataHome() const { return "XDG_DATA_HOME='" + dataHome_ + "'"; }
   // Clicks Play, stage 1 and level 1 over and over until the level has
@@ -42,12 +47,19 @@ class LevelRoute {
   // The button with this id on the current screen (the first of its class
   // in list, when given); null when there is none.
   const GUIControl* TargetOn(const GUIControlList* list, int id) const;
+  // The walk into the level, leaving it saved.
+  void WalkIntoTheLevel();
   // Clicks the target and waits for the screen it leads to. The program is
-  // clicked at all three points on every screen: on each screen the points
+  // clicked at all the points on every screen: on each screen the points
   // of the others must meet no button.
   bool ClickTarget(const GUIControl* target, Mode* next);
+  // A continued level has read its save since the watch began.
+  bool SavedLevelRead() const;
 
   std::unique_ptr<AppDriver> driver_;
   Point targets_[3];
   std::string savedLevelFile_, dataHome_;
+  bool continued_ = false;
+  mutable int readWatch_ = -1;  // inotify, while PlayInto waits for a continue
+  mutable bool read_ = false;
 };

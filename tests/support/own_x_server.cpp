@@ -8,12 +8,13 @@
 
 #include "support/temp_folder.h"
 
-OwnXServer::OwnXServer(const std::string& folder, const std::string& screen) : folder_(folder) {
+OwnXServer::OwnXServer(const std::string& folder, const std::string& screen, const std::string& options)
+    : folder_(folder) {
   // The server writes its display number once it takes connections. It
   // must not reset when its last client leaves: a reset closes a client that
   // connected meanwhile, and a program starting then finds no display (while
   // a test polls for its window, every poll is such a last client).
-  std::system(("Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 " + screen + " 3>'" + folder +
+  std::system(("Xvfb -displayfd 3 -noreset -nolisten tcp " + options + " -screen 0 " + screen + " 3>'" + folder +
                "display' >/dev/null 2>&1 & "
                "echo $! >'" + folder + "xvfb.pid'")
                   .c_str());

@@ -7,8 +7,10 @@
 
 class OwnXServer {
  public:
-  // Starts the server; display() is empty when it did not come up.
-  explicit OwnXServer(const std::string& folder, const std::string& screen = "1280x800x24");
+  // Starts the server; display() is empty when it did not come up. options
+  // go to Xvfb as they stand ("-extension GLX": a server without OpenGL).
+  explicit OwnXServer(const std::string& folder, const std::string& screen = "1280x800x24",
+                      const std::string& options = "");
   ~OwnXServer();
   OwnXServer(const OwnXServer&) = delete;
   OwnXServer& operator=(const OwnXServer&) = delete;

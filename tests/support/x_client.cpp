@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <vector>
+
+#include "engine/render/image_encode.h"
 
 namespace {
 
@@ -138,6 +141,135 @@ std::string WaitForRetitledWindowOf(const std::string& display, int pid, int sec
   XSetErrorHandler(before);
   XCloseDisplay(connection);
   return retitled ? std::to_string(window) : "";
+}
+
+namespace {
+
+// The title as a window manager reads it: _NET_WM_NAME, else WM_NAME, in
+// whatever encoding it was set (SDL sets both as UTF-8, which XFetchName
+// does not read).
+std::string TitleOf(Display* connection, Window window) {
+  for (const char* property : {"_NET_WM_NAME", "WM_NAME"}) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom atom = XInternAtom(connection, property, False);
+    if (XGetWindowProperty(connection, window, atom, 0, 256, False, AnyPropertyType, &type, &format, &count, &left,
+                           &data) == Success &&
+        data && format == 8) {
+      const std::string title(reinterpret_cast<char*>(data), count);
+      XFree(data);
+      return title;
+    }
+    if (data) XFree(data);
+  }
+  return "";
+}
+
+bool IsShownWindowNamed(Display* connection, Window window, const std::string& name) {
+  XWindowAttributes attributes;
+  return XGetWindowAttributes(connection, window, &attributes) && attributes.map_state == IsViewable &&
+         TitleOf(connection, window) == name;
+}
+
+Window WindowNamed(Display* connection, Window parent, const std::string& name) {
+  Window root = 0, up = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(connection, parent, &root, &up, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    found = IsShownWindowNamed(connection, children[i], name) ? children[i] : WindowNamed(connection, children[i], name);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+Window WindowNumber(const std::string& window) { return static_cast<Window>(std::strtoul(window.c_str(), nullptr, 10)); }
+
+}  // namespace
+
+std::string WaitForWindowNamed(const std::string& display, const std::string& name, int seconds,
+                               const std::function<bool()>& keepLooking) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  Display* connection = OpenWhenThere(display, deadline, keepLooking);
+  if (!connection) return "";
+  Window found = 0;
+  for (bool first = true; !found && keepLooking() && (first || Clock::now() < deadline); first = false) {
+    auto* before = XSetErrorHandler(IgnoreError);
+    found = WindowNamed(connection, DefaultRootWindow(connection), name);
+    XSync(connection, False);
+    XSetErrorHandler(before);
+    if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(connection);
+  return found ? std::to_string(found) : "";
+}
+
+bool WindowSize(const std::string& display, const std::string& window, int& width, int& height) {
+  bool known = false;
+  AsAnotherClient(display, window, [&](Display* connection, Window w) {
+    XWindowAttributes attributes;
+    known = XGetWindowAttributes(connection, w, &attributes);
+    width = attributes.width;
+    height = attributes.height;
+  });
+  return known;
+}
+
+bool WaitForWindowToCover(const std::string& display, const std::string& window, int seconds) {
+  const auto deadline = Clock::now() + std::chrono::seconds(seconds);
+  Display* connection = XOpenDisplay(display.c_str());
+  if (!connection) return false;
+  const Screen* screen = DefaultScreenOfDisplay(connection);
+  bool covers = false;
+  while (!covers && Clock::now() < deadline) {
+    XWindowAttributes attributes;
+    covers = XGetWindowAttributes(connection, WindowNumber(window), &attributes) &&
+             attributes.width == WidthOfScreen(screen) && attributes.height == HeightOfScreen(screen);
+    if (!covers) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XCloseDisplay(connection);
+  return covers;
+}
+
+bool PressKeyIn(const std::string& display, const std::string& window, const std::string& keys) {
+  return std::system(("DISPLAY=" + display + " xdotool windowfocus " + window + " key " + keys + " >/dev/null 2>&1")
+                         .c_str()) == 0;
+}
+
+bool SaveWindowPicture(const std::string& display, const std::string& window, const std::string& name) {
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  AsAnotherClient(display, window, [&](Display* connection, Window w) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(connection, w, &attributes)) return;
+    XImage* image = XGetImage(connection, w, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    if (!image) return;
+    width = attributes.width;
+    height = attributes.height;
+    rgba.resize(size_t(width) * size_t(height) * 4);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        uint8_t* out = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+        out[1] = static_cast<uint8_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
+        out[2] = static_cast<uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+        out[3] = 255;
+      }
+    }
+    XDestroyImage(image);
+  });
+  if (rgba.empty()) return false;
+  PngPicture picture;
+  picture.samples = rgba.data();
+  picture.width = static_cast<uint32_t>(width);
+  picture.height = static_cast<uint32_t>(height);
+  picture.pitch = size_t(width) * 4;
+  picture.colorType = PngRgba;
+  std::vector<uint8_t> png;
+  return EncodePng(picture, png) && WriteImageFile(std::string(OLVANI_ARTIFACT_DIR) + "/" + name + ".png", png);
 }
 
 bool DisplayAnswers(const std::string& display) {

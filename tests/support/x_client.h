@@ -23,6 +23,22 @@ std::string WaitForVisibleWindowOf(const std::string& display, int pid, int seco
 std::string WaitForRetitledWindowOf(const std::string& display, int pid, int seconds,
                                     const std::function<bool()>& keepLooking);
 
+// The first window the server shows whose title (WM_NAME) is name, as
+// "xdotool search --onlyvisible --name" finds it; for windows that carry no
+// process id, such as a message box. Empty when none showed in time.
+std::string WaitForWindowNamed(const std::string& display, const std::string& name, int seconds,
+                               const std::function<bool()>& keepLooking);
+// The window's size as the server has it.
+bool WindowSize(const std::string& display, const std::string& window, int& width, int& height);
+// Waits until the window covers its screen (a switch to full screen done).
+bool WaitForWindowToCover(const std::string& display, const std::string& window, int seconds);
+// Gives the window the keyboard's focus and types the keys there as a
+// keyboard does (xdotool's names: "Return", "alt+Return").
+bool PressKeyIn(const std::string& display, const std::string& window, const std::string& keys);
+// What the server shows of the window, left as <name>.png in the test
+// artefacts; false when it cannot be read.
+bool SaveWindowPicture(const std::string& display, const std::string& window, const std::string& name);
+
 // Whether an X server takes connections at display.
 bool DisplayAnswers(const std::string& display);
 

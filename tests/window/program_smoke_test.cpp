@@ -11,11 +11,14 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -60,9 +63,13 @@ class ProgramTest : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
   }
 
-  // The environment of a background run on display.
+  // The environment of a background run on display, with the saves of data
+  // or of a route.
   std::string Environment(const std::string& display) const {
     return "DISPLAY=" + display + " XDG_RUNTIME_DIR='" + runtime.path() + "' XDG_DATA_HOME='" + data.path() + "'";
+  }
+  std::string Environment(const std::string& display, const LevelRoute& route) const {
+    return "DISPLAY=" + display + " XDG_RUNTIME_DIR='" + runtime.path() + "' " + route.DataHome();
   }
 
   // Whether the process ignores the signal, from its status in /proc.
@@ -175,7 +182,7 @@ TEST_F(ProgramTest, ADisplayThatCannotBeOpenedEndsItAtOnceWithALine) {
                        c.display + " XDG_RUNTIME_DIR='" + run.path() + "' XDG_DATA_HOME='" + data.path() + "'", "/wn");
     EXPECT_EQ(program.WaitForExit(60), 0) << "it ran on with nothing to show it on\n" << program.Stderr();
     EXPECT_EQ(program.Stderr(), c.line);
-    const int lock = LockFileExclusive(run.path() + "Olvani.lock");
+    const int lock = LockFileExclusive(data.path() + "Kestrune/Olvani/Olvani.lock");
     EXPECT_GE(lock, 0) << "the lock is still held";
     UnlockFile(lock);
   }
@@ -190,9 +197,7 @@ TEST_F(ProgramTest, AWindowDestroyedByAnotherClientInALevelEndsItWithTheLevelSav
   if (HasFatalFailure() || IsSkipped()) return;
   OwnXServer x(runtime.path());
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
-  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(),
-                     "DISPLAY=" + x.display() + " XDG_RUNTIME_DIR='" + runtime.path() + "' " + route.DataHome(),
-                     "/wn /16x9");
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(x.display(), route), "/wn /16x9");
   ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
   ASSERT_TRUE(route.PlayInto(program, x.display(), 120)) << "the level never came up\n" << program.Stderr();
   std::this_thread::sleep_for(std::chrono::seconds(1));  // a few frames of the level
@@ -201,6 +206,124 @@ TEST_F(ProgramTest, AWindowDestroyedByAnotherClientInALevelEndsItWithTheLevelSav
   EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
   EXPECT_GT(FileModifiedAt(route.SavedLevelFile()), startedAt) << "the level was not saved at the end";
   EXPECT_EQ(program.Stderr(), "olvani: the window was destroyed by another program; ending\n");
+}
+
+namespace {
+
+// A save of the game's, as its payload; empty when it cannot be read.
+std::vector<uint8_t> PayloadOf(const std::string& file) {
+  const std::string blob = ReadWholeFile(file);
+  std::vector<uint8_t> payload;
+  if (blob.empty() || !UnpackSaveData(std::vector<uint8_t>(blob.begin(), blob.end()), false, payload)) return {};
+  return payload;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+}  // namespace
+
+// People keep saves as links (dotfile managers, saves on another disk or in
+// a synced folder). A linked Progress read as missing (500 crystals, no
+// stages), a linked Profiles too, and a linked Game.sav was offered but
+// refused, and the links were moved aside or deleted for new files, so the
+// kept saves were never read again.
+TEST_F(ProgramTest, SavesKeptAsLinksLoadAndContinueAndStayLinks) {
+  LevelRoute route;
+  route.PrepareContinue();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const std::string& game = route.SavedLevelFile();
+  const std::string saves = game.substr(0, game.size() - std::string("1/Game.sav").size());
+  // A player of 777 crystals, which a fresh start would not have.
+  std::vector<uint8_t> progress = PayloadOf(saves + "1/Progress.sav");
+  ASSERT_EQ(progress.size(), sizeof(ProgressRecord));
+  ProgressRecord record;
+  std::memcpy(&record, progress.data(), sizeof record);
+  ASSERT_NE(record.flags & ProgressStageStarted, 0u);
+  record.crystals = 777;
+  std::vector<uint8_t> blob;
+  ASSERT_TRUE(PackSaveData(&record, sizeof record, false, blob));
+  FILE* file = std::fopen((saves + "1/Progress.sav").c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(std::fwrite(blob.data(), 1, blob.size(), file), blob.size());
+  std::fclose(file);
+
+  TempFolder elsewhere;
+  const char* const linked[] = {"Profiles.sav", "1/Progress.sav", "1/Game.sav"};
+  for (const char* name : linked) {
+    const std::string kept = elsewhere.Write(std::string("kept_") + (name[0] == '1' ? name + 2 : name),
+                                             ReadWholeFile(saves + name));
+    ASSERT_EQ(std::remove((saves + name).c_str()), 0);
+    ASSERT_EQ(symlink(kept.c_str(), (saves + name).c_str()), 0);
+  }
+  const int64_t before = FileModifiedAt(elsewhere.path() + "kept_Game.sav");
+
+  OwnXServer x(runtime.path());
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(x.display(), route), "/wn /16x9");
+  ASSERT_TRUE(program.WaitForWindow(x.display(), 60)) << program.Stderr();
+  const bool continued = route.PlayInto(program, x.display(), 120);
+  program.Signal(SIGTERM);  // in the level, which saves it
+  EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
+  ASSERT_TRUE(continued) << "the saved level was never continued\n" << program.Stderr();
+  EXPECT_EQ(program.Stderr(), "");
+
+  for (const char* name : linked) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsLink(saves + name)) << "the link was replaced or moved aside";
+    EXPECT_FALSE(FileExists(saves + name + ".damaged"));
+  }
+  EXPECT_GT(FileModifiedAt(elsewhere.path() + "kept_Game.sav"), before) << "the level was not saved at the end";
+  const std::vector<uint8_t> level = PayloadOf(elsewhere.path() + "kept_Game.sav");
+  EXPECT_NE(std::string(level.begin(), level.end()).find("[Level]\nStageNum=1\nLevelNum=1\n"), std::string::npos);
+  progress = PayloadOf(elsewhere.path() + "kept_Progress.sav");
+  ASSERT_EQ(progress.size(), sizeof(ProgressRecord));
+  std::memcpy(&record, progress.data(), sizeof record);
+  EXPECT_EQ(record.crystals, 777) << "the progress was taken afresh";
+  EXPECT_NE(record.flags & ProgressStageStarted, 0u);
+  int current = -1;
+  WString names[kProfileSlots];
+  EXPECT_TRUE(DecodeProfiles(PayloadOf(elsewhere.path() + "kept_Profiles.sav"), current, names));
+  EXPECT_EQ(names[0], u"tester");
+}
+
+// Without OpenGL 3.3 (here an X server without GLX) the player was told to
+// install DirectX. The box keeps its caption and waits to be closed.
+TEST_F(ProgramTest, WithoutOpenGLTheBoxNamesOpenGLAndTheGraphicsDriver) {
+  OwnXServer x(runtime.path(), "1280x800x24", "-extension GLX");
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(x.display()), "/wn");
+  const std::string box = WaitForWindowNamed(x.display(), "Game", 60, [&] { return program.Running(); });
+  ASSERT_FALSE(box.empty()) << "no box showed\n" << program.Stderr();
+  SaveWindowPicture(x.display(), box, "device_failure_box");
+  EXPECT_TRUE(program.Running()) << "the box did not wait";
+  ASSERT_TRUE(PressKeyIn(x.display(), box, "Return"));
+  EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
+  const std::string said = program.Stderr();
+  EXPECT_NE(said.find("olvani: Could not initialize OpenGL 3.3.\nPlease ensure that a graphics driver\n"
+                      "with OpenGL 3.3 is installed.\n"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(said.find("Direct"), std::string::npos) << said;
+}
+
+// On an 800 x 600 screen, as virtual machines and remote desktops start,
+// the window was as large as the screen, and a title bar pushed the
+// picture's bottom off it.
+TEST_F(ProgramTest, OnAnEightHundredBySixHundredScreenTheWindowLeavesRoomForTheDesktop) {
+  OwnXServer x(runtime.path(), "800x600x24");
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(x.display()), "/wn");
+  ASSERT_TRUE(program.WaitForRetitledWindow(x.display(), 60)) << program.Stderr();
+  int width = 0, height = 0;
+  // The size is set before the first frame; the title comes on the second.
+  ASSERT_TRUE(WindowSize(x.display(), program.window(), width, height));
+  EXPECT_EQ(width, 732);
+  EXPECT_EQ(height, 549);
+  program.Signal(SIGTERM);
+  EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
 }
 
 TEST_F(ProgramTest, AnXErrorOfAnotherResourceIsSaidAndPlayGoesOn) {
@@ -227,14 +350,48 @@ TEST_F(ProgramTest, AnXErrorOfAnotherResourceIsSaidAndPlayGoesOn) {
   EXPECT_TRUE(SavedFlags(flags)) << "the settings were not saved";
 }
 
+// A switch to full screen, then the window destroyed: once the window is
+// gone no further X error is said (the switch's requests used to add a
+// BadWindow of X_TranslateCoords, "the game goes on").
+TEST_F(ProgramTest, AWindowDestroyedJustAfterASwitchToFullScreenIsSaidInOneLine) {
+  OwnXServer x(runtime.path());
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+  ProgramRun program(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(x.display()), "/wn");
+  ASSERT_TRUE(program.WaitForRetitledWindow(x.display(), 60)) << program.Stderr();
+  ASSERT_TRUE(PressKeyIn(x.display(), program.window(), "alt+Return"));
+  ASSERT_TRUE(WaitForWindowToCover(x.display(), program.window(), 60)) << "it did not go full screen";
+  ASSERT_TRUE(DestroyWindowAsAnotherClient(x.display(), program.window()));
+  EXPECT_EQ(program.WaitForExit(60), 0) << program.Stderr();
+  EXPECT_EQ(program.Stderr(), "olvani: the window was destroyed by another program; ending\n");
+}
+
 TEST_F(ProgramTest, ASecondInstanceEndsAtOnceWhileTheFirstHoldsTheLock) {
   // Stand in for a running first instance: hold its lock file.
-  const int held = LockFileExclusive(runtime.path() + "Olvani.lock");
+  ASSERT_TRUE(MakeFolders(data.path() + "Kestrune/Olvani"));
+  const int held = LockFileExclusive(data.path() + "Kestrune/Olvani/Olvani.lock");
   ASSERT_GE(held, 0);
   EXPECT_EQ(Run("/wn"), 0);
   UnlockFile(held);
   uint32_t flags = 0;
   EXPECT_FALSE(SavedFlags(flags));  // it never got as far as the settings
+}
+
+TEST_F(ProgramTest, ASecondCopyOnTheSameSavesEndsAtOnceWhateverItsRuntimeFolder) {
+  // As after "su -", "sudo -u" or in a container: the copies' runtime
+  // folders differ, their saves do not. The second copy ran on, and the
+  // one that ended last wrote its progress over the other's.
+  ProgramRun first(OLVANI_RUN_DIR "/olvani", runtime.path(), Environment(std::getenv("DISPLAY")), "/wn");
+  ASSERT_TRUE(first.WaitForWindow(std::getenv("DISPLAY"), 60)) << first.Stderr();
+  TempFolder otherRuntime;
+  ProgramRun second(OLVANI_RUN_DIR "/olvani", otherRuntime.path(),
+                    "DISPLAY=" + std::string(std::getenv("DISPLAY")) + " XDG_RUNTIME_DIR='" + otherRuntime.path() +
+                        "' XDG_DATA_HOME='" + data.path() + "'",
+                    "/wn");
+  EXPECT_EQ(second.WaitForExit(60), 0) << "the second copy ran on the same saves\n" << second.Stderr();
+  EXPECT_EQ(second.Stderr(), "");
+  EXPECT_TRUE(first.Running()) << first.Stderr();
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.WaitForExit(60), 0) << first.Stderr();
 }
 
 TEST(MainWindow, IsCreatedHiddenWithItsTitleAndTheClientSize) {

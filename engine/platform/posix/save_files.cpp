@@ -74,6 +74,28 @@ std::string SavePath(const std::string& name, bool makeFolder) {
   return Format("%s%s.sav", GetSaveFolder(), relative);
 }
 
+// People keep saves as links (to another disk, a synced folder): a save is
+// the file its links lead to, when that is a regular file or not there yet,
+// so that it is read, replaced and deleted there and the link stays a link.
+// A link to anything else (a FIFO, a device, a folder) is left as the thing
+// in the save's place, which reading refuses. A relative target counts from
+// the link's own folder; links among the folders are the kernel's to follow.
+std::string SaveTarget(const std::string& path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows at most
+  std::string at = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    struct stat info {};
+    if (lstat(at.c_str(), &info) != 0) return at;  // not there yet: made there
+    if (!S_ISLNK(info.st_mode)) return S_ISREG(info.st_mode) ? at : path;
+    char target[4096];
+    const ssize_t length = readlink(at.c_str(), target, sizeof target - 1);
+    if (length <= 0) return path;
+    target[length] = '\0';
+    at = target[0] == '/' ? std::string(target) : at.substr(0, at.rfind('/') + 1) + target;
+  }
+  return path;  // a loop of links: reading refuses it
+}
+
 bool FaultAt(SaveWriteFault step, int error) {
   if (writeFault != step) return false;
   errno = error;
@@ -144,8 +166,9 @@ std::string MakeSavePath(const std::string& name) { return SavePath(name, true);
 bool SaveFileExists(const std::string& name) { return FileExists(SavePath(name, false)); }
 
 bool WriteSaveFile(const std::string& name, const void* data, uint32_t size) {
-  std::string path = MakeSavePath(name);
+  const std::string path = SaveTarget(MakeSavePath(name));
   if (!data && size > 0) return false;
+  // Beside the file it replaces, so that the rename stays on its disk.
   std::string temp = path + ".tmp";
   int fd = FaultAt(SaveWriteFault::Open, EACCES)
                ? -1
@@ -170,12 +193,13 @@ bool WriteSaveFile(const std::string& name, const void* data, uint32_t size) {
 bool ReadSaveFile(const std::string& name, std::vector<uint8_t>& data) {
   data.clear();
   std::string path = SavePath(name, false);
-  // Without blocking, so that a FIFO or a device in a save's place is refused
-  // below instead of hanging the start-up.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  // Through links, and without blocking, so that a FIFO or a device in a
+  // save's place (or at the end of its link) is refused below instead of
+  // hanging the start-up.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT) return false;
-    const char* why = errno == ELOOP ? "a link, not a save file; ignored" : strerror(errno);
+    const char* why = errno == ELOOP ? "a loop of links, not a save file; ignored" : strerror(errno);
     fprintf(stderr, "olvani: %s: cannot read the save: %s\n", path.c_str(), why);
     return false;
   }
@@ -196,7 +220,7 @@ bool ReadSaveFile(const std::string& name, std::vector<uint8_t>& data) {
 }
 
 void DeleteSaveFile(const std::string& name) {
-  std::string path = SavePath(name, false);
+  const std::string path = SaveTarget(SavePath(name, false));
   if (remove(path.c_str()) != 0 && errno != ENOENT) Fail(path, "cannot delete the save", errno);
 }
 

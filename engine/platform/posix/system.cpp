@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "engine/platform/platform.h"
+#include "engine/platform/save_files.h"
 #include "engine/platform/utf.h"
 
 namespace {
@@ -40,11 +41,9 @@ bool StderrMessageBox(const WString& text, bool question) {
 
 }  // namespace
 
-std::string InstanceLockPath() {
-  const char* runtime = getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/' && FolderExists(runtime)) return std::string(runtime) + "/Olvani.lock";
-  return "/tmp/Olvani-" + std::to_string(getuid()) + ".lock";
-}
+// In the save folder, so that every copy that would write those saves sees
+// it, whatever its runtime folder (su, sudo -u, a container, cron).
+std::string InstanceLockPath() { return GetSaveFolder() + "Olvani.lock"; }
 
 int LockFileExclusive(const std::string& path) {
   int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -91,12 +91,13 @@ void NoteWindowGone() {
 }
 
 // Requests on their way when the server went can still come back as errors
-// after the loss, and so can the requests of the last frame on a window
-// that is gone: both are nothing to tell.
+// after the loss, and so can the requests of the last frames once the
+// window is gone, whatever they name (a switch to full screen asks where
+// the window's parent lies): nothing of it is to tell.
 int OnXError(Display* display, XErrorEvent* error) {
-  if (displayLost) return 0;
+  if (displayLost || windowGone) return 0;
   const bool onTheWindow = watchedWindow != 0 && error->resourceid == watchedWindow;
-  if (onTheWindow && (windowGone || NamesAResourceThatIsGone(*error))) {
+  if (onTheWindow && NamesAResourceThatIsGone(*error)) {
     NoteWindowGone();
     return 0;
   }

@@ -14,7 +14,8 @@
 //     bar's forced close): the next request on it fails with an X error,
 //     which Xlib's default handler answers with exit(1) from inside the call.
 //     Such an error marks the window as gone instead, and the program ends
-//     as after a lost display; the requests of its last frame fail quietly.
+//     as after a lost display; every request that fails after that, on
+//     whatever resource, fails quietly.
 // Every other X error is said on stderr, once for each kind, and play goes
 // on: no X error reaches Xlib's default handler. Once the window is lost,
 // its teardown is left out (SDL would wait on it for an answer that never

@@ -253,6 +253,42 @@ TEST_F(Profiles, TheFirstPlayerIsNamedPlayerWithoutAUsableLoginName) {
   EXPECT_EQ(Open().CurrentName(), WString(31, u'x'));
 }
 
+// The login name the first player gets is fitted to the rule of a typed
+// name by the menu, once the fonts are there: until then the Profiles file
+// keeps a mark after the names, so that a first run ended before the menu
+// (on the splash screen) leaves the fitting to the next start. The mark is
+// written only while it holds; the file is then as it always was.
+TEST_F(Profiles, TheFirstPlayerNamedFromTheLoginStaysMarkedUnfittedUntilTheMenuFitsIt) {
+  PlayerProfiles& first = Open();
+  EXPECT_TRUE(first.firstNameFromLogin);
+  Close();  // ended before the menu
+  Bytes payload;
+  ASSERT_TRUE(GetSave("Profiles", payload));
+  const Bytes plain = ProfilesOf(0, {u"tester"});
+  ASSERT_EQ(payload.size(), plain.size() + 2);
+  EXPECT_EQ(Bytes(payload.begin(), payload.end() - 2), plain) << "the names are stored as ever";
+  EXPECT_EQ(ReadLE16(payload.data() + plain.size()), kProfilesFirstNameUnfitted);
+
+  PlayerProfiles& next = Open();
+  EXPECT_EQ(next.CurrentName(), u"tester");
+  EXPECT_TRUE(next.firstNameFromLogin) << "the next start still fits it";
+  next.firstNameFromLogin = false;  // as the menu does once it has fitted it
+  next.WriteProfiles();
+  Close();
+  ASSERT_TRUE(GetSave("Profiles", payload));
+  EXPECT_EQ(payload, plain);
+  EXPECT_FALSE(Open().firstNameFromLogin);
+  Close();
+
+  // A name that was typed carries no mark, and a freed slot 0 none either.
+  PutSave("Profiles", ProfilesOf(0, {u"Ann"}));
+  EXPECT_FALSE(Open().firstNameFromLogin);
+  Close();
+  WString names[kProfileSlots] = {u"", u"Bob"};
+  PutSave("Profiles", EncodeProfiles(1, names, true));
+  EXPECT_FALSE(Open().firstNameFromLogin);
+}
+
 TEST_F(Profiles, TheStoredCurrentSlotIsMendedWhenItNamesNoPlayer) {
   struct Case {
     int current;

@@ -24,6 +24,10 @@ TEST(DeviceFailure, NoContextShowsTheFixedErrorBoxAndFails) {
   SetMessageBoxHandler(nullptr);
   EXPECT_EQ(shownText, DeviceFailureText);
   EXPECT_FALSE(shownQuestion);
+  // What is missing here: OpenGL 3.3 and its driver, not DirectX.
+  EXPECT_NE(shownText.find("OpenGL 3.3"), std::string::npos) << shownText;
+  EXPECT_NE(shownText.find("graphics driver"), std::string::npos) << shownText;
+  EXPECT_EQ(shownText.find("Direct"), std::string::npos) << shownText;
   // Everything after a failed creation is a harmless no-op.
   device.Clear(0);
   EXPECT_EQ(device.CreateTexture(DeviceTextureInfo{4, 4, true, false}, nullptr), 0u);

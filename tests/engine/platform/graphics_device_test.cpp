@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "engine/platform/sdl/sdl_window.h"
+#include "engine/render/renderer.h"
 
 TEST(BackBuffer, SizeFollowsDesktopAspectAndMode) {
   struct Case {
@@ -24,6 +26,45 @@ TEST(BackBuffer, SizeFollowsDesktopAspectAndMode) {
     EXPECT_EQ(ComputeBackBufferSize(DisplaySettings{c.fullScreen, false, c.w, c.h}, c.deskW, c.deskH), c.want)
         << c.name;
   }
+}
+
+// A window fits the desktop's usable height (50 pixels left for the
+// desktop's bars and the title bar) on every desktop from 800 x 600 up,
+// in the picture's shape: the steps to 1024 and 800 wide, then, where even
+// 800 wide is too tall (an 800 x 600 desktop, as virtual machines and
+// remote desktops start), as tall as the desktop leaves room for. The table
+// gives each desktop's own shape of screen, and every shape on each.
+TEST(BackBuffer, AWindowFitsTheUsableHeightOfEveryDesktopInThePicturesShape) {
+  struct Row {
+    int deskW, deskH;
+    PixelSize own;  // the window in the desktop's own shape of screen
+  };
+  const Row rows[] = {
+      {800, 600, {732, 549}},    {1024, 600, {800, 480}},   {1024, 768, {800, 600}},
+      {1152, 864, {1024, 768}},  {1280, 720, {1024, 576}},  {1280, 768, {1024, 614}},
+      {1280, 800, {1024, 640}},  {1280, 1024, {1024, 768}}, {1366, 768, {1024, 576}},
+      {1440, 900, {1280, 800}},  {1600, 900, {1280, 720}},  {1680, 1050, {1280, 800}},
+      {1920, 1080, {1280, 720}}, {1920, 1200, {1280, 800}}, {2560, 1440, {1280, 720}},
+  };
+  int checked = 0;
+  for (const Row& row : rows) {
+    for (AspectMode mode = 0; mode < AspectModeCount; ++mode) {
+      float w = 0, h = 0;
+      GetAspectSize(mode, w, h);
+      SCOPED_TRACE(testing::Message() << row.deskW << "x" << row.deskH << " desktop, " << w << "x" << h);
+      const PixelSize size = ComputeBackBufferSize(DisplaySettings{false, false, w, h}, row.deskW, row.deskH);
+      EXPECT_LT(size.height + 50, row.deskH) << size.width << "x" << size.height << " leaves no room";
+      EXPECT_LT(std::fabs(size.width * h - size.height * w), w) << size.width << "x" << size.height << " is another shape";
+      if (h + 50 < row.deskH) {
+        EXPECT_EQ(size, (PixelSize{int(w), int(h)})) << "a window that fits keeps its size";
+      }
+      if (mode == AspectModeForDesktop(row.deskW, row.deskH)) {
+        EXPECT_EQ(size, row.own);
+      }
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 15 * AspectModeCount);
 }
 
 // A desktop that is slow to answer: it answers after a number of failed asks.

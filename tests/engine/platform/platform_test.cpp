@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/platform/endian.h"
+#include "engine/platform/save_files.h"
 #include "engine/platform/utf.h"
 #include "support/temp_folder.h"
 
@@ -110,20 +111,50 @@ TEST(InstanceLock, SecondHolderIsRefusedUntilRelease) {
   EXPECT_EQ(LockFileExclusive(temp.path() + "link.lock"), -1);  // never follows a link
 }
 
-TEST(InstanceLock, PathFollowsRuntimeFolder) {
+// The lock is a file of the save folder: every copy that would write those
+// saves sees it, whatever its runtime folder; with the saves beside the
+// program, the lock goes with them.
+TEST(InstanceLock, LivesInTheSaveFolderWhateverTheRuntimeFolder) {
   TempFolder temp;
-  std::string saved = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
-  setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
-  EXPECT_EQ(InstanceLockPath(), temp.path() + "/Olvani.lock");
-  setenv("XDG_RUNTIME_DIR", "relative", 1);
-  EXPECT_EQ(InstanceLockPath(), "/tmp/Olvani-" + std::to_string(getuid()) + ".lock");
-  if (saved.empty()) unsetenv("XDG_RUNTIME_DIR"); else setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  temp.Write("blocked", "a file where the data home would go");
+  ASSERT_TRUE(MakeFolders(temp.path() + "game"));
+  const std::string savedXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  const std::string savedRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+  char cwd[4096];
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  struct Case {
+    const char* dataHome;
+    const char* runtime;
+    std::string lock;
+  } cases[] = {
+      {"data", "run1", temp.path() + "data/Kestrune/Olvani/Olvani.lock"},
+      {"data", "run2", temp.path() + "data/Kestrune/Olvani/Olvani.lock"},
+      {"data", nullptr, temp.path() + "data/Kestrune/Olvani/Olvani.lock"},
+      {"blocked/data", "run1", temp.path() + "game/saves/Olvani.lock"},
+  };
+  ASSERT_EQ(chdir((temp.path() + "game").c_str()), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lock);
+    setenv("XDG_DATA_HOME", (temp.path() + c.dataHome).c_str(), 1);
+    if (c.runtime) {
+      ASSERT_TRUE(MakeFolders(temp.path() + c.runtime));
+      setenv("XDG_RUNTIME_DIR", (temp.path() + c.runtime).c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    InitSaveFolder("Kestrune\\Olvani");
+    EXPECT_EQ(InstanceLockPath(), c.lock);
+  }
+  ASSERT_EQ(chdir(cwd), 0);
+  if (savedXdg.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  if (savedRuntime.empty()) unsetenv("XDG_RUNTIME_DIR"); else setenv("XDG_RUNTIME_DIR", savedRuntime.c_str(), 1);
 }
 
 TEST(InstanceLock, OnlyAnotherHolderStopsTheGame) {
   TempFolder temp;
-  std::string saved = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
-  setenv("XDG_RUNTIME_DIR", temp.path().c_str(), 1);
+  const std::string savedXdg = getenv("XDG_DATA_HOME") ? getenv("XDG_DATA_HOME") : "";
+  setenv("XDG_DATA_HOME", temp.path().c_str(), 1);
+  ASSERT_TRUE(InitSaveFolder("Kestrune\\Olvani"));
   int other = LockFileExclusive(InstanceLockPath());
   ASSERT_GE(other, 0);
   EXPECT_FALSE(AcquireInstanceLock());
@@ -136,7 +167,7 @@ TEST(InstanceLock, OnlyAnotherHolderStopsTheGame) {
   ASSERT_TRUE(MakeFolders(InstanceLockPath()));  // no lock file can be made there
   EXPECT_TRUE(AcquireInstanceLock());
   ReleaseInstanceLock();
-  if (saved.empty()) unsetenv("XDG_RUNTIME_DIR"); else setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  if (savedXdg.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
 }
 
 namespace {

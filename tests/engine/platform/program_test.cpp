@@ -75,7 +75,7 @@ std::string RunInFolder(GraphicsDeviceFactory device, Mode* firstScreen, int exp
   char name[] = "olvani";
   char* argv[] = {name, nullptr};
   const int code = RunProgram(1, argv, firstScreen);
-  const std::string left = Leftovers(folder.path() + "Olvani.lock");
+  const std::string left = Leftovers(folder.path() + "data/Kestrune/Olvani/Olvani.lock");
   const bool saved = FileExists(folder.path() + "data/Kestrune/Olvani/Settings.sav");
   if (code == expected && left.empty() && saved) return "";
   return "exit code " + std::to_string(code) + ", left: " + left + (saved ? "" : ", settings not saved");

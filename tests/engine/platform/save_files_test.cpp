@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -125,9 +126,88 @@ TEST_F(SaveFiles, ReadRefusesWhatIsNoSaveFile) {
   temp_.Write("data/Kestrune/Olvani/Empty.sav", "");
   EXPECT_TRUE(ReadSaveFile("Empty", read));
   EXPECT_TRUE(read.empty());
-  ASSERT_TRUE(Write("Real", "a real save"));
-  ASSERT_EQ(symlink((folder_ + "Real.sav").c_str(), (folder_ + "Link.sav").c_str()), 0);
-  EXPECT_FALSE(ReadSaveFile("Link", read));
+  // A link leads to what is refused as well as any.
+  ASSERT_EQ(mkfifo((temp_.path() + "fifo").c_str(), 0600), 0);
+  ASSERT_EQ(symlink((temp_.path() + "fifo").c_str(), (folder_ + "ToFifo.sav").c_str()), 0);
+  EXPECT_FALSE(ReadSaveFile("ToFifo", read));
+  ASSERT_EQ(symlink("/dev/zero", (folder_ + "ToDevice.sav").c_str()), 0);
+  EXPECT_FALSE(ReadSaveFile("ToDevice", read));
+  ASSERT_EQ(symlink("Loop.sav", (folder_ + "Loop.sav").c_str()), 0);
+  EXPECT_FALSE(ReadSaveFile("Loop", read));
+}
+
+// People keep saves as links (dotfile managers, saves on another disk or in
+// a synced folder): read through the link, written onto its target with the
+// temporary file beside it, deleted there, and the link stays a link. A link
+// to anything but a regular file is replaced as that thing would be.
+TEST_F(SaveFiles, ASaveKeptAsALinkIsTheFileTheLinkLeadsTo) {
+  const std::string elsewhere = temp_.path() + "elsewhere/";
+  ASSERT_TRUE(MakeFolders(elsewhere + "deeper"));
+  auto link = [&](const std::string& target, const std::string& name) {
+    return symlink(target.c_str(), (folder_ + name).c_str()) == 0;
+  };
+  auto isLink = [&](const std::string& name) {
+    struct stat info {};
+    return lstat((folder_ + name).c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+  };
+  struct Case {
+    const char* what;
+    std::string save;    // the save name
+    std::string target;  // the file the link leads to, where the data is
+    std::function<bool()> make;
+  };
+  ASSERT_TRUE(MakeFolders(folder_ + "1"));
+  const Case cases[] = {
+      {"an absolute link", "Profiles", elsewhere + "Profiles.sav",
+       [&] { return link(elsewhere + "Profiles.sav", "Profiles.sav"); }},
+      {"a relative link in a player's folder", "1\\Progress", elsewhere + "deeper/Progress.sav",
+       [&] { return link("../../../../elsewhere/deeper/Progress.sav", "1/Progress.sav"); }},
+      {"a link to a link", "Settings", elsewhere + "Settings.sav",
+       [&] {
+         return symlink((elsewhere + "Settings.sav").c_str(), (elsewhere + "hop.sav").c_str()) == 0 &&
+                link(elsewhere + "hop.sav", "Settings.sav");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_.Write(c.target.substr(temp_.path().size()), "the kept save");
+    ASSERT_TRUE(c.make());
+    std::vector<uint8_t> read;
+    EXPECT_TRUE(SaveFileExists(c.save));
+    ASSERT_TRUE(ReadSaveFile(c.save, read));
+    EXPECT_EQ(std::string(read.begin(), read.end()), "the kept save");
+    ASSERT_TRUE(Write(c.save, "the new save"));
+    const std::string file = MakeSavePath(c.save).substr(folder_.size());
+    EXPECT_TRUE(isLink(file)) << "the link was replaced";
+    EXPECT_EQ(ReadWholeFile(c.target), "the new save");
+    EXPECT_FALSE(FileExists(c.target + ".tmp"));
+    ASSERT_TRUE(ReadSaveFile(c.save, read));
+    EXPECT_EQ(std::string(read.begin(), read.end()), "the new save");
+    // A damaged save that the link leads to is kept aside beside it.
+    KeepDamagedSave(c.save);
+    ASSERT_TRUE(Write(c.save, "after the damage"));
+    EXPECT_TRUE(isLink(file));
+    EXPECT_EQ(ReadWholeFile(c.target + ".damaged"), "the new save");
+    EXPECT_EQ(ReadWholeFile(c.target), "after the damage");
+    // Deleting it deletes the file; the link stays, for the next save.
+    DeleteSaveFile(c.save);
+    EXPECT_FALSE(SaveFileExists(c.save));
+    EXPECT_FALSE(ReadSaveFile(c.save, read));
+    EXPECT_TRUE(isLink(file));
+    ASSERT_TRUE(Write(c.save, "saved again"));
+    EXPECT_TRUE(isLink(file));
+    EXPECT_EQ(ReadWholeFile(c.target), "saved again");
+  }
+  // A link to a FIFO is what reading refused: the new save takes its place,
+  // and the FIFO is not written.
+  ASSERT_EQ(mkfifo((elsewhere + "fifo").c_str(), 0600), 0);
+  ASSERT_TRUE(link(elsewhere + "fifo", "Fifo.sav"));
+  ASSERT_TRUE(Write("Fifo", "a save"));
+  EXPECT_FALSE(isLink("Fifo.sav"));
+  EXPECT_EQ(ReadWholeFile(folder_ + "Fifo.sav"), "a save");
+  struct stat info {};
+  ASSERT_EQ(lstat((elsewhere + "fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST_F(SaveFiles, AFifoInASavesPlaceIsRefusedWithoutWaiting) {

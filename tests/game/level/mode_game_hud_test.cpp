@@ -265,8 +265,9 @@ TEST_F(HudTest, BonusPricesEnableRuleAndPayment) {
 }
 
 // Prices from the value table at the ends of the 32-bit range: the test of
-// the crystals is made on the whole price, the hint shows it held to the
-// range, and the crystals a purchase leaves are held there too.
+// the crystals is made on the whole price, and the hint shows it held to
+// the range. A negative price or stage factor, which paid the player up to
+// all the crystals a player can hold, counts as 0.
 TEST_F(HudTest, HugeBonusPricesNeitherWrapNorOverflowTheCrystals) {
   struct Row {
     const char* values;
@@ -277,9 +278,11 @@ TEST_F(HudTest, HugeBonusPricesNeitherWrapNorOverflowTheCrystals) {
   };
   const Row rows[] = {
       {"ct_bonus_cost_1 = 5\nct_bonus_1_cost = 2147483647\n", INT32_MAX, false, 0, 0},
-      {"ct_bonus_cost_1 = 2147483647\nct_bonus_1_cost = -5\n", 100, true, INT32_MIN, INT32_MAX},
-      {"ct_bonus_cost_1 = 1\nct_bonus_1_cost = -2147483648\n", 100, true, INT32_MIN, INT32_MAX},
-      {"ct_bonus_cost_1 = -2147483648\nct_bonus_1_cost = 2\n", -3, true, INT32_MIN, INT32_MAX},
+      {"ct_bonus_cost_1 = 2147483647\nct_bonus_1_cost = 2147483647\n", INT32_MAX, false, 0, 0},
+      {"ct_bonus_cost_1 = 2147483647\nct_bonus_1_cost = -5\n", 100, true, 0, 100},
+      {"ct_bonus_cost_1 = 1\nct_bonus_1_cost = -2147483648\n", 100, true, 0, 100},
+      {"ct_bonus_cost_1 = -2147483648\nct_bonus_1_cost = 2\n", 0, true, 0, 0},
+      {"ct_bonus_cost_1 = -2147483648\nct_bonus_1_cost = 2\n", -3, false, 0, 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.values);
